@@ -1,0 +1,64 @@
+# kro_add_plugin(<target>
+#     PRODUCT_NAME "KRO Live"  OUTPUT_NAME KRO-LV  CODE KRLV  VERSION 1.0.0
+#     DESCRIPTION "..."  SOURCES ...  LINK ...  [NO_INSTALL])
+# One VST 2.4 shared library: the plug-in's own code, the framework and JUCE's VST
+# client compiled with this plug-in's identity.
+set(KRO_VST_CLIENT_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClient.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp")
+set(KRO_VENDOR "Velmaren")
+set(KRO_VENDOR_CODE "Velm")
+
+function(kro_four_char_code text out_var)
+    string(HEX "${text}" hex)
+    set(${out_var} "0x${hex}" PARENT_SCOPE)
+endfunction()
+
+function(kro_add_plugin target)
+    cmake_parse_arguments(ARG "NO_INSTALL" "PRODUCT_NAME;OUTPUT_NAME;CODE;VERSION;DESCRIPTION" "SOURCES;LINK" ${ARGN})
+
+    string(REPLACE "." ";" version_parts "${ARG_VERSION}")
+    list(GET version_parts 0 major)
+    list(GET version_parts 1 minor)
+    list(GET version_parts 2 patch)
+    math(EXPR version_code "(${major} << 16) | (${minor} << 8) | ${patch}" OUTPUT_FORMAT HEXADECIMAL)
+    kro_four_char_code("${ARG_CODE}" plugin_code)
+    kro_four_char_code("${KRO_VENDOR_CODE}" vendor_code)
+
+    add_library(${target} SHARED ${ARG_SOURCES} ${KRO_VST_CLIENT_SOURCES})
+    set_source_files_properties(${KRO_VST_CLIENT_SOURCES} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-w")
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME "${ARG_OUTPUT_NAME}"
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/vst"
+        KRO_PRODUCT_NAME "${ARG_PRODUCT_NAME}"
+        KRO_CODE "${ARG_CODE}"
+        KRO_VERSION "${ARG_VERSION}")
+    target_compile_definitions(${target} PRIVATE
+        JucePlugin_Build_VST=1 JucePlugin_Build_VST3=0 JucePlugin_Build_AU=0 JucePlugin_Build_AUv3=0
+        JucePlugin_Build_AAX=0 JucePlugin_Build_Standalone=0 JucePlugin_Build_Unity=0 JucePlugin_Build_LV2=0
+        JucePlugin_Enable_ARA=0
+        JucePlugin_Name="${ARG_PRODUCT_NAME}"
+        JucePlugin_Desc="${ARG_DESCRIPTION}"
+        JucePlugin_Manufacturer="${KRO_VENDOR}"
+        JucePlugin_ManufacturerWebsite=""
+        JucePlugin_ManufacturerEmail=""
+        JucePlugin_ManufacturerCode=${vendor_code}
+        JucePlugin_PluginCode=${plugin_code}
+        JucePlugin_IsSynth=0 JucePlugin_WantsMidiInput=0 JucePlugin_ProducesMidiOutput=0
+        JucePlugin_IsMidiEffect=0 JucePlugin_EditorRequiresKeyboardFocus=0
+        JucePlugin_Version=${ARG_VERSION}
+        JucePlugin_VersionString="${ARG_VERSION}"
+        JucePlugin_VersionCode=${version_code}
+        JucePlugin_VSTUniqueID=JucePlugin_PluginCode
+        JucePlugin_VSTCategory=kPlugCategEffect
+        JucePlugin_VSTNumMidiInputs=16 JucePlugin_VSTNumMidiOutputs=16)
+    target_link_libraries(${target} PRIVATE velmaren kro_vst2_abi kro_warnings ${ARG_LINK})
+    # Static libraries stay private to the plug-in: only the entry points are exported.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+
+    if(NOT ARG_NO_INSTALL)
+        set_property(GLOBAL APPEND PROPERTY KRO_DELIVERABLES ${target})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY KRO_PLUGINS ${target})
+endfunction()

@@ -1,0 +1,173 @@
+#include "AudioParameter.h"
+
+#include <cmath>
+
+namespace Velmaren
+{
+
+AudioParameter::AudioParameter (const juce::String& parameterID,
+                                const juce::String& parameterName,
+                                const juce::String& parameterLabel,
+                                juce::NormalisableRange<float> normalisableRange,
+                                Category parameterCategory,
+                                bool isAutomatableParameter)
+    : juce::RangedAudioParameter (juce::ParameterID { parameterID },
+                                  parameterName,
+                                  juce::AudioProcessorParameterWithIDAttributes()
+                                      .withLabel (parameterLabel)
+                                      .withCategory (parameterCategory)
+                                      .withAutomatable (isAutomatableParameter)),
+      range (std::move (normalisableRange)),
+      automatable (isAutomatableParameter)
+{
+}
+
+float AudioParameter::getValue() const
+{
+    return value.load (std::memory_order_relaxed);
+}
+
+void AudioParameter::setValue (float newValue)
+{
+    if (std::isfinite (newValue))
+        value.store (juce::jlimit (0.0f, 1.0f, newValue), std::memory_order_relaxed);
+}
+
+juce::String AudioParameter::cutToLength (const juce::String& text, int maximumStringLength)
+{
+    return text.substring (0, maximumStringLength > 0 ? maximumStringLength : 1024);
+}
+
+juce::String AudioParameter::getName (int maximumStringLength) const
+{
+    return cutToLength (name, maximumStringLength);
+}
+
+juce::String AudioParameter::getLabel() const
+{
+    return label;
+}
+
+float AudioParameter::getValueForText (const juce::String& text) const
+{
+    const auto number = text.getFloatValue();
+    return std::isfinite (number) ? number : getValue();
+}
+
+bool AudioParameter::isAutomatable() const
+{
+    return automatable;
+}
+
+bool AudioParameter::isMetaParameter() const
+{
+    return false;
+}
+
+const juce::NormalisableRange<float>& AudioParameter::getNormalisableRange() const
+{
+    return range;
+}
+
+//==============================================================================
+AudioParameterBool::AudioParameterBool (const juce::String& parameterID,
+                                        const juce::String& parameterName,
+                                        bool defaultOn,
+                                        juce::String textWhenOn,
+                                        juce::String textWhenOff,
+                                        bool isAutomatableParameter)
+    : AudioParameter (parameterID, parameterName, {}, { 0.0f, 1.0f, 1.0f }, genericParameter, isAutomatableParameter),
+      defaultState (defaultOn),
+      onText (std::move (textWhenOn)),
+      offText (std::move (textWhenOff))
+{
+    value = convertTo0to1 (defaultOn ? 1.0f : 0.0f);
+}
+
+float AudioParameterBool::getDefaultValue() const
+{
+    return defaultState ? 1.0f : 0.0f;
+}
+
+int AudioParameterBool::getNumSteps() const
+{
+    return 2;
+}
+
+bool AudioParameterBool::isDiscrete() const
+{
+    return true;
+}
+
+bool AudioParameterBool::isBoolean() const
+{
+    return true;
+}
+
+juce::String AudioParameterBool::getText (float normalisedValue, int maximumStringLength) const
+{
+    return cutToLength (normalisedValue < 0.5f ? offText : onText, maximumStringLength);
+}
+
+float AudioParameterBool::getValueForText (const juce::String& text) const
+{
+    return text == onText ? 1.0f : 0.0f;
+}
+
+//==============================================================================
+AudioParameterFloat::AudioParameterFloat (const juce::String& parameterID,
+                                          const juce::String& parameterName,
+                                          const juce::String& parameterLabel,
+                                          juce::NormalisableRange<float> normalisableRange,
+                                          float defaultPlainValue,
+                                          std::unique_ptr<UnitTextConverter> textConverter,
+                                          bool isAutomatableParameter,
+                                          bool isDiscreteParameter)
+    : AudioParameter (parameterID, parameterName, parameterLabel, std::move (normalisableRange),
+                      genericParameter, isAutomatableParameter),
+      defaultValue (defaultPlainValue),
+      discrete (isDiscreteParameter),
+      converter (std::move (textConverter))
+{
+    value = convertTo0to1 (defaultPlainValue);
+}
+
+float AudioParameterFloat::getDefaultValue() const
+{
+    return convertTo0to1 (defaultValue);
+}
+
+bool AudioParameterFloat::isDiscrete() const
+{
+    return discrete;
+}
+
+juce::String AudioParameterFloat::getText (float normalisedValue, int maximumStringLength) const
+{
+    const auto plain = convertFrom0to1 (normalisedValue);
+    return cutToLength (converter != nullptr ? converter->textFromValue (plain) : juce::String (plain, 2),
+                        maximumStringLength);
+}
+
+float AudioParameterFloat::getValueForText (const juce::String& text) const
+{
+    const auto plain = converter != nullptr ? converter->valueFromText (text) : text.getFloatValue();
+
+    // Text that reads as infinity or NaN leaves the parameter where it is.
+    return std::isfinite (plain) ? convertTo0to1 (plain) : getValue();
+}
+
+//==============================================================================
+AudioParameterMeter::AudioParameterMeter (const juce::String& parameterID,
+                                          const juce::String& parameterName,
+                                          Category parameterCategory)
+    : AudioParameter (parameterID, parameterName, {}, { 0.0f, 1.0f, 0.0f }, parameterCategory, false)
+{
+}
+
+float AudioParameterMeter::getDefaultValue() const
+{
+    return 0.0f;
+}
+
+} // namespace Velmaren

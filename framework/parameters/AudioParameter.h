@@ -1,0 +1,99 @@
+#pragma once
+
+#include "TextConverters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace Velmaren
+{
+
+/** Common base of the framework's parameters: a lock-free normalised value, a range
+    and an automatable flag. A value that is not a finite number never gets in. */
+class AudioParameter : public juce::RangedAudioParameter
+{
+public:
+    AudioParameter (const juce::String& parameterID,
+                    const juce::String& parameterName,
+                    const juce::String& parameterLabel,
+                    juce::NormalisableRange<float> normalisableRange,
+                    Category parameterCategory,
+                    bool isAutomatableParameter);
+
+    float getValue() const override;
+    void setValue (float newValue) override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isAutomatable() const override;
+    bool isMetaParameter() const override;
+    const juce::NormalisableRange<float>& getNormalisableRange() const override;
+
+protected:
+    /** A maximum length of 0 stands for 1024 characters. */
+    static juce::String cutToLength (const juce::String& text, int maximumStringLength);
+
+    std::atomic<float> value { 0.0f };
+    const juce::NormalisableRange<float> range;
+    const bool automatable;
+};
+
+class AudioParameterBool : public AudioParameter
+{
+public:
+    AudioParameterBool (const juce::String& parameterID,
+                        const juce::String& parameterName,
+                        bool defaultState,
+                        juce::String onText = "On",
+                        juce::String offText = "Off",
+                        bool isAutomatableParameter = true);
+
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+
+    const bool defaultState;
+    const juce::String onText;
+    const juce::String offText;
+};
+
+class AudioParameterFloat : public AudioParameter
+{
+public:
+    AudioParameterFloat (const juce::String& parameterID,
+                         const juce::String& parameterName,
+                         const juce::String& parameterLabel,
+                         juce::NormalisableRange<float> normalisableRange,
+                         float defaultPlainValue,
+                         std::unique_ptr<UnitTextConverter> textConverter = {},
+                         bool isAutomatableParameter = true,
+                         bool isDiscreteParameter = false);
+
+    float getDefaultValue() const override;
+    bool isDiscrete() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+
+    const float defaultValue;
+    const bool discrete;
+    const std::unique_ptr<UnitTextConverter> converter;
+};
+
+/** A level from 0 to 1 written by the audio thread; hosts show it as a meter and
+    cannot automate it. */
+class AudioParameterMeter : public AudioParameter
+{
+public:
+    AudioParameterMeter (const juce::String& parameterID,
+                         const juce::String& parameterName,
+                         Category parameterCategory);
+
+    float getDefaultValue() const override;
+};
+
+} // namespace Velmaren

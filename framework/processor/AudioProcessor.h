@@ -1,0 +1,90 @@
+#pragma once
+
+#include "SilenceDetector.h"
+#include "../lookandfeel/LookAndFeel.h"
+#include "../parameters/AudioParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace Velmaren
+{
+
+/** Base of every plug-in processor: the parameter tree and its saved state, the
+    editor's look-and-feel, the two bypass switches, silence detection and the fixed
+    answers every plug-in gives its host. */
+class AudioProcessor : public juce::AudioProcessor,
+                       private juce::Timer,
+                       private juce::AsyncUpdater
+{
+public:
+    /** The product name and state version are the plug-in's own constants; the state
+        type is the product name without blanks. */
+    AudioProcessor (const juce::String& productName,
+                    juce::int64 stateVersion,
+                    const BusesProperties& buses,
+                    LookAndFeel* lookAndFeelToOwn,
+                    juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    ~AudioProcessor() override;
+
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Asked for a state of this plug-in whose version is missing, not a plain number
+        or older than ours: true hands it to convertState instead of taking it as it is. */
+    virtual bool needsStateConversion (const juce::ValueTree& state);
+
+    /** Gets every state that is not taken directly: it must bring the parameters into
+        the wanted state itself. */
+    virtual void convertState (const juce::ValueTree& state);
+
+    /** Audio thread: either bypass switch on. */
+    bool isBypassed() const;
+
+    /** Audio thread, once per processed block. */
+    bool detectSilence (const juce::AudioBuffer<float>& block);
+
+    /** Message thread. */
+    bool isInputSilent() const;
+
+    void resetSilence();
+
+    /** Keeps a non-parameter setting in the saved state: a child of the state tree
+        named by id, whose stored value wins over the value's initial content. */
+    void bindStateValue (juce::Value& value, const juce::Identifier& id);
+
+    const std::unique_ptr<LookAndFeel> lookAndFeel;
+    juce::AudioProcessorValueTreeState parameters;
+
+protected:
+    AudioParameterBool* addBypassParameter (const juce::String& parameterID, const juce::String& name, bool automatable);
+
+private:
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    int silentBlockLimit() const;
+    void applyStoredTheme (const juce::String& theme);
+
+    const juce::String productName;
+    const juce::int64 stateVersion;
+    SilenceDetector silence;
+    AudioParameterBool* bypassParameter = nullptr;
+    AudioParameterBool* momentaryBypassParameter = nullptr;
+
+    juce::CriticalSection restoredThemeLock;
+    juce::String restoredTheme;
+};
+
+} // namespace Velmaren

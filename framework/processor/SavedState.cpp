@@ -1,0 +1,67 @@
+#include "SavedState.h"
+
+#include <cmath>
+
+namespace Velmaren::SavedState
+{
+
+const juce::Identifier pluginSize ("plugin_size");
+const juce::Identifier pluginTheme ("plugin_theme");
+const juce::Identifier version ("version");
+
+juce::Identifier stateTypeFor (const juce::String& productName)
+{
+    return productName.removeCharacters (" ");
+}
+
+bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion)
+{
+    if (! state.hasProperty (version))
+        return false;
+
+    const auto digits = state[version].toString();
+
+    if (! digits.containsOnly ("0123456789"))
+        return false;
+
+    // Beyond 18 significant digits the number no longer fits an int64, and it is
+    // certainly newer than any version of ours.
+    const auto significant = digits.trimCharactersAtStart ("0");
+    return significant.length() > 18 || significant.getLargeIntValue() >= ownVersion;
+}
+
+void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
+    auto currentValue = [] (const juce::RangedAudioParameter& parameter) {
+        return parameter.convertFrom0to1 (parameter.getValue());
+    };
+
+    for (auto child : state)
+    {
+        if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))
+            continue;
+
+        auto* parameter = parameters.getParameter (child[idProperty].toString());
+
+        if (parameter != nullptr && ! std::isfinite ((double) child[valueProperty]))
+            child.setProperty (valueProperty, currentValue (*parameter), nullptr);
+    }
+
+    for (auto* processorParameter : parameters.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processorParameter);
+
+        if (parameter == nullptr || parameters.getParameter (parameter->paramID) != parameter
+            || state.getChildWithProperty (idProperty, parameter->paramID).isValid())
+            continue;
+
+        juce::ValueTree child (parameterType);
+        child.setProperty (idProperty, parameter->paramID, nullptr);
+        child.setProperty (valueProperty, currentValue (*parameter), nullptr);
+        state.appendChild (child, nullptr);
+    }
+}
+
+} // namespace Velmaren::SavedState

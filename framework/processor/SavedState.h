@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace Velmaren::SavedState
+{
+
+extern const juce::Identifier pluginSize;
+extern const juce::Identifier pluginTheme;
+extern const juce::Identifier version;
+
+/** The state type of a plug-in: its product name without blanks. */
+juce::Identifier stateTypeFor (const juce::String& productName);
+
+/** True when the state's version is written in digits only and is at least ownVersion;
+    a missing or empty version, or one with any other character, is not. */
+bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion);
+
+/** Before a restored state replaces the parameter tree: a parameter the state does not
+    name, or names with a value that is not a finite number, keeps its current value. */
+void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
+
+} // namespace Velmaren::SavedState

@@ -1,0 +1,108 @@
+#include <framework/parameters/AudioParameter.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace Velmaren;
+
+namespace
+{
+    AudioParameterFloat makeTrim (std::unique_ptr<UnitTextConverter> converter = std::make_unique<UnitTextConverter> ("dB", 1))
+    {
+        return { "trim", "Master Input Trim", "dB", { -24.0f, 24.0f, 0.1f }, 0.0f, std::move (converter) };
+    }
+
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+} // namespace
+
+TEST (AudioParameter, ClampsAndRefusesNonFiniteValues)
+{
+    auto trim = makeTrim();
+
+    const std::pair<float, float> cases[] = { { 1.7f, 1.0f }, { -0.2f, 0.0f }, { 0.25f, 0.25f } };
+
+    for (auto [in, stored] : cases)
+    {
+        trim.setValue (in);
+        EXPECT_FLOAT_EQ (trim.getValue(), stored) << in;
+    }
+
+    for (auto bad : { notANumber, infinity, -infinity })
+    {
+        trim.setValue (bad);
+        EXPECT_FLOAT_EQ (trim.getValue(), 0.25f) << bad;
+    }
+}
+
+TEST (AudioParameter, CutsNamesAndTexts)
+{
+    AudioParameterBool bypass ("bypass", "Momentary Bypass", false, "Engaged", "Off");
+
+    EXPECT_EQ (bypass.getName (0), "Momentary Bypass");
+    EXPECT_EQ (bypass.getName (4), "Mome");
+    EXPECT_EQ (bypass.getText (1.0f, 3), "Eng");
+    EXPECT_EQ (bypass.getText (1.0f, 0), "Engaged");
+}
+
+TEST (AudioParameterBool, TextsAndValues)
+{
+    AudioParameterBool on ("polarity", "Polarity", true);
+
+    EXPECT_FLOAT_EQ (on.getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (on.getDefaultValue(), 1.0f);
+    EXPECT_EQ (on.getText (0.5f, 0), "On");
+    EXPECT_EQ (on.getText (0.49f, 0), "Off");
+    EXPECT_FLOAT_EQ (on.getValueForText ("On"), 1.0f);
+    EXPECT_FLOAT_EQ (on.getValueForText ("on"), 0.0f);
+    EXPECT_EQ (on.getNumSteps(), 2);
+    EXPECT_TRUE (on.isBoolean() && on.isDiscrete() && on.isAutomatable());
+
+    AudioParameterBool listen ("routing_listen_1", "Router Listen 1", false, "On", "Off", false);
+    EXPECT_FLOAT_EQ (listen.getValue(), 0.0f);
+    EXPECT_FALSE (listen.isAutomatable());
+}
+
+TEST (AudioParameterFloat, TextThroughConverterOrTwoDecimals)
+{
+    auto trim = makeTrim();
+    EXPECT_EQ (trim.getText (trim.convertTo0to1 (-3.5f), 0), "-3.5 dB");
+    EXPECT_EQ (trim.getText (trim.getDefaultValue(), 0), "0.0 dB");
+    EXPECT_FLOAT_EQ (trim.convertFrom0to1 (trim.getValueForText ("-6.5 dB")), -6.5f);
+    EXPECT_EQ (trim.getLabel(), "dB");
+
+    auto bare = makeTrim ({});
+    EXPECT_EQ (bare.getText (bare.convertTo0to1 (12.5f), 0), "12.50");
+    EXPECT_FLOAT_EQ (bare.convertFrom0to1 (bare.getValueForText ("12.5")), 12.5f);
+}
+
+TEST (AudioParameterFloat, TypedInfinityKeepsTheValue)
+{
+    auto trim = makeTrim();
+    trim.setValue (trim.convertTo0to1 (6.0f));
+
+    EXPECT_FLOAT_EQ (trim.getValueForText ("1e999 dB"), trim.getValue());
+    EXPECT_FLOAT_EQ (trim.getValueForText ("-1e999"), trim.getValue());
+}
+
+TEST (AudioParameterFloat, DefaultSnapsToTheRange)
+{
+    AudioParameterFloat routing ("routing", "Routing", "", { 0.0f, 719.0f, 1.0f }, 152.0f, {}, true, true);
+
+    EXPECT_TRUE (routing.isDiscrete());
+    EXPECT_FLOAT_EQ (routing.convertFrom0to1 (routing.getDefaultValue()), 152.0f);
+    EXPECT_FLOAT_EQ (routing.convertFrom0to1 (routing.getValue()), 152.0f);
+}
+
+TEST (AudioParameterMeter, IsANonAutomatableLevel)
+{
+    AudioParameterMeter meter ("gate_input_meter", "Gate Input", juce::AudioProcessorParameter::inputMeter);
+
+    EXPECT_FALSE (meter.isAutomatable());
+    EXPECT_FLOAT_EQ (meter.getDefaultValue(), 0.0f);
+    EXPECT_EQ (meter.getCategory(), juce::AudioProcessorParameter::inputMeter);
+    meter.setValue (0.42f);
+    EXPECT_FLOAT_EQ (meter.getValue(), 0.42f);
+    EXPECT_FLOAT_EQ (meter.getValueForText ("0.3"), 0.3f);
+}

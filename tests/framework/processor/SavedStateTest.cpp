@@ -1,0 +1,277 @@
+#include "FixtureProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    juce::MemoryBlock save (juce::AudioProcessor& processor)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return chunk;
+    }
+
+    void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& chunk)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    }
+
+    std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& chunk)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    }
+
+    juce::MemoryBlock chunkOf (const juce::String& xmlText)
+    {
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), chunk);
+        return chunk;
+    }
+
+    float plainValue (FixtureProcessor& processor, const juce::String& id)
+    {
+        return processor.parameters.getRawParameterValue (id)->load();
+    }
+
+    void setPlain (FixtureProcessor& processor, const juce::String& id, float plain)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
+
+    /** Records what reaches the state hooks. */
+    struct ConvertingProcessor : FixtureProcessor
+    {
+        bool needsStateConversion (const juce::ValueTree&) override { return wantsConversion; }
+        void convertState (const juce::ValueTree& state) override { converted.push_back (state.createCopy()); }
+
+        bool wantsConversion = false;
+        std::vector<juce::ValueTree> converted;
+    };
+
+    juce::String fixtureState (const juce::String& rootAttributes, const juce::String& children)
+    {
+        return "<KROFixture " + rootAttributes + ">" + children + "</KROFixture>";
+    }
+} // namespace
+
+TEST (SavedState, NewInstanceWritesTheDocument)
+{
+    FixtureProcessor processor;
+    const auto chunk = save (processor);
+
+    const auto* bytes = static_cast<const uint8_t*> (chunk.getData());
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), chunk.getSize() - 9);
+    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
+
+    const auto xml = xmlOf (chunk);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "KROFixture");
+    EXPECT_EQ (xml->getDoubleAttribute ("plugin_size"), 1.0);
+    EXPECT_EQ (xml->getStringAttribute ("plugin_theme"), "Modern");
+    EXPECT_EQ (xml->getStringAttribute ("version"), "65536");
+
+    juce::StringArray ids;
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        ids.add (param->getStringAttribute ("id"));
+
+    EXPECT_EQ (ids, juce::StringArray ({ "fixture_frequency", "fixture_gain", "fixture_invert", "fixture_meter", "fixture_shape" }));
+    EXPECT_EQ (xml->getChildByName (FixtureProcessor::settingKey)->getStringAttribute ("value"), "initial");
+}
+
+TEST (SavedState, RoundTripReproducesEverything)
+{
+    FixtureProcessor original;
+    setPlain (original, FixtureProcessor::gainID, -7.5f);
+    setPlain (original, FixtureProcessor::frequencyID, 2500.0f);
+    original.parameters.state.setProperty ("plugin_size", 1.5, nullptr);
+    original.parameters.state.setProperty ("plugin_theme", "Vintage", nullptr);
+    original.setting = "remembered";
+
+    const auto first = save (original);
+
+    FixtureProcessor copy;
+    restore (copy, first);
+
+    EXPECT_FLOAT_EQ (plainValue (copy, FixtureProcessor::gainID), -7.5f);
+    EXPECT_NEAR (plainValue (copy, FixtureProcessor::frequencyID), 2500.0f, 0.5f);
+    EXPECT_EQ (copy.lookAndFeel->getTheme(), "Vintage");
+    EXPECT_EQ ((double) copy.parameters.state["plugin_size"], 1.5);
+    EXPECT_EQ (copy.setting.toString(), "remembered");
+    EXPECT_EQ (save (copy), first);
+}
+
+TEST (SavedState, UnreadableChunksChangeNothing)
+{
+    FixtureProcessor processor;
+    setPlain (processor, FixtureProcessor::gainID, 3.0f);
+    const auto before = save (processor);
+
+    auto zeroLength = before;
+    static_cast<uint32_t*> (zeroLength.getData())[1] = 0;
+
+    juce::MemoryOutputStream notXml;
+    notXml.writeInt (0x21324356);
+    notXml.writeInt (5);
+    notXml.write ("hello", 5);
+    notXml.writeByte (0);
+
+    auto wrongMagic = before;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    juce::Random random (7);
+    juce::MemoryBlock noise (300);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    const std::pair<const char*, juce::MemoryBlock> chunks[] = {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock (before.getData(), 8) },
+        { "zero length", zeroLength },
+        { "wrong magic", wrongMagic },
+        { "truncated", juce::MemoryBlock (before.getData(), before.getSize() / 2) },
+        { "random", noise },
+        { "not xml", notXml.getMemoryBlock() },
+    };
+
+    for (const auto& [what, chunk] : chunks)
+    {
+        restore (processor, chunk);
+        EXPECT_EQ (save (processor), before) << what;
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (save (processor), before);
+}
+
+TEST (SavedState, LengthFieldBeyondTheDataReadsWhatIsThere)
+{
+    FixtureProcessor original;
+    setPlain (original, FixtureProcessor::gainID, -12.0f);
+    auto chunk = save (original);
+    static_cast<uint32_t*> (chunk.getData())[1] += 1000;
+
+    FixtureProcessor copy;
+    restore (copy, chunk);
+    EXPECT_FLOAT_EQ (plainValue (copy, FixtureProcessor::gainID), -12.0f);
+}
+
+TEST (SavedState, ForeignStatesGoToTheImportHook)
+{
+    ConvertingProcessor processor;
+    const auto before = save (processor);
+
+    for (const auto* tag : { "krofixture", "KROLive" })
+        restore (processor, chunkOf ("<" + juce::String (tag) + " version=\"65536\"><PARAM id=\"fixture_gain\" value=\"5\"/></" + tag + ">"));
+
+    ASSERT_EQ (processor.converted.size(), 2u);
+    EXPECT_EQ (processor.converted[0].getType().toString(), "krofixture");
+    EXPECT_EQ (save (processor), before) << "the default import does nothing";
+}
+
+TEST (SavedState, VersionDecidesBetweenReplaceAndImport)
+{
+    const std::pair<const char*, bool> versions[] = {
+        { "version=\"65536\"", true },
+        { "version=\"70000\"", true },
+        { "version=\"000065536\"", true },
+        { "version=\"99999999999999999999999999\"", true },
+        { "version=\"65535\"", false },
+        { "version=\"1\"", false },
+        { "version=\"abc\"", false },
+        { "version=\"+65536\"", false },
+        { "version=\"65536.0\"", false },
+        { "version=\"\"", false },
+        { "", false },
+    };
+
+    for (bool wantsConversion : { false, true })
+    {
+        for (const auto& [attribute, current] : versions)
+        {
+            ConvertingProcessor processor;
+            processor.wantsConversion = wantsConversion;
+            restore (processor, chunkOf (fixtureState (attribute, "<PARAM id=\"fixture_gain\" value=\"5\"/>")));
+
+            const bool imported = wantsConversion && ! current;
+            EXPECT_EQ (processor.converted.size(), imported ? 1u : 0u) << attribute;
+            EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::gainID), imported ? 0.0f : 5.0f) << attribute;
+        }
+    }
+}
+
+TEST (SavedState, DirectReplaceRules)
+{
+    FixtureProcessor processor;
+    setPlain (processor, FixtureProcessor::frequencyID, 440.0f);
+    setPlain (processor, FixtureProcessor::gainID, 9.0f);
+    processor.getBypassParameter()->setValueNotifyingHost (1.0f);
+
+    restore (processor, chunkOf (fixtureState ("version=\"1\" plugin_theme=\"Gothic\"",
+                                               "<PARAM id=\"fixture_gain\"/>"
+                                               "<PARAM id=\"fixture_shape\" value=\"2\"/>"
+                                               "<PARAM id=\"retired_knob\" value=\"0.3\"/>")));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::gainID), 0.0f) << "no value: the default";
+    EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::shapeID), 2.0f);
+    EXPECT_NEAR (plainValue (processor, FixtureProcessor::frequencyID), 440.0f, 0.1f) << "not named: unchanged";
+    EXPECT_TRUE (processor.isBypassed()) << "bypass is not part of the state";
+    EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern") << "unknown theme refused";
+
+    const auto xml = xmlOf (save (processor));
+    EXPECT_NE (xml->getChildByAttribute ("id", "fixture_frequency"), nullptr) << "missing child added";
+    EXPECT_NE (xml->getChildByAttribute ("id", "retired_knob"), nullptr) << "unknown child kept";
+    EXPECT_FALSE (xml->hasAttribute ("plugin_size")) << "root properties are the stored ones";
+    EXPECT_EQ (xml->getStringAttribute ("version"), "65536");
+}
+
+TEST (SavedState, NonFiniteValuesKeepTheParameter)
+{
+    FixtureProcessor processor;
+    setPlain (processor, FixtureProcessor::gainID, -3.0f);
+    setPlain (processor, FixtureProcessor::frequencyID, 800.0f);
+
+    restore (processor, chunkOf (fixtureState ("", "<PARAM id=\"fixture_gain\" value=\"nan\"/>"
+                                                    "<PARAM id=\"fixture_frequency\" value=\"1e999\"/>")));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::gainID), -3.0f);
+    EXPECT_NEAR (plainValue (processor, FixtureProcessor::frequencyID), 800.0f, 0.1f);
+}
+
+TEST (SavedState, BoundSettingsStayBoundAfterRestore)
+{
+    FixtureProcessor processor;
+    juce::Value editorSetting ("editor");
+    processor.bindStateValue (editorSetting, "EDITOR_SETTING");
+
+    restore (processor, chunkOf (fixtureState ("", "<FIXTURE_SETTING value=\"restored\"/>")));
+
+    EXPECT_EQ (processor.setting.toString(), "restored");
+    EXPECT_EQ (editorSetting.toString(), "editor") << "a setting the state lacks keeps its value";
+
+    processor.setting = "after restore";
+    editorSetting = "changed too";
+    const auto xml = xmlOf (save (processor));
+    EXPECT_EQ (xml->getChildByName (FixtureProcessor::settingKey)->getStringAttribute ("value"), "after restore");
+    EXPECT_EQ (xml->getChildByName ("EDITOR_SETTING")->getStringAttribute ("value"), "changed too");
+}
+
+TEST (SavedState, ThemeFromAnotherThreadIsAppliedOnTheMessageThread)
+{
+    FixtureProcessor original;
+    original.parameters.state.setProperty ("plugin_theme", "Vintage", nullptr);
+    const auto chunk = save (original);
+
+    FixtureProcessor processor;
+    std::thread host ([&] { restore (processor, chunk); });
+    host.join();
+
+    EXPECT_EQ (processor.parameters.state["plugin_theme"].toString(), "Vintage") << "stored at once";
+    EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern") << "not swapped off the message thread";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (processor.lookAndFeel->getTheme(), "Vintage");
+}
