@@ -1,12 +1,13 @@
 # kro_add_plugin(<target>
 #     PRODUCT_NAME "KRO Live"  OUTPUT_NAME KRO-LV  CODE KRLV  VERSION 1.0.0
-#     DESCRIPTION "..."  SOURCES ...  LINK ...  [NO_INSTALL])
+#     PARAMETER_COUNT 150  DESCRIPTION "..."  SOURCES ...  LINK ...  [NO_INSTALL])
 # One VST 2.4 shared library: the plug-in's own code, the framework and JUCE's VST
 # client compiled with this plug-in's identity.
 set(KRO_VST_CLIENT_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClient.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp")
 set(KRO_VENDOR "Velmaren")
+set(KRO_VST_INSTALL_DIR "$ENV{HOME}/.vst" CACHE PATH "Where the plug-ins are installed")
 set(KRO_VENDOR_CODE "Velm")
 
 function(kro_four_char_code text out_var)
@@ -15,7 +16,7 @@ function(kro_four_char_code text out_var)
 endfunction()
 
 function(kro_add_plugin target)
-    cmake_parse_arguments(ARG "NO_INSTALL" "PRODUCT_NAME;OUTPUT_NAME;CODE;VERSION;DESCRIPTION" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "NO_INSTALL" "PRODUCT_NAME;OUTPUT_NAME;CODE;VERSION;DESCRIPTION;PARAMETER_COUNT" "SOURCES;LINK" ${ARGN})
 
     string(REPLACE "." ";" version_parts "${ARG_VERSION}")
     list(GET version_parts 0 major)
@@ -33,7 +34,8 @@ function(kro_add_plugin target)
         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/vst"
         KRO_PRODUCT_NAME "${ARG_PRODUCT_NAME}"
         KRO_CODE "${ARG_CODE}"
-        KRO_VERSION "${ARG_VERSION}")
+        KRO_VERSION "${ARG_VERSION}"
+        KRO_PARAMETER_COUNT "${ARG_PARAMETER_COUNT}")
     target_compile_definitions(${target} PRIVATE
         JucePlugin_Build_VST=1 JucePlugin_Build_VST3=0 JucePlugin_Build_AU=0 JucePlugin_Build_AUv3=0
         JucePlugin_Build_AAX=0 JucePlugin_Build_Standalone=0 JucePlugin_Build_Unity=0 JucePlugin_Build_LV2=0
@@ -58,7 +60,7 @@ function(kro_add_plugin target)
     target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
 
     if(NOT ARG_NO_INSTALL)
-        set_property(GLOBAL APPEND PROPERTY KRO_DELIVERABLES ${target})
+        install(TARGETS ${target} LIBRARY DESTINATION "${KRO_VST_INSTALL_DIR}")
     endif()
     set_property(GLOBAL APPEND PROPERTY KRO_PLUGINS ${target})
 endfunction()

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "kro/vsthost/automation_recorder.h"
+#include "kro/vsthost/transport.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <atomic>
+
+namespace kro::vsthost
+{
+
+class PluginLibrary;
+
+// The host side of one plug-in instance: what its audioMasterCallback answers and records.
+class HostEnvironment
+{
+public:
+    static constexpr const char* vendorName = "Kro";
+    static constexpr const char* productName = "kro-vsthost";
+    static constexpr VstIntPtr vendorVersion = 1;
+
+    HostEnvironment (double sampleRate, int blockSize);
+
+    HostEnvironment (const HostEnvironment&) = delete;
+    HostEnvironment& operator= (const HostEnvironment&) = delete;
+
+    // Runs the library's entry point with this environment as the host, then tags the
+    // returned effect so later callbacks, from any thread, find their way back here.
+    AEffect* createEffect (const PluginLibrary& library);
+
+    // The audioMasterCallback handed to every plug-in.
+    static VstIntPtr callback (AEffect* effect, VstInt32 opcode, VstInt32 index,
+                               VstIntPtr value, void* ptr, float opt);
+
+    VstIntPtr answer (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
+
+    void setSampleRate (double newRate);
+    void setBlockSize (int newSize) noexcept  { blockSize = newSize; }
+
+    const Transport& transport() const noexcept  { return clock; }
+    Transport& transport() noexcept              { return clock; }
+
+    const AutomationRecorder& automation() const noexcept  { return recorder; }
+    AutomationRecorder& automation() noexcept              { return recorder; }
+
+    // While one lives, callbacks on this thread report the realtime process level.
+    class AudioThreadScope
+    {
+    public:
+        AudioThreadScope() noexcept;
+        ~AudioThreadScope();
+
+        AudioThreadScope (const AudioThreadScope&) = delete;
+        AudioThreadScope& operator= (const AudioThreadScope&) = delete;
+    };
+
+private:
+    static VstIntPtr canDo (const char* feature) noexcept;
+
+    std::atomic<double> sampleRate;
+    std::atomic<int> blockSize;
+    Transport clock;
+    AutomationRecorder recorder;
+};
+
+} // namespace kro::vsthost
