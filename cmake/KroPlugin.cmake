@@ -6,6 +6,7 @@
 set(KRO_VST_CLIENT_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClient.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp")
+set(KRO_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(KRO_VENDOR "Velmaren")
 set(KRO_VST_INSTALL_DIR "$ENV{HOME}/.vst" CACHE PATH "Where the plug-ins are installed")
 set(KRO_VENDOR_CODE "Velm")
@@ -63,4 +64,27 @@ function(kro_add_plugin target)
         install(TARGETS ${target} LIBRARY DESTINATION "${KRO_VST_INSTALL_DIR}")
     endif()
     set_property(GLOBAL APPEND PROPERTY KRO_PLUGINS ${target})
+endfunction()
+
+# Writes a header listing every plug-in added so far, with what a host must see of it:
+# the host tests and the benchmarks load them from there.
+function(kro_write_plugin_list output)
+    get_property(plugins GLOBAL PROPERTY KRO_PLUGINS)
+    set(entries "")
+    foreach(plugin IN LISTS plugins)
+        get_target_property(name ${plugin} KRO_PRODUCT_NAME)
+        get_target_property(code ${plugin} KRO_CODE)
+        get_target_property(version ${plugin} KRO_VERSION)
+        get_target_property(parameter_count ${plugin} KRO_PARAMETER_COUNT)
+        string(REPLACE "." ";" version_parts "${version}")
+        list(GET version_parts 0 major)
+        list(GET version_parts 1 minor)
+        list(GET version_parts 2 patch)
+        math(EXPR version_code "(${major} << 16) | (${minor} << 8) | ${patch}")
+        string(APPEND entries
+            "    { \"${plugin}\", \"$<TARGET_FILE:${plugin}>\", \"${name}\", \"${code}\", ${version_code}, ${parameter_count} },\n")
+    endforeach()
+    set(KRO_PLUGIN_ENTRIES "${entries}")
+    configure_file("${KRO_CMAKE_DIR}/PluginList.h.in" "${output}.configured" @ONLY)
+    file(GENERATE OUTPUT "${output}" INPUT "${output}.configured")
 endfunction()

@@ -1,7 +1,7 @@
 // What every plug-in we build must do in a host, run through our test host against the
 // built libraries.
 
-#include "PluginsUnderTest.h"
+#include "PluginList.h"
 
 #include <kro/vsthost/audio_block.h>
 #include <kro/vsthost/plugin_instance.h>
@@ -17,7 +17,7 @@ using namespace kro::vsthost;
 
 namespace
 {
-    std::shared_ptr<const PluginLibrary> load (const PluginUnderTest& plugin)
+    std::shared_ptr<const PluginLibrary> load (const PluginFacts& plugin)
     {
         return std::make_shared<const PluginLibrary> (plugin.path);
     }
@@ -84,10 +84,10 @@ namespace
         return values;
     }
 
-    class Conformance : public testing::TestWithParam<PluginUnderTest>
+    class Conformance : public testing::TestWithParam<PluginFacts>
     {
     protected:
-        const PluginUnderTest& plugin = GetParam();
+        const PluginFacts& plugin = GetParam();
         std::mt19937 random { 20261213 };
     };
 } // namespace
@@ -238,5 +238,5 @@ TEST_P (Conformance, LibraryLoadsAndUnloadsTwice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Plugins, Conformance, testing::ValuesIn (pluginsUnderTest),
+INSTANTIATE_TEST_SUITE_P (Plugins, Conformance, testing::ValuesIn (pluginList),
                           [] (const auto& test) { return std::string (test.param.target); });

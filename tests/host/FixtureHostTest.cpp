@@ -1,7 +1,7 @@
 // The framework's parameters, bypass and state as a host sees them, through the fixture
 // plug-in, which has one parameter of each kind.
 
-#include "PluginsUnderTest.h"
+#include "PluginList.h"
 
 #include <kro/vsthost/audio_block.h>
 #include <kro/vsthost/plugin_instance.h>
@@ -23,9 +23,7 @@ namespace
     protected:
         static std::shared_ptr<const PluginLibrary> fixtureLibrary()
         {
-            const auto found = std::find_if (pluginsUnderTest.begin(), pluginsUnderTest.end(),
-                                             [] (const auto& p) { return std::string (p.target) == "kro_fixture_plugin"; });
-            return std::make_shared<const PluginLibrary> (found->path);
+            return std::make_shared<const PluginLibrary> (findPlugin ("kro_fixture_plugin").path);
         }
 
         /** One block of a 0.5 peak sine through the plug-in; returns the output's first channel. */

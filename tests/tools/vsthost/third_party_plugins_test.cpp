@@ -9,10 +9,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace kro::vsthost
 {
@@ -35,6 +39,12 @@ struct ThirdPartyEffect
     const char* firstParameterName;
     const char* firstParameterTextAtQuarter;  // display text once parameter 0 is set to 0.25
 };
+
+std::string shortName (const ThirdPartyEffect& effect)
+{
+    const std::string file = effect.file;
+    return file.substr (0, file.find ('-'));
+}
 
 void PrintTo (const ThirdPartyEffect& effect, std::ostream* out)
 {
@@ -63,13 +73,13 @@ std::shared_ptr<const PluginLibrary> loadThirdParty (const char* file)
 class TestSignal
 {
 public:
-    explicit TestSignal (double sampleRate) : sampleRate (sampleRate) {}
+    explicit TestSignal (double rate) : sampleRate (rate) {}
 
     void fill (AudioBlock& block)
     {
         for (int frame = 0; frame < block.numFrames(); ++frame, ++position)
         {
-            const auto tone = static_cast<float> (0.4 * std::sin (2.0 * M_PI * 1000.0 * position / sampleRate));
+            const auto tone = static_cast<float> (0.4 * std::sin (2.0 * M_PI * 1000.0 * static_cast<double> (position) / sampleRate));
 
             for (int channel = 0; channel < block.numChannels(); ++channel)
                 block.channel (channel)[frame] = tone + noise (random);
@@ -159,8 +169,12 @@ TEST_P (ThirdPartyEffectTest, GivesAChunkExactlyWhenItClaimsChunks)
     EXPECT_EQ (! plugin.getChunk (ChunkScope::bank).empty(), plugin.hasProgramChunks());
 }
 
-INSTANTIATE_TEST_SUITE_P (Dpf, ThirdPartyEffectTest, testing::ValuesIn (effects),
-                          [] (const auto& info) { return std::string (info.param.file).substr (0, std::string (info.param.file).find ('-')); });
+std::string effectTestName (const testing::TestParamInfo<ThirdPartyEffect>& test)
+{
+    return shortName (test.param);
+}
+
+INSTANTIATE_TEST_SUITE_P (Dpf, ThirdPartyEffectTest, testing::ValuesIn (effects), effectTestName);
 
 class ThirdPartyProcessingTest : public testing::TestWithParam<std::tuple<ThirdPartyEffect, double>>
 {
@@ -181,11 +195,15 @@ TEST_P (ThirdPartyProcessingTest, ProducesFiniteAudibleStereo)
     EXPECT_GT (outputs.rms (0) + outputs.rms (1), 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P (Dpf, ThirdPartyProcessingTest, testing::Combine (testing::ValuesIn (effects), testing::Values (44100.0, 48000.0)),
-                          [] (const auto& info) {
-                              const std::string file = std::get<0> (info.param).file;
-                              return file.substr (0, file.find ('-')) + "_" + std::to_string (static_cast<int> (std::get<1> (info.param)));
-                          });
+std::string processingTestName (const testing::TestParamInfo<std::tuple<ThirdPartyEffect, double>>& test)
+{
+    const auto& [effect, sampleRate] = test.param;
+    return shortName (effect) + "_" + std::to_string (static_cast<int> (sampleRate));
+}
+
+INSTANTIATE_TEST_SUITE_P (Dpf, ThirdPartyProcessingTest,
+                          testing::Combine (testing::ValuesIn (effects), testing::Values (44100.0, 48000.0)),
+                          processingTestName);
 
 TEST (ThirdPartyEq, PassesAudioUnchangedInLevelAtDefaultSettings)
 {

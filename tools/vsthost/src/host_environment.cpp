@@ -94,6 +94,7 @@ VstIntPtr HostEnvironment::callback (AEffect* effect, VstInt32 opcode, VstInt32 
     if (auto* environment = environmentOf (effect))
         return environment->answer (opcode, index, value, ptr, opt);
 
+    // Unplaceable (say, another thread during creation): still tell it what it's talking to.
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 

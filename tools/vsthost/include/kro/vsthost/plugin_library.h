@@ -1,6 +1,6 @@
 #pragma once
 
-#include <pluginterfaces/vst2.x/aeffectx.h>
+#include <pluginterfaces/vst2.x/aeffect.h>
 
 #include <stdexcept>
 #include <string>

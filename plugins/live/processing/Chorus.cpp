@@ -1,0 +1,17 @@
+#include "Chorus.h"
+
+Chorus::Chorus (juce::AudioProcessorValueTreeState&)
+{
+}
+
+void Chorus::createParameters (juce::AudioProcessorValueTreeState::ParameterLayout&)
+{
+}
+
+void Chorus::prepare (double, int)
+{
+}
+
+void Chorus::process (juce::AudioBuffer<float>&)
+{
+}

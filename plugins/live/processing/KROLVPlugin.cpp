@@ -1,0 +1,6 @@
+#include "KROLVProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KROLVProcessor();
+}

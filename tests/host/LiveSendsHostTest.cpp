@@ -1,0 +1,1 @@
+// Filled in with the blocks it tests.

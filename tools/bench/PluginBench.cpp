@@ -1,0 +1,82 @@
+// Processing cost of each plug-in as a host sees it: blocks at 48 kHz through the test
+// host, with default and with busy settings. "core_percent" is the time per block over the
+// block's duration, in percent of one core.
+
+#include "PluginList.h"
+
+#include <kro/vsthost/audio_block.h>
+#include <kro/vsthost/plugin_instance.h>
+#include <kro/vsthost/plugin_library.h>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+
+using namespace kro::vsthost;
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+
+    /** Typed parameter values that make a plug-in do as much as it can. */
+    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> busySettings {
+        { "kro_live", { { "Gate In", "On" }, { "Polarity", "On" }, { "Master Input Trim", "3 dB" } } },
+    };
+
+    int parameterIndex (const PluginInstance& instance, const std::string& name)
+    {
+        for (int i = 0; i < instance.numParameters(); ++i)
+            if (instance.parameterName (i) == name)
+                return i;
+
+        throw std::out_of_range ("no parameter " + name);
+    }
+
+    void processBlocks (benchmark::State& state, const PluginFacts& plugin, bool busy)
+    {
+        const int blockSize = (int) state.range (0);
+        PluginInstance instance (std::make_shared<const PluginLibrary> (plugin.path), sampleRate, blockSize);
+
+        if (busy)
+            for (const auto& [name, text] : busySettings.at (plugin.target))
+                instance.setParameterFromText (parameterIndex (instance, name), text);
+
+        instance.resume();
+
+        AudioBlock in (instance.numInputs(), blockSize), out (instance.numOutputs(), blockSize);
+        std::mt19937 random (1);
+        std::uniform_real_distribution<float> noise (-0.25f, 0.25f);
+
+        for (int c = 0; c < in.numChannels(); ++c)
+            for (int i = 0; i < blockSize; ++i)
+                in.channel (c)[i] = noise (random);
+
+        for (auto _ : state)
+        {
+            instance.process (in, out);
+            benchmark::ClobberMemory();
+        }
+
+        const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
+        state.counters["core_percent"] = benchmark::Counter (audioSeconds / 100.0,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    for (const auto& plugin : pluginList)
+    {
+        benchmark::RegisterBenchmark ((std::string (plugin.target) + "/default").c_str(), processBlocks, plugin, false)
+            ->Arg (64)->Arg (512)->UseRealTime();
+
+        if (busySettings.count (plugin.target) != 0)
+            benchmark::RegisterBenchmark ((std::string (plugin.target) + "/busy").c_str(), processBlocks, plugin, true)
+                ->Arg (64)->Arg (512)->UseRealTime();
+    }
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
