@@ -25,9 +25,9 @@ namespace
         static constexpr Sample shelfCornerMin = Sample (0.000981748f);
         static constexpr Sample shelfCornerMax = Sample (2.414f);
 
-        // Closer to Nyquist the prewarped corner runs off towards infinity and then
-        // turns negative, which puts the poles of every unclamped type outside the
-        // unit circle; an owner's frequency range must not be able to get there.
+        // Towards half the sample rate the prewarped corner grows without bound, and
+        // beyond it turns negative, which puts the poles of every unclamped type
+        // outside the unit circle: no owner's frequency range may get there.
         static constexpr Sample maxDesignFrequency = Sample (0.49); // × sample rate
     };
 

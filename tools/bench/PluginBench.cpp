@@ -62,6 +62,55 @@ namespace
         state.counters["core_percent"] = benchmark::Counter (audioSeconds / 100.0,
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
+
+/** A chain of third-party plug-ins from Debian of work comparable to a channel strip's
+    gate, compressor and equaliser, run in a row through the same host, for scale. */
+void processPeerChain (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    auto open = [&] (const char* file) {
+        return std::make_unique<PluginInstance> (std::make_shared<const PluginLibrary> (std::string (KRO_PEER_VST_DIR "/") + file),
+                                                 sampleRate, blockSize);
+    };
+
+    // The gate and compressor are stereo with a side-chain input; the equaliser is mono.
+    std::vector<std::unique_ptr<PluginInstance>> chain;
+    chain.push_back (open ("ZamGateX2-vst.so"));
+    chain.push_back (open ("ZamCompX2-vst.so"));
+    chain.push_back (open ("ZamEQ2-vst.so"));
+    chain.push_back (open ("ZamEQ2-vst.so"));
+
+    for (auto& plugin : chain)
+        plugin->resume();
+
+    AudioBlock stereo (3, blockSize), processed (2, blockSize);
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> noise (-0.25f, 0.25f);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            stereo.channel (c)[i] = noise (random);
+
+    for (auto _ : state)
+    {
+        chain[0]->processReplacing (stereo.channelPointers(), processed.channelPointers(), blockSize);
+        float* compressorIn[] = { processed.channel (0), processed.channel (1), stereo.channel (2) };
+        chain[1]->processReplacing (compressorIn, stereo.channelPointers(), blockSize);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            float* in[] = { stereo.channel (c) };
+            float* out[] = { processed.channel (c) };
+            chain[(size_t) (2 + c)]->processReplacing (in, out, blockSize);
+        }
+
+        benchmark::ClobberMemory();
+    }
+
+    const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
+    state.counters["core_percent"] = benchmark::Counter (audioSeconds / 100.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -75,6 +124,8 @@ int main (int argc, char** argv)
             benchmark::RegisterBenchmark ((std::string (plugin.target) + "/busy").c_str(), processBlocks, plugin, true)
                 ->Arg (64)->Arg (512)->UseRealTime();
     }
+
+    benchmark::RegisterBenchmark ("peer_chain/zam_gate_comp_eq", processPeerChain)->Arg (64)->Arg (512)->UseRealTime();
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
