@@ -129,7 +129,9 @@ void AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     SavedState::keepCurrentValuesWhereMissing (tree, parameters);
+    const auto stored = tree.createCopy();
     parameters.replaceState (tree);
+    SavedState::restoreExactValues (stored, parameters);
 
     if (tree.hasProperty (SavedState::pluginTheme))
         applyStoredTheme (tree[SavedState::pluginTheme].toString());

@@ -64,4 +64,34 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
     }
 }
 
+void restoreExactValues (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
+    for (const auto& child : restored)
+    {
+        if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto id = child[idProperty].toString();
+        auto* parameter = parameters.getParameter (id);
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto stored = range.snapToLegalValue ((float) child[valueProperty]);
+        auto* current = parameters.getRawParameterValue (id);
+
+        // Only a rounding step apart: ranges with a mapping of their own (such as a table)
+        // decide their values themselves.
+        if (std::abs (current->load() - stored) > 1.0e-6f * (range.end - range.start))
+            continue;
+
+        // The raw value first: the tree's listener then sees no change to pass on.
+        current->store (stored);
+        parameters.state.getChildWithProperty (idProperty, id).setProperty (valueProperty, stored, nullptr);
+    }
+}
+
 } // namespace Velmaren::SavedState

@@ -20,4 +20,10 @@ bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion);
     name, or names with a value that is not a finite number, keeps its current value. */
 void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
+/** After the parameter tree took a restored state: every parameter named in it with a
+    legal value takes that value exactly. Going through the normalised value can move a
+    continuous parameter by a rounding step, and a state saved again would then differ
+    from the one restored. */
+void restoreExactValues (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters);
+
 } // namespace Velmaren::SavedState

@@ -24,11 +24,7 @@ namespace
         static constexpr Sample peakWideningThreshold = Sample (1.7320508f); // √3
         static constexpr Sample shelfCornerMin = Sample (0.000981748f);
         static constexpr Sample shelfCornerMax = Sample (2.414f);
-
-        // Towards half the sample rate the prewarped corner grows without bound, and
-        // beyond it turns negative, which puts the poles of every unclamped type
-        // outside the unit circle: no owner's frequency range may get there.
-        static constexpr Sample maxDesignFrequency = Sample (0.49); // × sample rate
+        static constexpr Sample maxDesignFrequency = Sample (maxDesignFrequencyRatio); // × sample rate
     };
 
     template <typename Sample>

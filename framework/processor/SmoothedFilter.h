@@ -5,6 +5,11 @@
 namespace Velmaren
 {
 
+/** Every filter design keeps its frequency at or below this share of the sample rate:
+    towards half the rate the prewarped corner grows without bound, and beyond it the
+    poles leave the unit circle. */
+inline constexpr double maxDesignFrequencyRatio = 0.49;
+
 /** Values of a section's `type`; any other value passes the signal unchanged. The
     shelves differ in where their transition lies relative to the frequency. */
 struct SmoothedFilterType

@@ -56,7 +56,15 @@ TEST_F (LiveInHost, RoutingTextBothWays)
 
 TEST_F (LiveInHost, PassesAudioThroughTrimsAndPolarity)
 {
+    // Every block switched off: the In switches are the even indices up to the delay's.
+    for (int index : { 0, 2, 4, 6, 8, 10, 12, 15 })
+        instance.setParameterFromText (index, "Off");
+
     instance.resume();
+
+    for (int i = 0; i < 64; ++i) // the blocks' fade-in after a prepare
+        processConstant (0.5f);
+
     EXPECT_NEAR (processConstant (0.5f)[300], 0.5f, 1e-5f);
 
     instance.setParameterFromText (polarity, "On");

@@ -1,17 +1,134 @@
 #include "Chorus.h"
 
-Chorus::Chorus (juce::AudioProcessorValueTreeState&)
+#include <framework/parameters/AudioParameter.h>
+
+#include <cmath>
+
+namespace
+{
+    const juce::String detuneID ("chorus_detune");
+    const juce::String delayID ("chorus_delay");
+    const juce::String mixID ("chorus_mix");
+
+    constexpr int inputSamplesInMemory = ChorusVoices::memoryFrames / ChorusUpsampler::factor;
+
+    float glide (float current, float target)
+    {
+        return 0.95f * current + 0.05f * target + 1e-20f;
+    }
+} // namespace
+
+Chorus::Chorus (juce::AudioProcessorValueTreeState& parameters)
+    : detune (parameters.getRawParameterValue (detuneID)),
+      delay (parameters.getRawParameterValue (delayID)),
+      mix (parameters.getRawParameterValue (mixID))
 {
 }
 
-void Chorus::createParameters (juce::AudioProcessorValueTreeState::ParameterLayout&)
+void Chorus::createParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
 {
+    using Velmaren::AudioParameterFloat;
+    using Velmaren::UnitTextConverter;
+    using Range = juce::NormalisableRange<float>;
+
+    layout.add (std::make_unique<AudioParameterFloat> (detuneID, "Chorus Detune", "cents", Range (0.1f, 50.0f, 0.001f, 0.3f), 2.0f,
+                                                       std::make_unique<UnitTextConverter> ("cents", 1)),
+                std::make_unique<AudioParameterFloat> (delayID, "Chorus Delay", "ms", Range (10.0f, 150.0f, 0.0f, 1.0f), 40.0f,
+                                                       std::make_unique<UnitTextConverter> ("ms", 1)),
+                std::make_unique<AudioParameterFloat> (mixID, "Chorus Mix", "%", Range (0.0f, 100.0f, 0.1f, 0.3f), 0.0f,
+                                                       std::make_unique<UnitTextConverter> ("%", 1)));
 }
 
-void Chorus::prepare (double, int)
+void Chorus::prepare (double sampleRate, int)
 {
+    sampleRateInt = (int) sampleRate;
+    upsampler.prepare (sampleRateInt);
+    voices.reset();
+
+    // A restart must not replay what was played before it.
+    for (auto& lane : lanes)
+        lane.clear();
+
+    sampleCounter = 0;
+    const float a = std::exp (-1.0f / (0.25f * (float) sampleRateInt));
+    glideOld = a;
+    glideNew = 1.0f - a;
+    delayGlide = 0.1f;
+    detuneGlide = 0.0f;
+    wetGain = dryGain = 0.0f; // fade in from silence
 }
 
-void Chorus::process (juce::AudioBuffer<float>&)
+void Chorus::process (juce::AudioBuffer<float>& buffer)
 {
+    const int numChannels = buffer.getNumChannels();
+
+    if (numChannels != 1 && numChannels != 2)
+        return;
+
+    const float theta = mix->load (std::memory_order_relaxed) * 0.01f * 1.5707964f; // equal power
+    const Targets targets { bypassed ? 0.0f : std::sin (theta),
+                            bypassed ? 1.0f : std::cos (theta),
+                            std::pow (1.0005778f, detune->load (std::memory_order_relaxed)) - 1.0f, // 1.0005778 is one cent
+                            (float) sampleRateInt * 0.001f * delay->load (std::memory_order_relaxed) * (1.0f / (float) inputSamplesInMemory) };
+
+    if (numChannels == 1)
+        run<1> (buffer.getArrayOfWritePointers(), buffer.getNumSamples(), targets);
+    else
+        run<2> (buffer.getArrayOfWritePointers(), buffer.getNumSamples(), targets);
+
+    for (int lane = 0; lane < numChannels; ++lane)
+        lanes[lane].noteWritten ((std::size_t) buffer.getNumSamples() * ChorusUpsampler::factor);
+}
+
+template <int numLanes>
+void Chorus::run (float* const* channels, int numSamples, Targets targets) noexcept
+{
+    constexpr int positionMask = inputSamplesInMemory - 1;
+    constexpr float memoryFramesAsFloat = (float) ChorusVoices::memoryFrames;
+
+    float* memory[2] = { lanes[0].data(), lanes[1].data() };
+    auto localVoices = voices;
+    int counter = sampleCounter;
+    float wet = wetGain, dry = dryGain, delayShare = delayGlide, detuneAmount = detuneGlide;
+    const float keep = glideOld, take = glideNew;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if ((counter & 3) == 0)
+        {
+            wet = glide (wet, targets.wet);
+            dry = glide (dry, targets.dry);
+        }
+
+        const int position = (counter & positionMask) * ChorusUpsampler::factor;
+        float inputs[numLanes], *frames[numLanes];
+
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            inputs[lane] = channels[lane][i];
+            frames[lane] = memory[lane] + position;
+        }
+
+        upsampler.write<numLanes> (inputs, frames);
+
+        detuneAmount = detuneAmount * keep + targets.detune * take + 1e-20f;
+        delayShare = keep * delayShare + take * targets.delay + 1e-20f;
+
+        localVoices.advance (detuneAmount, (int) (delayShare * memoryFramesAsFloat + 0.5f));
+
+        float sums[numLanes];
+        localVoices.read<numLanes> (memory, position, sums);
+
+        for (int lane = 0; lane < numLanes; ++lane)
+            channels[lane][i] = sums[lane] * wet + inputs[lane] * dry;
+
+        counter = (counter + 1) & 65535;
+    }
+
+    voices = localVoices;
+    sampleCounter = counter;
+    wetGain = wet;
+    dryGain = dry;
+    delayGlide = delayShare;
+    detuneGlide = detuneAmount;
 }

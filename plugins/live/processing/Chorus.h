@@ -1,7 +1,15 @@
 #pragma once
 
+#include "AudioMemory.h"
+#include "ChorusUpsampler.h"
+#include "ChorusVoices.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
+/** A detune chorus: four windowed voices read from an oversampled memory, each pairing
+    a slightly flat and a slightly sharp copy, mixed with the dry signal at equal power. */
 class Chorus
 {
 public:
@@ -15,4 +23,29 @@ public:
     void process (juce::AudioBuffer<float>& buffer);
 
     bool bypassed = false;
+
+private:
+    /** What one block moves towards, from the parameters read at its start. */
+    struct Targets
+    {
+        float wet, dry, detune, delay;
+    };
+
+    template <int numLanes>
+    void run (float* const* channels, int numSamples, Targets targets) noexcept;
+
+    std::atomic<float>* detune;
+    std::atomic<float>* delay;
+    std::atomic<float>* mix;
+
+    ChorusUpsampler upsampler;
+    AudioMemory lanes[2] { AudioMemory (ChorusVoices::memoryFrames), AudioMemory (ChorusVoices::memoryFrames) };
+    ChorusVoices voices;
+
+    int sampleRateInt = 0;
+    int sampleCounter = 0; // wraps at 65536
+    float glideOld = 0.0f, glideNew = 0.0f; // a one-pole glide with a 0.25 s time constant
+    float delayGlide = 0.0f;  // a share of the 16384 input samples the memory holds
+    float detuneGlide = 0.0f; // pitch ratio − 1
+    float wetGain = 0.0f, dryGain = 0.0f;
 };

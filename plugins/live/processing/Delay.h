@@ -1,8 +1,18 @@
 #pragma once
 
+#include "AudioMemory.h"
+#include "SendLevel.h"
+
+#include <framework/processor/SmoothedFilter.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class Delay
+#include <atomic>
+
+/** The delay send: one tap of 0 to 250 ms with feedback. The signal entering the loop
+    passes a low-pass and a high-pass; a fixed 30 Hz high-pass inside the loop keeps the
+    repeats free of DC. A stereo send returns the sum of both delayed channels on both. */
+class Delay : public SendLevel
 {
 public:
     explicit Delay (juce::AudioProcessorValueTreeState& parameters);
@@ -15,4 +25,32 @@ public:
     void process (juce::AudioBuffer<float>& buffer);
 
     bool bypassed = false;
+
+private:
+    static constexpr int memoryLength = 1 << 23;
+
+    void controlTick();
+
+    template <int numChannels>
+    void run (float* const* channels, int begin, int end, float outputLevel) noexcept;
+
+    AudioMemory memory[2] { AudioMemory (memoryLength), AudioMemory (memoryLength) };
+
+    std::atomic<float>* time;
+    std::atomic<float>* lowPassFrequency;
+    std::atomic<float>* highPassFrequency;
+    std::atomic<float>* feedback;
+    std::atomic<float>* level;
+
+    Velmaren::SmoothedFilter lowPass, highPass, loopHighPass;
+
+    double timeGlideNew = 0.0, timeGlideOld = 0.0;
+    double delaySamples = 0.0, delayTarget = 0.0;
+    float samplesPerMs = 0.0f;
+    int writeIndex = 0;
+    float lastOutput[2] {};
+
+    // Read once per block; the glides move towards them once per control tick.
+    float timeMs = 0.0f, lowPassStep = 0.0f, highPassStep = 0.0f, feedbackTarget = 0.0f;
+    float lowPassGlide = 0.0f, highPassGlide = 0.0f, feedbackGlide = 0.0f;
 };

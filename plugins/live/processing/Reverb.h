@@ -1,18 +1,49 @@
 #pragma once
 
+#include "SendLevel.h"
+
+#include <framework/processor/SmoothedFilter.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class Reverb
+#include <atomic>
+#include <cstdint>
+
+/** The reverb send: JUCE's reverberator run fully wet, then a first-order low-pass, a
+    first-order high-pass and a glided output level. */
+class Reverb : public SendLevel
 {
 public:
     explicit Reverb (juce::AudioProcessorValueTreeState& parameters);
 
     static void createParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);
 
+    /** Sizes the reverberator's memories, which allocates. */
     void prepare (double sampleRate, int maximumBlockSize);
 
     /** Replaces the send buffer with the effect's return only. */
     void process (juce::AudioBuffer<float>& buffer);
 
     bool bypassed = false;
+
+private:
+    void controlTick();
+
+    template <int numChannels>
+    void run (float* const* channels, int begin, int end) noexcept;
+
+    juce::Reverb reverb;
+    juce::Reverb::Parameters reverbParameters;
+    Velmaren::SmoothedFilter lowPass, highPass;
+
+    std::atomic<float>* roomSize;
+    std::atomic<float>* lowPassFrequency;
+    std::atomic<float>* highPassFrequency;
+    std::atomic<float>* damping;
+    std::atomic<float>* level;
+
+    // Counts samples since prepare, so the ticks fall independently of block boundaries.
+    std::uint32_t tickCounter = 0, tickMask = 63;
+    // Kept across prepares.
+    float lowPassGlide = 0.0f, highPassGlide = 0.0f, levelGlide = 0.0f;
 };

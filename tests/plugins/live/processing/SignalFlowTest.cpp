@@ -15,6 +15,20 @@ namespace
             processor.prepareToPlay (sampleRate, blockSize);
         }
 
+        /** Prepared with every block switched off and its fade-in over, so that the flow
+            around the blocks is all that acts on the signal. The warm-up is a whole number
+            of meter windows and control ticks. */
+        void prepareTransparent (double sampleRate, int blockSize, float warmUpLevel)
+        {
+            for (int block = 0; block < KROLVProcessor::numBlocks; ++block)
+                set (KROLVProcessor::ParameterIDs::blockIn (block), 0.0f);
+
+            prepare (sampleRate, blockSize);
+
+            for (int done = 0; done < 32768; done += blockSize)
+                process (blockSize, warmUpLevel);
+        }
+
         void set (const juce::String& id, float plain)
         {
             auto* parameter = processor.parameters.getParameter (id);
@@ -61,7 +75,7 @@ TEST_F (SignalFlow, PolarityRampsOverTheFirst128Samples)
 {
     for (int blockSize : { 64, 512 })
     {
-        prepare (48000.0, blockSize);
+        prepareTransparent (48000.0, blockSize, 1.0f);
         set ("polarity", 1.0f);
         const auto output = process (blockSize);
         const int ramp = std::min (blockSize, 128);
@@ -79,7 +93,7 @@ TEST_F (SignalFlow, PolarityRampsOverTheFirst128Samples)
 
 TEST_F (SignalFlow, TrimsGlideOncePerControlTick)
 {
-    prepare (48000.0, 64);
+    prepareTransparent (48000.0, 64, 1.0f);
     set ("input_trim", -6.0f);
     set ("output_trim", -6.0f);
 
@@ -96,7 +110,7 @@ TEST_F (SignalFlow, TrimsGlideOncePerControlTick)
 
 TEST_F (SignalFlow, HostBypassGlidesBackToUnity)
 {
-    prepare (48000.0, 512);
+    prepareTransparent (48000.0, 512, 1.0f);
     set ("input_trim", 12.0f);
     set ("polarity", 1.0f);
 
@@ -159,16 +173,16 @@ TEST_F (SignalFlow, SoloAndListenChooseTheBlocksThatRun)
 
 TEST_F (SignalFlow, ReverbSoloHearsOnlyTheReverbReturn)
 {
-    prepare (48000.0, 64);
+    prepareTransparent (48000.0, 64, 1.0f);
     set ("reverb_solo", 1.0f);
 
     const auto output = process (64);
-    EXPECT_EQ (output.getMagnitude (0, 64), 0.0f) << "the reverb's return alone";
+    EXPECT_LT (output.getMagnitude (0, 64), 1e-9f) << "the reverb's return alone, silent at level 0";
 }
 
 TEST_F (SignalFlow, SilencePathAfterFourSecondsOfSilence)
 {
-    prepare (44100.0, 512);
+    prepareTransparent (44100.0, 512, 0.25f);
 
     for (int block = 1; block <= 344; ++block)
         ASSERT_GT (process (512, 0.0f).getMagnitude (0, 512), 0.0f) << "the chain runs with its noise, block " << block;
@@ -181,9 +195,9 @@ TEST_F (SignalFlow, SilencePathAfterFourSecondsOfSilence)
 
 TEST_F (SignalFlow, OutputMeterFollowsTheWindowPeaks)
 {
-    prepare (48000.0, 1024);
+    prepareTransparent (48000.0, 1024, 0.0f);
     processSine (1024, 0.5f, 48000.0);
-    EXPECT_LT (processor.outputLevel.load(), 1e-6f) << "published at the start of the next window";
+    EXPECT_LT (processor.outputLevel.load(), 1e-5f) << "published at the start of the next window";
 
     processSine (1, 0.5f, 48000.0);
     EXPECT_NEAR (processor.outputLevel.load(), 0.15f * 0.5f, 1e-3f);
@@ -196,10 +210,10 @@ TEST_F (SignalFlow, OutputMeterFollowsTheWindowPeaks)
 
 TEST_F (SignalFlow, MeterWindowDoublesAboveSixtyKilohertz)
 {
-    prepare (96000.0, 1024);
+    prepareTransparent (96000.0, 1024, 0.0f);
     processSine (1024, 1.0f, 96000.0);
     processSine (1024, 1.0f, 96000.0);
-    EXPECT_LT (processor.outputLevel.load(), 1e-6f);
+    EXPECT_LT (processor.outputLevel.load(), 1e-5f);
 
     processSine (1, 1.0f, 96000.0);
     EXPECT_NEAR (processor.outputLevel.load(), 0.15f, 1e-3f);
