@@ -21,7 +21,13 @@ namespace
 
     /** Typed parameter values that make a plug-in do as much as it can. */
     const std::map<std::string, std::vector<std::pair<std::string, std::string>>> busySettings {
-        { "kro_live", { { "Gate In", "On" }, { "Polarity", "On" }, { "Master Input Trim", "3 dB" } } },
+        { "kro_live",
+          { { "Gate In", "On" }, { "Gate Threshold", "-30" }, { "Gate Expander Mode", "On" },
+            { "De-Esser Threshold", "-30" }, { "Compressor Threshold", "-20" }, { "Compressor Makeup", "6" },
+            { "EQ Hi Band Gain", "6" }, { "EQ Hi-Mid Band Gain", "-4" }, { "EQ Low-Mid Band Gain", "3" },
+            { "EQ Low Band Gain", "5" }, { "EQ Low Band Bell/Shelf Mode", "On" }, { "High-Pass Filter Frequency", "80" },
+            { "High-Pass Filter Bump", "On" }, { "Low-Pass Filter Frequency", "12000" }, { "Chorus Mix", "50" },
+            { "Delay Feedback", "50" }, { "Delay Output Level", "-10" }, { "Reverb Output Level", "-10" } } },
     };
 
     int parameterIndex (const PluginInstance& instance, const std::string& name)
