@@ -33,6 +33,109 @@ namespace
     };
 } // namespace
 
+TEST_F (LiveInHost, FullParameterListInHostOrder)
+{
+    // Name, label, default text, automatable.
+    const std::tuple<const char*, const char*, const char*, bool> expected[] = {
+        { "Gate In", "", "Off", true },
+        { "Gate Solo", "", "Off", false },
+        { "De-Esser In", "", "On", true },
+        { "De-Esser Solo", "", "Off", false },
+        { "Compressor In", "", "On", true },
+        { "Compressor Solo", "", "Off", false },
+        { "Equalizer In", "", "On", true },
+        { "Equalizer Solo", "", "Off", false },
+        { "Filters In", "", "On", true },
+        { "Filters Solo", "", "Off", false },
+        { "Chorus In", "", "On", true },
+        { "Chorus Solo", "", "Off", false },
+        { "Delay In", "", "On", true },
+        { "Delay Solo", "", "Off", false },
+        { "Delay Pre/Post-Processing", "", "Off", true },
+        { "Reverb In", "", "On", true },
+        { "Reverb Solo", "", "Off", false },
+        { "Reverb Pre/Post-Processing", "", "Off", true },
+        { "Polarity", "", "Off", true },
+        { "Master Input Trim", "dB", "0.0 dB", true },
+        { "Master Output Trim", "dB", "0.0 dB", true },
+        { "Routing", "", "F, G, DS, C, EQ, CH", true },
+        { "Router Listen 1", "", "Off", false },
+        { "Router Listen 2", "", "Off", false },
+        { "Router Listen 3", "", "Off", false },
+        { "Router Listen 4", "", "Off", false },
+        { "Router Listen 5", "", "Off", false },
+        { "Router Listen 6", "", "Off", false },
+        { "Gate Threshold", "dB", "0.0 dB", true },
+        { "Gate Hold", "ms", "50 ms", true },
+        { "Gate Hysteresis", "dB", "4.0 dB", true },
+        { "Gate Expander Mode", "", "Off", true },
+        { "Gate Ratio", ":1", "2.0:1", true },
+        { "Gate Knee", "", "3.0 ", true },
+        { "Gate Depth", "dB", "12.0 dB", true },
+        { "Gate Attack", "ms", "1.0 ms", true },
+        { "Gate Release", "ms", "100 ms", true },
+        { "Gate Input Meter", "", "0.00", false },
+        { "Gate Reduction Meter", "", "0.00", false },
+        { "De-Esser Threshold", "dB", "0.0 dB", true },
+        { "De-Esser Attack", "ms", "1.0 ms", true },
+        { "De-Esser Ess Depth", "dB", "-10.0 dB", true },
+        { "De-Esser Ess Frequency", "Hz", "4.0 kHz", true },
+        { "De-Esser Ess Solo", "", "Off", true },
+        { "De-Esser Hi Depth", "dB", "-3.0 dB", true },
+        { "De-Esser Hi Frequency", "Hz", "9.0 kHz", true },
+        { "De-Esser Hi Solo", "", "Off", true },
+        { "De-Esser Input Meter", "", "0.00", false },
+        { "De-Esser Ess Meter", "", "0.00", false },
+        { "De-Esser Reduction Meter", "", "0.00", false },
+        { "Compressor Threshold", "dB", "0.0 dB", true },
+        { "Compressor Ratio", ":1", "3.0:1", true },
+        { "Compressor Attack", "ms", "5.0 ms", true },
+        { "Compressor Release", "ms", "15 ms", true },
+        { "Compressor Makeup", "dB", "0.0 dB", true },
+        { "Compressor Input Meter", "", "0.00", false },
+        { "Compressor Reduction Meter", "", "0.00", false },
+        { "EQ Hi Band Frequency", "Hz", "5.18 kHz", true },
+        { "EQ Hi Band Gain", "dB", "0.0 dB", true },
+        { "EQ Hi-Mid Band Frequency", "Hz", "2.44 kHz", true },
+        { "EQ Hi-Mid Band Gain", "dB", "0.0 dB", true },
+        { "EQ Low-Mid Band Frequency", "Hz", "1.24 kHz", true },
+        { "EQ Low-Mid Band Gain", "dB", "0.0 dB", true },
+        { "EQ Low Band Frequency", "Hz", "268 Hz", true },
+        { "EQ Low Band Gain", "dB", "0.0 dB", true },
+        { "EQ Low Band Bell/Shelf Mode", "", "Off", true },
+        { "EQ Hi Band Bell/Shelf Mode", "", "Off", true },
+        { "High-Pass Filter Frequency", "Hz", "25 Hz", true },
+        { "High-Pass Filter Bump", "", "Off", true },
+        { "Low-Pass Filter Frequency", "Hz", "18.48 kHz", true },
+        { "Chorus Detune", "cents", "2.0 cents", true },
+        { "Chorus Delay", "ms", "40.0 ms", true },
+        { "Chorus Mix", "%", "0.0 %", true },
+        { "Delay Time", "ms", "100 ms ", true },
+        { "Delay Low-Pass Frequency", "Hz", "18.0 kHz", true },
+        { "Delay High-Pass Frequency", "Hz", "100 Hz", true },
+        { "Delay Feedback", "%", "0 %", true },
+        { "Delay Output Level", "", "-Inf", true },
+        { "Reverb Room Size", "%", "70 %", true },
+        { "Reverb Low-Pass Frequency", "Hz", "20.0 kHz", true },
+        { "Reverb High-Pass Frequency", "Hz", "20 Hz", true },
+        { "Reverb Damping", "%", "50 %", true },
+        { "Reverb Output Level", "", "-Inf", true },
+        { "Bypass", "", "Off", true },
+        { "Momentary Bypass", "", "Off", false },
+    };
+
+    ASSERT_EQ (instance.numParameters(), (int) std::size (expected));
+
+    for (int i = 0; i < instance.numParameters(); ++i)
+    {
+        const auto& [name, label, text, automatable] = expected[i];
+        EXPECT_EQ (instance.parameterName (i), name) << i;
+        EXPECT_EQ (instance.parameterLabel (i), label) << name;
+        EXPECT_EQ (instance.parameterDisplay (i), text) << name;
+        EXPECT_EQ (instance.canBeAutomated (i), automatable) << name;
+    }
+}
+
 TEST_F (LiveInHost, RoutingTextBothWays)
 {
     EXPECT_EQ (instance.parameterName (routing), "Routing");
