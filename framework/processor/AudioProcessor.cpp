@@ -129,9 +129,8 @@ void AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     SavedState::keepCurrentValuesWhereMissing (tree, parameters);
-    const auto stored = tree.createCopy();
+    SavedState::takeExactValues (tree, parameters);
     parameters.replaceState (tree);
-    SavedState::restoreExactValues (stored, parameters);
 
     if (tree.hasProperty (SavedState::pluginTheme))
         applyStoredTheme (tree[SavedState::pluginTheme].toString());
@@ -142,6 +141,7 @@ void AudioProcessor::applyStoredTheme (const juce::String& theme)
     // The theme is swapped on the message thread only, never under a painting editor.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        cancelPendingUpdate(); // an older restore's theme must not follow this one
         lookAndFeel->setTheme (theme);
         return;
     }

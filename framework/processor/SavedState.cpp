@@ -64,11 +64,11 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
     }
 }
 
-void restoreExactValues (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters)
+void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
-    for (const auto& child : restored)
+    for (const auto& child : state)
     {
         if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))
             continue;
@@ -81,16 +81,18 @@ void restoreExactValues (const juce::ValueTree& restored, juce::AudioProcessorVa
 
         const auto& range = parameter->getNormalisableRange();
         const auto stored = range.snapToLegalValue ((float) child[valueProperty]);
-        auto* current = parameters.getRawParameterValue (id);
+        const auto normalised = parameter->convertTo0to1 (stored);
 
         // Only a rounding step apart: ranges with a mapping of their own (such as a table)
         // decide their values themselves.
-        if (std::abs (current->load() - stored) > 1.0e-6f * (range.end - range.start))
+        if (std::abs (parameter->convertFrom0to1 (normalised) - stored) > 1.0e-6f * (range.end - range.start))
             continue;
 
-        // The raw value first: the tree's listener then sees no change to pass on.
-        current->store (stored);
-        parameters.state.getChildWithProperty (idProperty, id).setProperty (valueProperty, stored, nullptr);
+        if (parameter->getValue() != normalised)
+            parameter->setValueNotifyingHost (normalised);
+
+        // The tree's restore then finds its value already in place and leaves it.
+        parameters.getRawParameterValue (id)->store (stored);
     }
 }
 

@@ -20,10 +20,10 @@ bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion);
     name, or names with a value that is not a finite number, keeps its current value. */
 void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
-/** After the parameter tree took a restored state: every parameter named in it with a
-    legal value takes that value exactly. Going through the normalised value can move a
-    continuous parameter by a rounding step, and a state saved again would then differ
-    from the one restored. */
-void restoreExactValues (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters);
+/** Just before a restored state replaces the parameter tree: every parameter it names
+    with a legal value takes that value exactly. The tree's own restore goes through the
+    normalised value, which can move a continuous parameter by a rounding step, and a
+    state saved again would then differ from the one restored. */
+void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 } // namespace Velmaren::SavedState

@@ -21,32 +21,43 @@ StateSettingSource::~StateSettingSource()
 
 void StateSettingSource::attach (const juce::var& valueIfMissing)
 {
-    setting = state.getChildWithName (key);
+    auto node = state.getChildWithName (key);
 
-    if (! setting.isValid())
+    if (! node.isValid())
     {
-        setting = juce::ValueTree (key);
-        state.appendChild (setting, nullptr);
+        node = juce::ValueTree (key);
+        state.appendChild (node, nullptr);
     }
 
-    if (! setting.hasProperty (valueProperty))
-        setting.setProperty (valueProperty, valueIfMissing, nullptr);
+    if (! node.hasProperty (valueProperty))
+        node.setProperty (valueProperty, valueIfMissing, nullptr);
+
+    const juce::SpinLock::ScopedLockType lock (settingLock);
+    setting = node;
+}
+
+juce::ValueTree StateSettingSource::currentSetting() const
+{
+    const juce::SpinLock::ScopedLockType lock (settingLock);
+    return setting;
 }
 
 juce::var StateSettingSource::getValue() const
 {
-    return setting[valueProperty];
+    return currentSetting()[valueProperty];
 }
 
 void StateSettingSource::setValue (const juce::var& newValue)
 {
-    setting.setProperty (valueProperty, newValue, nullptr);
+    currentSetting().setProperty (valueProperty, newValue, nullptr);
 }
 
 void StateSettingSource::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree == setting && property == valueProperty)
-        sendChangeMessage (false);
+    // Listeners hear of a change at once on the message thread, as a property's own
+    // Value would tell them; from any other thread the message is posted.
+    if (property == valueProperty && tree == currentSetting())
+        sendChangeMessage (juce::MessageManager::existsAndIsCurrentThread());
 }
 
 void StateSettingSource::valueTreeRedirected (juce::ValueTree&)
@@ -57,7 +68,7 @@ void StateSettingSource::valueTreeRedirected (juce::ValueTree&)
     attach (previous);
 
     if (getValue() != previous)
-        sendChangeMessage (false);
+        sendChangeMessage (juce::MessageManager::existsAndIsCurrentThread());
 }
 
 } // namespace Velmaren

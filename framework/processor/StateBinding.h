@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 namespace Velmaren
 {
@@ -29,8 +30,13 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
 
+    /** The setting's node; a restore on the host's thread may swap it while the editor
+        reads it on the message thread. */
+    juce::ValueTree currentSetting() const;
+
     juce::ValueTree& state;
     const juce::Identifier key;
+    mutable juce::SpinLock settingLock;
     juce::ValueTree setting;
 };
 

@@ -137,7 +137,7 @@ float Gate::ExpanderMode::nextAttenuation (float below, const ControlValues& c) 
 {
     // The quadratic knee and the straight line meet at below = kneeLog2.
     const auto intoKnee = std::max (below + c.kneeLog2, 0.0f);
-    const auto wanted = std::min (c.kneeFactor * intoKnee * intoKnee, c.ratioMinusOne * std::max (below, c.kneeLog2));
+    const auto wanted = std::min (c.kneeFactor * (intoKnee * intoKnee), c.ratioMinusOne * std::max (below, c.kneeLog2));
 
     expanderAttenuation = std::min (c.depthLog2, c.attackCoeff * expanderAttenuation + c.attackComplement * wanted + antiDenormal);
 

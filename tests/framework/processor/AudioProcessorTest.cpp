@@ -124,8 +124,17 @@ TEST (AudioProcessor, BindStateValue)
     processor.bindStateValue (second, FixtureProcessor::settingKey);
     EXPECT_EQ (first.toString(), "initial") << "the stored value wins";
 
+    struct CountingListener : juce::Value::Listener
+    {
+        void valueChanged (juce::Value&) override { ++calls; }
+        int calls = 0;
+    } listener;
+    second.addListener (&listener);
+
     first = "changed";
     EXPECT_EQ (second.toString(), "changed") << "both refer to one child";
+    EXPECT_EQ (listener.calls, 1) << "told at once on the message thread";
+    second.removeListener (&listener);
     EXPECT_EQ (processor.setting.toString(), "changed");
 
     juce::Value fresh (42);
