@@ -1,13 +1,11 @@
 #include "AudioMemory.h"
 
 #include <algorithm>
-#include <new>
 
 AudioMemory::AudioMemory (std::size_t numSamples)
-    : samples (static_cast<float*> (std::calloc (numSamples, sizeof (float)))), size (numSamples)
+    : samples (new float[numSamples]), size (numSamples)
 {
-    if (samples == nullptr)
-        throw std::bad_alloc();
+    std::fill_n (samples.get(), numSamples, 0.0f);
 }
 
 void AudioMemory::noteWritten (std::size_t count) noexcept

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 
-/** A long run of samples for a delay line, allocated zeroed once, off the audio thread.
-
-    The system maps the pages of such an allocation on first touch, so an instance pays
-    in memory only for the part it has written. Writers start at the beginning after each
-    clear and report how far they got; clearing then touches nothing else. */
+/** A long run of samples for a delay line, allocated and zeroed once, off the audio
+    thread. Zeroing touches every page, so the audio thread never waits for the system to
+    map one. Writers start at the beginning after each clear and report how far they got,
+    so that clearing zeroes only what was written since. */
 class AudioMemory
 {
 public:
@@ -24,12 +22,7 @@ public:
     void clear() noexcept;
 
 private:
-    struct Release
-    {
-        void operator() (float* memory) const noexcept { std::free (memory); }
-    };
-
-    std::unique_ptr<float[], Release> samples;
+    std::unique_ptr<float[]> samples;
     std::size_t size;
     std::size_t written = 0;
 };

@@ -1,5 +1,7 @@
 #include "EffectBlockTest.h"
 
+#include <sys/resource.h>
+
 namespace
 {
     constexpr int settle = 120000; // 2.5 s at 48 kHz: the delay length has come to rest
@@ -115,4 +117,26 @@ TEST_F (DelayBlock, FiltersCutAtTheirSettingsPulledTowardsTheirStartValues)
         const auto output = run (delay, { sine (72000, c.frequency, 48000.0) })[0];
         EXPECT_NEAR (rms (output, 48000, 72000) * std::sqrt (2.0), std::sqrt (0.5), 2e-3) << c.lowPass << " " << c.highPass;
     }
+}
+
+TEST_F (DelayBlock, MemoryIsInPlaceBeforeTheAudioThreadWritesIt)
+{
+    auto pageFaults = [] {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+
+    const auto input = noise (512, 3);
+    std::vector<std::vector<float>> stereo { input, input };
+    std::vector<float*> channels { stereo[0].data(), stereo[1].data() };
+    juce::AudioBuffer<float> block (channels.data(), 2, 512);
+
+    // Ten seconds of writing walks through hundreds of pages of the line's memory.
+    const auto before = pageFaults();
+
+    for (int i = 0; i < 1000; ++i)
+        delay.process (block);
+
+    EXPECT_LT (pageFaults() - before, 20);
 }
