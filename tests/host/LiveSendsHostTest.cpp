@@ -3,9 +3,9 @@
 
 #include "PluginList.h"
 
-#include <kro/vsthost/audio_block.h>
-#include <kro/vsthost/plugin_instance.h>
-#include <kro/vsthost/plugin_library.h>
+#include <kro/vsthost/AudioBlock.h>
+#include <kro/vsthost/PluginInstance.h>
+#include <kro/vsthost/PluginLibrary.h>
 
 #include <gtest/gtest.h>
 

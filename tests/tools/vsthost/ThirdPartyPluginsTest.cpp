@@ -1,9 +1,9 @@
 // Drives VST2 effects we did not write (Debian's dpf-plugins-vst) the way a DAW does,
 // which is the real check that our ABI header and host agree with the rest of the world.
 
-#include "kro/vsthost/audio_block.h"
-#include "kro/vsthost/plugin_instance.h"
-#include "kro/vsthost/plugin_library.h"
+#include "kro/vsthost/AudioBlock.h"
+#include "kro/vsthost/PluginInstance.h"
+#include "kro/vsthost/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 

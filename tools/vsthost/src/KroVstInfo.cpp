@@ -1,8 +1,8 @@
 // kro-vst-info: loads one VST2 plug-in and prints what a host's scanner would learn about it.
 
-#include "kro/vsthost/audio_block.h"
-#include "kro/vsthost/plugin_instance.h"
-#include "kro/vsthost/plugin_library.h"
+#include "kro/vsthost/AudioBlock.h"
+#include "kro/vsthost/PluginInstance.h"
+#include "kro/vsthost/PluginLibrary.h"
 
 #include <cstdio>
 #include <cstring>

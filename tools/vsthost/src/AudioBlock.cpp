@@ -1,4 +1,4 @@
-#include "kro/vsthost/audio_block.h"
+#include "kro/vsthost/AudioBlock.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "kro/vsthost/plugin_instance.h"
+#include "kro/vsthost/PluginInstance.h"
 
-#include "kro/vsthost/audio_block.h"
-#include "kro/vsthost/plugin_library.h"
+#include "kro/vsthost/AudioBlock.h"
+#include "kro/vsthost/PluginLibrary.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "kro/vsthost/automation_recorder.h"
+#include "kro/vsthost/AutomationRecorder.h"
 
 namespace kro::vsthost
 {

@@ -1,4 +1,4 @@
-#include "kro/vsthost/plugin_library.h"
+#include "kro/vsthost/PluginLibrary.h"
 
 #include <dlfcn.h>
 

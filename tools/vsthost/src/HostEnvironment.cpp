@@ -1,6 +1,6 @@
-#include "kro/vsthost/host_environment.h"
+#include "kro/vsthost/HostEnvironment.h"
 
-#include "kro/vsthost/plugin_library.h"
+#include "kro/vsthost/PluginLibrary.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kro/vsthost/host_environment.h"
+#include "kro/vsthost/HostEnvironment.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kro/vsthost/automation_recorder.h"
-#include "kro/vsthost/transport.h"
+#include "kro/vsthost/AutomationRecorder.h"
+#include "kro/vsthost/Transport.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 

@@ -2,7 +2,7 @@
 // that reports what it saw of the host (see ProbeQuery) and echoes every setParameter
 // back as an edit gesture.
 
-#include "probe_plugin_queries.h"
+#include "ProbePluginQueries.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 

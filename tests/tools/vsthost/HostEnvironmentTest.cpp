@@ -1,4 +1,4 @@
-#include "kro/vsthost/host_environment.h"
+#include "kro/vsthost/HostEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The host seen from inside a plug-in we control: callbacks reach the right instance
 // from inside the entry point and from any thread, and the instance lifecycle is DAW-like.
 
-#include "probe_plugin_queries.h"
+#include "ProbePluginQueries.h"
 
-#include "kro/vsthost/audio_block.h"
-#include "kro/vsthost/plugin_instance.h"
-#include "kro/vsthost/plugin_library.h"
+#include "kro/vsthost/AudioBlock.h"
+#include "kro/vsthost/PluginInstance.h"
+#include "kro/vsthost/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 

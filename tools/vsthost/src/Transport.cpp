@@ -1,4 +1,4 @@
-#include "kro/vsthost/transport.h"
+#include "kro/vsthost/Transport.h"
 
 #include <cmath>
 
