@@ -1,5 +1,7 @@
 #include "Chorus.h"
 
+#include "ControlGlide.h"
+
 #include <framework/parameters/AudioParameter.h>
 
 #include <cmath>
@@ -12,10 +14,6 @@ namespace
 
     constexpr int inputSamplesInMemory = ChorusVoices::memoryFrames / ChorusUpsampler::factor;
 
-    float glide (float current, float target)
-    {
-        return 0.95f * current + 0.05f * target + 1e-20f;
-    }
 } // namespace
 
 Chorus::Chorus (juce::AudioProcessorValueTreeState& parameters)
@@ -96,8 +94,8 @@ void Chorus::run (float* const* channels, int numSamples, Targets targets) noexc
     {
         if ((counter & 3) == 0)
         {
-            wet = glide (wet, targets.wet);
-            dry = glide (dry, targets.dry);
+            wet = controlGlide (wet, targets.wet);
+            dry = controlGlide (dry, targets.dry);
         }
 
         const int position = (counter & positionMask) * ChorusUpsampler::factor;

@@ -1,5 +1,6 @@
 #include "Compressor.h"
 
+#include "ControlGlide.h"
 #include "DynamicsParameters.h"
 #include "Log2Math.h"
 
@@ -78,7 +79,7 @@ Compressor::BlockValues Compressor::startBlock()
 
 void Compressor::controlTick (float makeupTarget) noexcept
 {
-    makeupGain = 0.95f * makeupGain + 0.05f * makeupTarget + antiDenormal;
+    makeupGain = controlGlide (makeupGain, makeupTarget);
     minGain = minGainRelax * minGain + (1.0f - minGainRelax);
 
     if (sampleCounter == 0)

@@ -1,5 +1,6 @@
 #include "Deesser.h"
 
+#include "ControlGlide.h"
 #include "DynamicsParameters.h"
 
 #include <algorithm>
@@ -40,10 +41,6 @@ namespace
         return x;
     }
 
-    float glide (float current, float target)
-    {
-        return 0.95f * current + 0.05f * target + antiDenormal;
-    }
 } // namespace
 
 //==============================================================================
@@ -243,9 +240,9 @@ void Deesser::updateControlValues()
 
     const bool soloing = essSolo > 0.5f || hiSolo > 0.5f;
     normalWeight = soloing ? 0.95f * normalWeight + antiDenormal : 0.95f * normalWeight + 0.05f;
-    essSoloWeight = glide (essSoloWeight, essSolo);
-    hiSoloWeight = glide (hiSoloWeight, hiSolo);
-    outputWeight = glide (outputWeight, 1.0f);
+    essSoloWeight = controlGlide (essSoloWeight, essSolo);
+    hiSoloWeight = controlGlide (hiSoloWeight, hiSolo);
+    outputWeight = controlGlide (outputWeight, 1.0f);
 }
 
 void Deesser::writeMeters()

@@ -1,5 +1,7 @@
 #include "Delay.h"
 
+#include "ControlGlide.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,11 +24,6 @@ namespace
         section.damping = butterworthDamping;
         section.samplePeriod = (float) (1.0 / sampleRate);
         section.updateCoefficients();
-    }
-
-    float glide (float current, float step)
-    {
-        return 0.95f * current + step + 1e-20f;
     }
 } // namespace
 
@@ -75,15 +72,15 @@ void Delay::prepare (double sampleRate, int)
     writeIndex = 0;
     delaySamples = delayTarget = 0.0;
     lastOutput[0] = lastOutput[1] = 0.0f;
-    timeMs = lowPassStep = highPassStep = feedbackTarget = 0.0f;
+    timeMs = lowPassTarget = highPassTarget = feedbackTarget = 0.0f;
     lowPassGlide = highPassGlide = feedbackGlide = 0.0f;
 }
 
 void Delay::controlTick()
 {
-    feedbackGlide = glide (feedbackGlide, 0.05f * feedbackTarget);
-    lowPassGlide = glide (lowPassGlide, lowPassStep);
-    highPassGlide = glide (highPassGlide, highPassStep);
+    feedbackGlide = controlGlide (feedbackGlide, feedbackTarget);
+    lowPassGlide = controlGlide (lowPassGlide, lowPassTarget);
+    highPassGlide = controlGlide (highPassGlide, highPassTarget);
 
     lowPass.frequency = lowPassGlide;
     lowPass.updateCoefficients();
@@ -100,8 +97,8 @@ void Delay::process (juce::AudioBuffer<float>& buffer)
     const int numSamples = buffer.getNumSamples();
 
     timeMs = time->load (std::memory_order_relaxed);
-    lowPassStep = 0.05f * lowPassFrequency->load (std::memory_order_relaxed);
-    highPassStep = 0.05f * highPassFrequency->load (std::memory_order_relaxed);
+    lowPassTarget = lowPassFrequency->load (std::memory_order_relaxed);
+    highPassTarget = highPassFrequency->load (std::memory_order_relaxed);
     feedbackTarget = feedback->load (std::memory_order_relaxed) / 100.0f;
     const float outputLevel = bypassed ? 0.0f : level->load (std::memory_order_relaxed);
 

@@ -51,6 +51,6 @@ private:
     float lastOutput[2] {};
 
     // Read once per block; the glides move towards them once per control tick.
-    float timeMs = 0.0f, lowPassStep = 0.0f, highPassStep = 0.0f, feedbackTarget = 0.0f;
+    float timeMs = 0.0f, lowPassTarget = 0.0f, highPassTarget = 0.0f, feedbackTarget = 0.0f;
     float lowPassGlide = 0.0f, highPassGlide = 0.0f, feedbackGlide = 0.0f;
 };

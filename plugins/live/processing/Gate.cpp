@@ -1,5 +1,6 @@
 #include "Gate.h"
 
+#include "ControlGlide.h"
 #include "DynamicsParameters.h"
 #include "Log2Math.h"
 
@@ -18,10 +19,6 @@ namespace
         return std::exp (-1.0f / (samples + 1e-24f));
     }
 
-    float glide (float current, float target)
-    {
-        return 0.95f * current + 0.05f * target + antiDenormal;
-    }
 } // namespace
 
 Gate::Gate (juce::AudioProcessorValueTreeState& parameters)
@@ -103,8 +100,8 @@ void Gate::updateControlValues()
     control.thresholdLog2 = decibels (raw.threshold);
     control.hysteresisLog2 = decibels (raw.hysteresis);
 
-    wetWeight = glide (wetWeight, bypassed ? 0.0f : 1.0f);
-    dryWeight = glide (dryWeight, bypassed ? 1.0f : 0.0f);
+    wetWeight = controlGlide (wetWeight, bypassed ? 0.0f : 1.0f);
+    dryWeight = controlGlide (dryWeight, bypassed ? 1.0f : 0.0f);
 
     control.depthLog2 = decibels (raw.depth);
     control.ratioMinusOne = raw.ratio->load (std::memory_order_relaxed) - 1.0f;
@@ -117,8 +114,8 @@ void Gate::updateControlValues()
     control.kneeFactor = control.ratioMinusOne / (4.0f * control.kneeLog2);
 
     const auto mode = raw.expanderMode->load (std::memory_order_relaxed);
-    expanderWeight = glide (expanderWeight, mode);
-    gateWeight = glide (gateWeight, (int) mode == 0 ? 1.0f : 0.0f);
+    expanderWeight = controlGlide (expanderWeight, mode);
+    gateWeight = controlGlide (gateWeight, (int) mode == 0 ? 1.0f : 0.0f);
 }
 
 float Gate::GateMode::nextAttenuation (float below, const ControlValues& c) noexcept

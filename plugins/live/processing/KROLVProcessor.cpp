@@ -1,5 +1,7 @@
 #include "KROLVProcessor.h"
 
+#include "ControlGlide.h"
+
 #include <cmath>
 
 namespace
@@ -31,10 +33,6 @@ namespace
         return std::pow (10.0f, decibels / 20.0f);
     }
 
-    float glide (float target, float current)
-    {
-        return 0.05f * target + 0.95f * current + 1e-20f;
-    }
 
     std::unique_ptr<Velmaren::AudioParameterBool> makeSwitch (const juce::String& id, const juce::String& name,
                                                               bool defaultOn, bool automatable)
@@ -420,7 +418,7 @@ void KROLVProcessor::applyInputTrim (juce::AudioBuffer<float>& buffer)
     for (int j = 0; j < buffer.getNumSamples(); ++j)
     {
         if ((trimCounter & controlMask) == 0)
-            inputGain = glide (gainOf (isHostBypassed() ? 0.0f : raw.inputTrim->load (std::memory_order_relaxed)), inputGain);
+            inputGain = controlGlide (inputGain, gainOf (isHostBypassed() ? 0.0f : raw.inputTrim->load (std::memory_order_relaxed)));
 
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             buffer.getWritePointer (channel)[j] *= inputGain;
@@ -441,7 +439,7 @@ void KROLVProcessor::applyOutputTrimAndMeter (juce::AudioBuffer<float>& buffer)
         }
 
         if ((meterCounter & controlMask) == 0)
-            outputGain = glide (gainOf (isHostBypassed() ? 0.0f : raw.outputTrim->load (std::memory_order_relaxed)), outputGain);
+            outputGain = controlGlide (outputGain, gainOf (isHostBypassed() ? 0.0f : raw.outputTrim->load (std::memory_order_relaxed)));
 
         float peak = 0.0f;
 

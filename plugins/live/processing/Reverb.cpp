@@ -1,5 +1,7 @@
 #include "Reverb.h"
 
+#include "ControlGlide.h"
+
 #include <algorithm>
 
 namespace
@@ -19,10 +21,6 @@ namespace
         section.updateCoefficients();
     }
 
-    float glide (float current, float step)
-    {
-        return step + 0.95f * current + 1e-20f;
-    }
 } // namespace
 
 Reverb::Reverb (juce::AudioProcessorValueTreeState& parameters)
@@ -70,9 +68,9 @@ void Reverb::prepare (double sampleRate, int)
 
 void Reverb::controlTick()
 {
-    lowPassGlide = glide (lowPassGlide, 0.05f * lowPassFrequency->load (std::memory_order_relaxed));
-    highPassGlide = glide (highPassGlide, 0.05f * highPassFrequency->load (std::memory_order_relaxed));
-    levelGlide = glide (levelGlide, bypassed ? 0.0f : 0.05f * level->load (std::memory_order_relaxed));
+    lowPassGlide = controlGlide (lowPassGlide, lowPassFrequency->load (std::memory_order_relaxed));
+    highPassGlide = controlGlide (highPassGlide, highPassFrequency->load (std::memory_order_relaxed));
+    levelGlide = controlGlide (levelGlide, bypassed ? 0.0f : level->load (std::memory_order_relaxed));
 
     lowPass.frequency = lowPassGlide;
     lowPass.updateCoefficients();
