@@ -158,6 +158,124 @@ float AudioParameterFloat::getValueForText (const juce::String& text) const
 }
 
 //==============================================================================
+AudioParameterChoice::AudioParameterChoice (const juce::String& parameterID,
+                                            const juce::String& parameterName,
+                                            juce::StringArray itemTexts,
+                                            int defaultItem,
+                                            bool isAutomatableParameter)
+    : AudioParameter (parameterID, parameterName, {},
+                      { 1.0f, (float) itemTexts.size(), 1.0f }, genericParameter, isAutomatableParameter),
+      items (std::move (itemTexts)),
+      defaultIndex (defaultItem)
+{
+    value = convertTo0to1 ((float) defaultItem);
+}
+
+float AudioParameterChoice::getDefaultValue() const
+{
+    return convertTo0to1 ((float) defaultIndex);
+}
+
+int AudioParameterChoice::getNumSteps() const
+{
+    return items.size();
+}
+
+bool AudioParameterChoice::isDiscrete() const
+{
+    return true;
+}
+
+bool AudioParameterChoice::isBoolean() const
+{
+    return items.size() == 2;
+}
+
+juce::String AudioParameterChoice::getText (float normalisedValue, int maximumStringLength) const
+{
+    const auto index = (int) range.snapToLegalValue (convertFrom0to1 (normalisedValue)) - 1;
+    return cutToLength (juce::isPositiveAndBelow (index, items.size()) ? items[index] : items[0], maximumStringLength);
+}
+
+float AudioParameterChoice::getValueForText (const juce::String& text) const
+{
+    const auto index = items.indexOf (text);
+    return index >= 0 ? convertTo0to1 ((float) (index + 1)) : 0.0f;
+}
+
+juce::StringArray AudioParameterChoice::getAllValueStrings() const
+{
+    return items;
+}
+
+//==============================================================================
+namespace
+{
+    // The range's own arithmetic is replaced, so that every value maps linearly and
+    // snaps to the nearest whole number (a tie goes to the even one).
+    juce::NormalisableRange<float> makeIntegerRange (juce::Range<int> integers)
+    {
+        const auto start = (float) integers.getStart();
+        const auto end = (float) integers.getEnd();
+
+        return { start, end,
+                 [] (float low, float high, float proportion) { return juce::jlimit (low, high, low + (high - low) * proportion); },
+                 [] (float low, float high, float plain) { return juce::jlimit (0.0f, 1.0f, (plain - low) / (high - low)); },
+                 [] (float low, float high, float plain) { return std::nearbyint (juce::jlimit (low, high, plain)); } };
+    }
+} // namespace
+
+AudioParameterInt::AudioParameterInt (const juce::String& parameterID,
+                                      const juce::String& parameterName,
+                                      const juce::String& parameterLabel,
+                                      juce::Range<int> integerRange,
+                                      int defaultPlainValue,
+                                      std::unique_ptr<UnitTextConverter> textConverter,
+                                      bool isAutomatableParameter)
+    : AudioParameter (parameterID, parameterName, parameterLabel, makeIntegerRange (integerRange),
+                      genericParameter, isAutomatableParameter),
+      defaultValue (defaultPlainValue),
+      converter (std::move (textConverter))
+{
+    value = convertTo0to1 ((float) defaultPlainValue);
+}
+
+float AudioParameterInt::getDefaultValue() const
+{
+    return convertTo0to1 ((float) defaultValue);
+}
+
+int AudioParameterInt::getNumSteps() const
+{
+    return (int) (std::max (range.end, range.start) - range.start) + 1;
+}
+
+bool AudioParameterInt::isDiscrete() const
+{
+    return true;
+}
+
+bool AudioParameterInt::isBoolean() const
+{
+    return getNumSteps() == 2;
+}
+
+juce::String AudioParameterInt::getText (float normalisedValue, int maximumStringLength) const
+{
+    const auto whole = std::nearbyint (convertFrom0to1 (normalisedValue));
+    return cutToLength (converter != nullptr ? converter->textFromValue (whole) : juce::String ((int) whole),
+                        maximumStringLength);
+}
+
+float AudioParameterInt::getValueForText (const juce::String& text) const
+{
+    const auto plain = converter != nullptr ? converter->valueFromText (text) : text.getFloatValue();
+
+    // Text that reads as infinity or NaN leaves the parameter where it is.
+    return std::isfinite (plain) ? convertTo0to1 (std::nearbyint (plain)) : getValue();
+}
+
+//==============================================================================
 AudioParameterMeter::AudioParameterMeter (const juce::String& parameterID,
                                           const juce::String& parameterName,
                                           Category parameterCategory)

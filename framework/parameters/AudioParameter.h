@@ -84,6 +84,52 @@ public:
     const std::unique_ptr<UnitTextConverter> converter;
 };
 
+/** A choice among named items. Plain values are the item numbers counted from 1, so a
+    plain value is also the item ID of the combo-box entry that shows it. */
+class AudioParameterChoice : public AudioParameter
+{
+public:
+    AudioParameterChoice (const juce::String& parameterID,
+                          const juce::String& parameterName,
+                          juce::StringArray itemTexts,
+                          int defaultItem,
+                          bool isAutomatableParameter = true);
+
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    juce::StringArray getAllValueStrings() const override;
+
+    const juce::StringArray items;
+    const int defaultIndex;
+};
+
+/** A whole number of a closed range, shown bare or through a unit converter. */
+class AudioParameterInt : public AudioParameter
+{
+public:
+    AudioParameterInt (const juce::String& parameterID,
+                       const juce::String& parameterName,
+                       const juce::String& parameterLabel,
+                       juce::Range<int> integerRange,
+                       int defaultPlainValue,
+                       std::unique_ptr<UnitTextConverter> textConverter = {},
+                       bool isAutomatableParameter = true);
+
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+
+    const int defaultValue;
+    const std::unique_ptr<UnitTextConverter> converter;
+};
+
 /** A level from 0 to 1 written by the audio thread; hosts show it as a meter and
     cannot automate it. */
 class AudioParameterMeter : public AudioParameter

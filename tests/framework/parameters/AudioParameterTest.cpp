@@ -106,3 +106,61 @@ TEST (AudioParameterMeter, IsANonAutomatableLevel)
     EXPECT_FLOAT_EQ (meter.getValue(), 0.42f);
     EXPECT_FLOAT_EQ (meter.getValueForText ("0.3"), 0.3f);
 }
+
+TEST (AudioParameterChoice, ItemsValuesAndTexts)
+{
+    const juce::StringArray shapes { "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine" };
+    AudioParameterChoice shape ("shape", "Shape", shapes, 7);
+
+    EXPECT_FLOAT_EQ (shape.getDefaultValue(), 0.75f);
+    EXPECT_FLOAT_EQ (shape.getValue(), 0.75f);
+    EXPECT_EQ (shape.getNumSteps(), 9);
+    EXPECT_TRUE (shape.isDiscrete());
+    EXPECT_FALSE (shape.isBoolean());
+    EXPECT_EQ (shape.getAllValueStrings(), shapes);
+
+    // (normalised value, maximum length, text): the plain value snaps to the nearest item.
+    const std::tuple<float, int, const char*> texts[] = {
+        { 0.75f, 0, "Seven" }, { 1.0f, 0, "Nine" }, { 0.0f, 3, "One" }, { 0.7f, 0, "Seven" }, { 0.06f, 0, "One" },
+    };
+    for (auto [normalised, length, text] : texts)
+        EXPECT_EQ (shape.getText (normalised, length), text) << normalised;
+
+    EXPECT_FLOAT_EQ (shape.getValueForText ("Three"), 0.25f);
+    EXPECT_FLOAT_EQ (shape.getValueForText ("three"), 0.0f);
+    EXPECT_FLOAT_EQ (shape.getValueForText ("Ten"), 0.0f);
+
+    AudioParameterChoice slope ("slope", "Slope", { "6 dB", "12 dB" }, 2);
+    EXPECT_TRUE (slope.isBoolean());
+    EXPECT_EQ (slope.getNumSteps(), 2);
+    EXPECT_FLOAT_EQ (slope.getValue(), 1.0f);
+    EXPECT_EQ (slope.getLabel(), "");
+}
+
+TEST (AudioParameterInt, RangeSnappingAndTexts)
+{
+    AudioParameterInt range ("range", "Range", {}, { 1, 6 }, 6);
+
+    EXPECT_FLOAT_EQ (range.getDefaultValue(), 1.0f);
+    EXPECT_FLOAT_EQ (range.convertFrom0to1 (0.0f), 1.0f);
+    EXPECT_FLOAT_EQ (range.convertFrom0to1 (1.0f), 6.0f);
+    EXPECT_EQ (range.getNumSteps(), 6);
+    EXPECT_FALSE (range.isBoolean());
+    EXPECT_TRUE (range.isDiscrete());
+
+    // Ties go to the even integer: 0.5 is 3.5 and reads 4, 0.1 is 1.5 and reads 2.
+    const std::pair<float, const char*> texts[] = { { 0.0f, "1" }, { 1.0f, "6" }, { 0.5f, "4" }, { 0.1f, "2" }, { 0.3f, "2" } };
+    for (auto [normalised, text] : texts)
+        EXPECT_EQ (range.getText (normalised, 0), text) << normalised;
+
+    EXPECT_FLOAT_EQ (range.getValueForText ("4.6"), 0.8f);
+    EXPECT_FLOAT_EQ (range.getValueForText ("none"), 0.0f);
+    EXPECT_FLOAT_EQ (range.getValueForText ("99"), 1.0f);
+    EXPECT_FLOAT_EQ (range.getValueForText ("inf"), range.getValue());
+
+    AudioParameterInt onOff ("pair", "Pair", {}, { 0, 1 }, 0);
+    EXPECT_TRUE (onOff.isBoolean());
+
+    AudioParameterInt withUnit ("count", "Count", "x", { 0, 100 }, 10, std::make_unique<UnitTextConverter> ("x", 0));
+    EXPECT_EQ (withUnit.getText (0.5f, 0), "50 x");
+}
