@@ -1,6 +1,9 @@
 #include "KROLVProcessor.h"
 
 #include "ControlGlide.h"
+#include "KROLVEditor.h"
+
+#include <framework/editor/TopLevelEditor.h>
 
 #include <cmath>
 
@@ -212,12 +215,12 @@ void KROLVProcessor::releaseResources()
 
 juce::AudioProcessorEditor* KROLVProcessor::createEditor()
 {
-    return nullptr;
+    return new Velmaren::TopLevelEditor (new KROLVEditor (*this), false);
 }
 
 bool KROLVProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 //==============================================================================

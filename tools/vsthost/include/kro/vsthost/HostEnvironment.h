@@ -6,6 +6,8 @@
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 namespace kro::vsthost
 {
@@ -44,6 +46,11 @@ public:
     const AutomationRecorder& automation() const noexcept  { return recorder; }
     AutomationRecorder& automation() noexcept              { return recorder; }
 
+    // Carries out audioMasterSizeWindow (width, height) while an editor window is open;
+    // without one the request is refused.
+    using WindowSizer = std::function<bool (int width, int height)>;
+    void setWindowSizer (WindowSizer sizer);
+
     // While one lives, callbacks on this thread report the realtime process level.
     class AudioThreadScope
     {
@@ -62,6 +69,9 @@ private:
     std::atomic<int> blockSize;
     Transport clock;
     AutomationRecorder recorder;
+
+    std::mutex windowSizerLock;
+    WindowSizer windowSizer;
 };
 
 } // namespace kro::vsthost

@@ -1,0 +1,277 @@
+// What every plug-in with an editor must survive in a host, through our test host in an
+// X window under Xvfb.
+
+#include "EditorTestSupport.h"
+
+#include <kro/vsthost/AudioBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace editortest;
+
+namespace
+{
+    int threadCount()
+    {
+        int count = 0;
+
+        if (auto* folder = opendir ("/proc/self/task"))
+        {
+            while (auto* entry = readdir (folder))
+                count += entry->d_name[0] != '.' ? 1 : 0;
+
+            closedir (folder);
+        }
+
+        return count;
+    }
+
+    long residentKilobytes()
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+
+        while (std::getline (status, line))
+            if (line.rfind ("VmRSS:", 0) == 0)
+                return std::stol (line.substr (6));
+
+        return -1;
+    }
+
+    // Audio on a thread of its own, as a host's audio thread runs beside its GUI thread.
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (PluginInstance& instance)
+            : worker ([this, &instance]
+                      {
+                          AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);
+
+                          for (int i = 0; i < in.numFrames(); ++i)
+                              for (int c = 0; c < in.numChannels(); ++c)
+                                  in.channel (c)[i] = 0.25f * (float) ((i * 7 + c) % 13 - 6) / 6.0f;
+
+                          while (! stop)
+                          {
+                              instance.process (in, out);
+                              finite = finite && out.isFinite();
+                              ++blocks;
+                          }
+                      })
+        {
+        }
+
+        ~AudioThread()
+        {
+            stop = true;
+            worker.join();
+        }
+
+        std::atomic<bool> stop { false }, finite { true };
+        std::atomic<int> blocks { 0 };
+
+    private:
+        std::thread worker;
+    };
+
+    // Mesa reports every OpenGL error on the standard error stream when MESA_DEBUG is set;
+    // the stream goes to a file while a test runs and is searched afterwards.
+    class GLErrorWatch
+    {
+    public:
+        GLErrorWatch()
+        {
+            setenv ("MESA_DEBUG", "1", 1);
+            std::fflush (stderr);
+            savedStderr = dup (STDERR_FILENO);
+            capture = std::tmpfile();
+            dup2 (fileno (capture), STDERR_FILENO);
+        }
+
+        ~GLErrorWatch()
+        {
+            std::fflush (stderr);
+            dup2 (savedStderr, STDERR_FILENO);
+            close (savedStderr);
+            std::fclose (capture);
+        }
+
+        std::string captured()
+        {
+            std::fflush (stderr);
+            std::rewind (capture);
+            std::string text;
+
+            for (int c; (c = std::fgetc (capture)) != EOF;)
+                text.push_back ((char) c);
+
+            return text;
+        }
+
+    private:
+        int savedStderr = -1;
+        std::FILE* capture = nullptr;
+    };
+
+    class EditorConformance : public testing::TestWithParam<PluginFacts>
+    {
+    protected:
+        void TearDown() override
+        {
+            EXPECT_EQ (EditorWindow::xErrorCount(), xErrorsBefore) << "X protocol errors";
+
+            const auto errors = glErrors.captured();
+            EXPECT_EQ (errors.find ("Mesa: User error"), std::string::npos) << errors;
+        }
+
+        const PluginFacts& plugin = GetParam();
+        const int xErrorsBefore = EditorWindow::xErrorCount();
+        GLErrorWatch glErrors;
+    };
+} // namespace
+
+TEST_P (EditorConformance, OpensAndClosesThreeTimes)
+{
+    PluginInstance instance (load (plugin));
+    const auto parametersBefore = instance.getChunk (ChunkScope::bank);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EditorWindow window (instance);
+        EXPECT_GT (window.editorRect().width, 0);
+        EXPECT_EQ (window.editorRect(), window.windowSize());
+        window.idle (std::chrono::milliseconds (100));
+    }
+
+    EXPECT_EQ (instance.getChunk (ChunkScope::bank), parametersBefore) << "opening the editor changed the state";
+}
+
+TEST_P (EditorConformance, OpensWhileAudioRunsOnAnotherThread)
+{
+    PluginInstance instance (load (plugin), 48000.0, 256);
+    instance.resume();
+
+    {
+        AudioThread audio (instance);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            EditorWindow window (instance);
+            const auto blocksBefore = audio.blocks.load();
+            EXPECT_TRUE (window.idleUntil ([&] { return audio.blocks > blocksBefore + 10; }));
+        }
+
+        EXPECT_TRUE (audio.finite);
+    }
+
+    instance.suspend();
+}
+
+TEST_P (EditorConformance, EditorsOfSeveralInstancesAtOnce)
+{
+    PluginInstance first (load (plugin)), second (load (plugin)), third (load (plugin));
+
+    auto a = std::make_unique<EditorWindow> (first, 0, 0);
+    auto b = std::make_unique<EditorWindow> (second, 40, 40);
+    b->idle (std::chrono::milliseconds (50));
+    auto c = std::make_unique<EditorWindow> (third, 80, 80);
+    c->idle (std::chrono::milliseconds (100));
+
+    // Closed in another order than opened; the others go on being idled meanwhile.
+    b.reset();
+    a->idle (std::chrono::milliseconds (50));
+    a.reset();
+    c->idle (std::chrono::milliseconds (50));
+    c.reset();
+
+    EditorWindow again (second);
+    again.idle (std::chrono::milliseconds (50));
+}
+
+TEST_P (EditorConformance, ReopensAtAStoredScale)
+{
+    PluginInstance instance (load (plugin));
+    WindowSize baseSize;
+
+    {
+        EditorWindow window (instance);
+        baseSize = window.editorRect();
+    }
+
+    setRootProperty (instance, "plugin_size", "0.75");
+
+    EditorWindow window (instance);
+    const auto scaled = window.editorRect();
+    EXPECT_EQ (scaled.width, static_cast<int> (0.75f * static_cast<float> (baseSize.width)));
+    EXPECT_EQ (scaled.height, static_cast<int> (0.75f * static_cast<float> (baseSize.height)));
+    EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == scaled; }));
+    EXPECT_EQ (rootProperty (instance, "plugin_size"), "0.75");
+}
+
+TEST_P (EditorConformance, StateRestoredOnAnotherThreadWhileOpen)
+{
+    PluginInstance instance (load (plugin));
+    setRootProperty (instance, "plugin_theme", "Vintage");
+    const auto vintage = instance.getChunk (ChunkScope::bank);
+    setRootProperty (instance, "plugin_theme", "Modern");
+    const auto modern = instance.getChunk (ChunkScope::bank);
+
+    EditorWindow window (instance);
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < 20; ++i)
+                              instance.setChunk (ChunkScope::bank, i % 2 == 0 ? vintage : modern);
+
+                          done = true;
+                      });
+
+    window.idleUntil ([&] { return done.load(); });
+    host.join();
+    window.idle (std::chrono::milliseconds (100));
+
+    EXPECT_EQ (rootProperty (instance, "plugin_theme"), "Modern");
+}
+
+TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)
+{
+    PluginInstance instance (load (plugin)), other (load (plugin));
+
+    // The first opening builds what lives as long as the library (fonts, shared windows);
+    // what is measured is what each further cycle leaves. Another instance's editor stays
+    // open throughout, so JUCE's message thread keeps one state.
+    EditorWindow probe (other);
+
+    {
+        EditorWindow window (instance);
+        window.idle (std::chrono::milliseconds (100));
+    }
+
+    probe.idle (std::chrono::milliseconds (100));
+    const auto windowsBefore = probe.topLevelWindowCount();
+    const auto threadsBefore = threadCount();
+    const auto memoryBefore = residentKilobytes();
+
+    for (int i = 0; i < 20; ++i)
+    {
+        EditorWindow window (instance, 100, 100);
+        window.idle (std::chrono::milliseconds (40));
+    }
+
+    probe.idle (std::chrono::milliseconds (100));
+    EXPECT_EQ (probe.topLevelWindowCount(), windowsBefore) << "windows left on the screen";
+    EXPECT_EQ (threadCount(), threadsBefore) << "render threads left running";
+    EXPECT_LT (residentKilobytes() - memoryBefore, 20 * 1024) << "memory grew by more than 20 MB over 20 cycles";
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryPluginWithAnEditor, EditorConformance, testing::ValuesIn (pluginsWithEditors()),
+                          [] (const auto& test) { return std::string (test.param.target); });
