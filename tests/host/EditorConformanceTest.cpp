@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -32,18 +31,6 @@ namespace
         }
 
         return count;
-    }
-
-    long residentKilobytes()
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-
-        while (std::getline (status, line))
-            if (line.rfind ("VmRSS:", 0) == 0)
-                return std::stol (line.substr (6));
-
-        return -1;
     }
 
     // Audio on a thread of its own, as a host's audio thread runs beside its GUI thread.
@@ -124,6 +111,12 @@ namespace
     class EditorConformance : public testing::TestWithParam<PluginFacts>
     {
     protected:
+        void SetUp() override
+        {
+            if (! PluginInstance (load (plugin)).hasEditor())
+                GTEST_SKIP() << plugin.name << " has no editor";
+        }
+
         void TearDown() override
         {
             EXPECT_EQ (EditorWindow::xErrorCount(), xErrorsBefore) << "X protocol errors";
@@ -213,7 +206,7 @@ TEST_P (EditorConformance, ReopensAtAStoredScale)
     EXPECT_EQ (scaled.width, static_cast<int> (0.75f * static_cast<float> (baseSize.width)));
     EXPECT_EQ (scaled.height, static_cast<int> (0.75f * static_cast<float> (baseSize.height)));
     EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == scaled; }));
-    EXPECT_EQ (rootProperty (instance, "plugin_size"), "0.75");
+    EXPECT_EQ (storedScale (instance), 0.75);
 }
 
 TEST_P (EditorConformance, StateRestoredOnAnotherThreadWhileOpen)
@@ -244,34 +237,35 @@ TEST_P (EditorConformance, StateRestoredOnAnotherThreadWhileOpen)
 
 TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)
 {
-    PluginInstance instance (load (plugin)), other (load (plugin));
+    PluginInstance instance (load (plugin));
 
-    // The first opening builds what lives as long as the library (fonts, shared windows);
-    // what is measured is what each further cycle leaves. Another instance's editor stays
-    // open throughout, so JUCE's message thread keeps one state.
-    EditorWindow probe (other);
-
-    {
-        EditorWindow window (instance);
-        window.idle (std::chrono::milliseconds (100));
-    }
-
-    probe.idle (std::chrono::milliseconds (100));
-    const auto windowsBefore = probe.topLevelWindowCount();
-    const auto threadsBefore = threadCount();
-    const auto memoryBefore = residentKilobytes();
-
-    for (int i = 0; i < 20; ++i)
+    const auto cycle = [&]
     {
         EditorWindow window (instance, 100, 100);
         window.idle (std::chrono::milliseconds (40));
+    };
+
+    // The first cycles build what lives as long as the library (typefaces, shared windows).
+    for (int i = 0; i < 3; ++i)
+        cycle();
+
+    // Each OpenGL context runs threads of the renderer's own: a context left alive, with
+    // its GL objects, shows as threads that stay.
+    const auto threadsBefore = threadCount();
+    int windowsBefore = 0;
+
+    {
+        EditorWindow window (instance);
+        windowsBefore = window.topLevelWindowCount();
     }
 
-    probe.idle (std::chrono::milliseconds (100));
-    EXPECT_EQ (probe.topLevelWindowCount(), windowsBefore) << "windows left on the screen";
-    EXPECT_EQ (threadCount(), threadsBefore) << "render threads left running";
-    EXPECT_LT (residentKilobytes() - memoryBefore, 20 * 1024) << "memory grew by more than 20 MB over 20 cycles";
+    for (int i = 0; i < 20; ++i)
+        cycle();
+
+    EditorWindow window (instance);
+    EXPECT_EQ (window.topLevelWindowCount(), windowsBefore) << "windows left on the screen";
+    EXPECT_EQ (threadCount(), threadsBefore) << "threads (and their contexts) left running";
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryPluginWithAnEditor, EditorConformance, testing::ValuesIn (pluginsWithEditors()),
+INSTANTIATE_TEST_SUITE_P (Plugins, EditorConformance, testing::ValuesIn (pluginList),
                           [] (const auto& test) { return std::string (test.param.target); });

@@ -62,7 +62,7 @@ TEST_F (LiveEditor, OpensAtTheContentSizeWithTheHeader)
 
     EXPECT_EQ (window.editorRect(), (WindowSize { liveWidth, liveHeight }));
     EXPECT_EQ (window.windowSize(), (WindowSize { liveWidth, liveHeight }));
-    EXPECT_EQ (rootProperty (instance, "plugin_size"), "1");
+    EXPECT_EQ (storedScale (instance), 1.0);
 }
 
 TEST_F (LiveEditor, AStoredSizeNoWindowCouldTakeOpensAtScaleOne)
@@ -73,7 +73,7 @@ TEST_F (LiveEditor, AStoredSizeNoWindowCouldTakeOpensAtScaleOne)
 
         EditorWindow window (instance);
         EXPECT_EQ (window.editorRect(), (WindowSize { liveWidth, liveHeight })) << stored;
-        EXPECT_EQ (rootProperty (instance, "plugin_size"), "1") << stored;
+        EXPECT_EQ (storedScale (instance), 1.0) << stored;
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F (LiveEditor, SizeStepsKeepTheAspectAndAreStored)
 
     EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == WindowSize { 735, 615 }; }));
     EXPECT_EQ (window.editorRect(), (WindowSize { 735, 615 }));
-    EXPECT_EQ (rootProperty (instance, "plugin_size"), "0.75");
+    EXPECT_EQ (storedScale (instance), 0.75);
 }
 
 TEST_F (FixtureEditor, SliderDragIsOneHostGesture)
@@ -174,7 +174,11 @@ TEST_F (FixtureEditor, SliderDragIsOneHostGesture)
 
     // The gain slider fills content (20, 20, 240, 40), below the 40-unit header.
     window.drag (100, 80, 220, 80, 12);
-    window.idle (std::chrono::milliseconds (50));
+    EXPECT_TRUE (window.idleUntil ([&]
+                                   {
+                                       const auto sofar = editsOf (instance, gain);
+                                       return ! sofar.empty() && sofar.back().kind == EditKind::endEdit;
+                                   }));
 
     const auto edits = editsOf (instance, gain);
     ASSERT_GE (edits.size(), 3u);

@@ -71,6 +71,11 @@ inline void setRootProperty (PluginInstance& instance, const std::string& name, 
                                                                          std::regex_constants::format_first_only)));
 }
 
+inline double storedScale (PluginInstance& instance)
+{
+    return std::stod (rootProperty (instance, "plugin_size").value_or ("nan"));
+}
+
 struct Area
 {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -101,23 +106,6 @@ inline Area changedArea (const Image& before, const Image& after)
     }
 
     return area;
-}
-
-inline bool isPluginWithEditor (const PluginFacts& plugin)
-{
-    PluginInstance instance (load (plugin));
-    return instance.hasEditor();
-}
-
-inline std::vector<PluginFacts> pluginsWithEditors()
-{
-    std::vector<PluginFacts> found;
-
-    for (const auto& plugin : pluginList)
-        if (isPluginWithEditor (plugin))
-            found.push_back (plugin);
-
-    return found;
 }
 
 } // namespace editortest
