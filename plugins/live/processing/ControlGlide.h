@@ -1,9 +1,6 @@
 #pragma once
 
-/** One control-tick step of a smoothed control value: 5 % of the way to its target, plus
-    a guard against denormals. The channel strip's trims, weights, gains and send filters
-    all move this way. */
-inline float controlGlide (float current, float target) noexcept
-{
-    return 0.95f * current + 0.05f * target + 1e-20f;
-}
+#include <framework/processor/ControlGlide.h>
+
+// The channel strip's blocks call the glide unqualified.
+using Velmaren::controlGlide;

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Velmaren
+{
+
+/** One control-tick step of a smoothed control value: 5 % of the way to its target, plus
+    a guard against denormals. Trims, weights, gains and send filters all move this way. */
+inline float controlGlide (float current, float target) noexcept
+{
+    return 0.95f * current + 0.05f * target + 1e-20f;
+}
+
+} // namespace Velmaren
