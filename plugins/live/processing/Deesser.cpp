@@ -1,12 +1,14 @@
 #include "Deesser.h"
 
-#include "ControlGlide.h"
 #include "DynamicsParameters.h"
 
+#include <framework/processor/ControlGlide.h>
 #include <framework/processor/DeesserShelves.h>
 
 #include <algorithm>
 #include <cmath>
+
+using Velmaren::controlGlide;
 
 namespace
 {
