@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -31,32 +30,69 @@ namespace
         return section;
     }
 
+    /** Coefficients and memory of a cascade, copied out of its sections for a run. */
     template <std::size_t size>
-    void filterInSeries (std::array<Velmaren::SmoothedFilter, size>& sections, float* samples, int length) noexcept
+    struct Cascade
     {
-        for (auto& section : sections)
-            section.process (0, samples, length);
-    }
+        explicit Cascade (const std::array<Velmaren::SmoothedFilter, size>& sections) noexcept
+        {
+            for (std::size_t k = 0; k < size; ++k)
+            {
+                b0[k] = sections[k].b0; b1[k] = sections[k].b1; b2[k] = sections[k].b2;
+                c1[k] = sections[k].c1; c2[k] = sections[k].c2;
+                s1[k] = sections[k].state1[0]; s2[k] = sections[k].state2[0];
+            }
+        }
 
-    /** One shelf over a run, faded in per sample by the reduction amount. */
-    void crossfadeShelf (Velmaren::SmoothedFilter& shelf, float* samples, const float* amounts, int length) noexcept
+        void storeMemory (std::array<Velmaren::SmoothedFilter, size>& sections) const noexcept
+        {
+            for (std::size_t k = 0; k < size; ++k)
+            {
+                sections[k].state1[0] = s1[k];
+                sections[k].state2[0] = s2[k];
+            }
+        }
+
+        /** The sample through every section in turn. */
+        float run (float x) noexcept
+        {
+            for (std::size_t k = 0; k < size; ++k)
+                x = step (k, x);
+
+            return x;
+        }
+
+        float step (std::size_t k, float x) noexcept
+        {
+            const auto y = b0[k] * x + s1[k];
+            s1[k] = b1[k] * x + c1[k] * y + s2[k];
+            s2[k] = b2[k] * x + c2[k] * y;
+            return y;
+        }
+
+        float b0[size], b1[size], b2[size], c1[size], c2[size], s1[size], s2[size];
+    };
+
+    /** The shelves over a run, each faded in per sample by the reduction amount. The
+        samples pass through every shelf in turn, so the shelves' recursions overlap. */
+    template <std::size_t size>
+    void crossfadeShelves (std::array<Velmaren::SmoothedFilter, size>& shelves, const float* input, const float* amounts,
+                           float* output, int length) noexcept
     {
-        const auto b0 = shelf.b0, b1 = shelf.b1, b2 = shelf.b2, c1 = shelf.c1, c2 = shelf.c2;
-        auto s1 = shelf.state1[0];
-        auto s2 = shelf.state2[0];
+        Cascade<size> cascade (shelves);
 
         for (int i = 0; i < length; ++i)
         {
-            const auto x = samples[i];
-            const auto y = b0 * x + s1;
-            s1 = b1 * x + c1 * y + s2;
-            s2 = b2 * x + c2 * y;
             const auto amount = amounts[i];
-            samples[i] = amount * y + (1.0f - amount) * x;
+            auto x = input[i];
+
+            for (std::size_t k = 0; k < size; ++k)
+                x = amount * cascade.step (k, x) + (1.0f - amount) * x;
+
+            output[i] = x;
         }
 
-        shelf.state1[0] = s1;
-        shelf.state2[0] = s2;
+        cascade.storeMemory (shelves);
     }
 
     void setMeter (juce::AudioProcessorParameter& meter, float level)
@@ -218,19 +254,25 @@ void DeesserChain::processRun (float* samples, int length) noexcept
         noiseSample = (float) noiseState * 4.6566e-18f * noiseAmplitude;
     }
 
-    const auto bytes = sizeof (float) * (std::size_t) length;
-    std::memcpy (reference, input, bytes);
-    std::memcpy (ess, input, bytes);
-    std::memcpy (hi, input, bytes);
-    std::memcpy (shelved, input, bytes);
+    // The three bands side by side, so that their recursions overlap.
+    Cascade<2> referenceSections (referenceBand);
+    Cascade<4> essSections (essBand);
+    Cascade<2> hiSections (hiBand);
 
-    filterInSeries (referenceBand, reference, length);
-    filterInSeries (essBand, ess, length);
-    filterInSeries (hiBand, hi, length);
+    for (int i = 0; i < length; ++i)
+    {
+        const auto x = input[i];
+        reference[i] = referenceSections.run (x);
+        ess[i] = essSections.run (x);
+        hi[i] = hiSections.run (x);
+    }
+
+    referenceSections.storeMemory (referenceBand);
+    essSections.storeMemory (essBand);
+    hiSections.storeMemory (hiBand);
     detect (reference, ess, amounts, length);
 
-    for (auto& shelf : shelves)
-        crossfadeShelf (shelf, shelved, amounts, length);
+    crossfadeShelves (shelves, input, amounts, shelved, length);
 
     for (int i = 0; i < length; ++i)
         samples[i] = input[i] * dryGain + wetGain * (hi[i] * hiSoloGain + ess[i] * essSoloGain + shelved[i] * shelfPathGain);
