@@ -50,12 +50,6 @@ public:
 
     void process (float* samples, int numSamples, const Settings& settings) noexcept;
 
-    /** 0 or 1: sibilance detected. */
-    float getTrigger() const noexcept { return trigger; }
-
-    /** The attack-smoothed trigger: how far the shelves are faded in. */
-    float getReductionAmount() const noexcept { return reductionAmount; }
-
 private:
     using Section = Velmaren::SmoothedFilter;
     static constexpr int shelvesPerGroup = 6;
