@@ -9,7 +9,8 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     juce-modules-source libpng-dev libjpeg-dev
     dpf-plugins-vst zam-plugins lsp-plugins-vst ardour
-    xvfb xauth x11-utils libgl1-mesa-dri
+    xvfb xauth libgl1-mesa-dri
+    fonts-manrope libfreetype-dev
     libx11-dev libxtst-dev libgl-dev
 )
 

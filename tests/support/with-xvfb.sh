@@ -1,20 +1,40 @@
 #!/bin/bash
-# Runs a command on a private Xvfb display. Xvfb picks a free display number itself
-# (-displayfd), so parallel test runs never race for one; it ends with the command.
+# Runs a command on a private Xvfb display. The display number is taken from a high range
+# (JUCE falls back to :0 when DISPLAY is unset, so other tests must never find a server
+# there); a number already in use makes Xvfb refuse it at once, and the next is tried,
+# so parallel runs never share or race for one. Xvfb ends with the command.
 set -euo pipefail
 
-displayFile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayFile" 2>/dev/null &
-xvfbPid=$!
-trap 'kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbPid" 2>/dev/null || true; rm -f "$displayFile"' EXIT
+xvfbPid=
+trap '[[ -n "$xvfbPid" ]] && { kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbPid" 2>/dev/null || true; }' EXIT
 
-for _ in $(seq 1 200); do
-    [[ -s "$displayFile" ]] && break
-    kill -0 "$xvfbPid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
+display=$((100 + $$ % 800))
+
+for _ in $(seq 1 50); do
+    if [[ -e "/tmp/.X$display-lock" || -e "/tmp/.X11-unix/X$display" ]]; then
+        display=$((display + 1))
+        continue
+    fi
+
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    xvfbPid=$!
+
+    for _ in $(seq 1 200); do
+        [[ -S "/tmp/.X11-unix/X$display" ]] && break
+        kill -0 "$xvfbPid" 2>/dev/null || break
+        sleep 0.05
+    done
+
+    if kill -0 "$xvfbPid" 2>/dev/null && [[ -S "/tmp/.X11-unix/X$display" ]]; then
+        export DISPLAY=":$display"
+        "$@"
+        exit
+    fi
+
+    wait "$xvfbPid" 2>/dev/null || true
+    xvfbPid=
+    display=$((display + 1))
 done
 
-[[ -s "$displayFile" ]] || { echo "Xvfb gave no display" >&2; exit 1; }
-DISPLAY=":$(head -n 1 "$displayFile")"
-export DISPLAY
-"$@"
+echo "No Xvfb display could be started" >&2
+exit 1

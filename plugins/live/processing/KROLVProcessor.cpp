@@ -1,11 +1,13 @@
 #include "KROLVProcessor.h"
 
-#include "ControlGlide.h"
 #include "KROLVEditor.h"
 
 #include <framework/editor/TopLevelEditor.h>
+#include <framework/processor/ControlGlide.h>
 
 #include <cmath>
+
+using Velmaren::controlGlide;
 
 namespace
 {
