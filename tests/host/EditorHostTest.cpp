@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace editortest;
 
 namespace
@@ -41,6 +43,59 @@ namespace
                 return false;
 
         return true;
+    }
+
+    // Clicks the settings button once the window has settled, and waits until the menu
+    // shows below the header.
+    bool openSettingsMenu (EditorWindow& window)
+    {
+        const HeaderButtons header;
+        auto before = window.screenshot();
+
+        window.idleUntil ([&]
+                          {
+                              const auto now = window.screenshot();
+                              const auto still = changedArea (before, now).isEmpty();
+                              before = now;
+                              return still;
+                          });
+
+        window.click (header.settingsX, header.y);
+
+        return window.idleUntil ([&]
+                                 {
+                                     const auto changed = changedArea (before, window.screenshot());
+                                     return ! changed.isEmpty() && changed.bottom > 60;
+                                 });
+    }
+
+    // Picks an entry of the settings menu with the keyboard, as a user may. A key that comes
+    // before the menu has the keyboard focus is lost, so when the outcome does not follow,
+    // the menu is closed (a click beside it) and the choice made again.
+    bool chooseInSettingsMenu (EditorWindow& window, std::initializer_list<const char*> keys,
+                               const std::function<bool()>& outcome)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (openSettingsMenu (window))
+            {
+                window.idle (std::chrono::milliseconds (300));
+
+                for (const char* key : keys)
+                {
+                    window.key (key);
+                    window.idle (std::chrono::milliseconds (100));
+                }
+
+                if (window.idleUntil (outcome, std::chrono::seconds (3)))
+                    return true;
+            }
+
+            window.click (300, 500);
+            window.idle (std::chrono::milliseconds (300));
+        }
+
+        return false;
     }
 
     class LiveEditor : public testing::Test
@@ -132,18 +187,12 @@ TEST_F (LiveEditor, MomentaryBypassIsOnWhilePressed)
 TEST_F (LiveEditor, ThemeChosenInTheSettingsMenuIsSavedAndRepaints)
 {
     EditorWindow window (instance);
-    const HeaderButtons header;
     Image before;
     window.idleUntil ([&] { before = window.screenshot(); return before.pixel (600, 400) != black; });
 
-    window.click (header.settingsX, header.y);
-    window.idle (std::chrono::milliseconds (200));
-
     // Theme is the first entry; its sub-menu lists "Modern", then "Vintage".
-    for (const char* key : { "Down", "Right", "Down", "Return" })
-        window.key (key);
-
-    EXPECT_TRUE (window.idleUntil ([&] { return rootProperty (instance, "plugin_theme") == "Vintage"; }));
+    EXPECT_TRUE (chooseInSettingsMenu (window, { "Down", "Right", "Down", "Return" },
+                                       [&] { return rootProperty (instance, "plugin_theme") == "Vintage"; }));
     EXPECT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (600, 400) != before.pixel (600, 400); }))
         << "the content was not repainted in the new theme";
 }
@@ -151,16 +200,10 @@ TEST_F (LiveEditor, ThemeChosenInTheSettingsMenuIsSavedAndRepaints)
 TEST_F (LiveEditor, SizeStepsKeepTheAspectAndAreStored)
 {
     EditorWindow window (instance);
-    const HeaderButtons header;
 
     // Size is the second entry; "Smaller" the first of its sub-menu.
-    window.click (header.settingsX, header.y);
-    window.idle (std::chrono::milliseconds (200));
-
-    for (const char* key : { "Down", "Down", "Right", "Return" })
-        window.key (key);
-
-    EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == WindowSize { 735, 615 }; }));
+    EXPECT_TRUE (chooseInSettingsMenu (window, { "Down", "Down", "Right", "Return" },
+                                       [&] { return window.windowSize() == WindowSize { 735, 615 }; }));
     EXPECT_EQ (window.editorRect(), (WindowSize { 735, 615 }));
     EXPECT_EQ (storedScale (instance), 0.75);
 }

@@ -7,14 +7,9 @@ namespace editortest
 namespace
 {
 
-class Attachments : public testing::Test
+class Attachments : public EditorOnDesktop
 {
 protected:
-    int indexOf (const char* id) { return processor.parameter (id).getParameterIndex(); }
-
-    TestProcessor processor;
-    OpenEditor open { processor };
-    TestContent& content = *open.content;
     PeerMouse mouse { open.editor };
 };
 

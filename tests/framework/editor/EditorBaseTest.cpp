@@ -5,15 +5,7 @@ namespace editortest
 namespace
 {
 
-class EditorBase : public testing::Test
-{
-protected:
-    int indexOf (const char* id) { return processor.parameter (id).getParameterIndex(); }
-
-    TestProcessor processor;
-    OpenEditor open { processor };
-    TestContent& content = *open.content;
-};
+using EditorBase = EditorOnDesktop;
 
 TEST_F (EditorBase, GesturePeriodHoldsEveryChangeUntilItEnds)
 {

@@ -253,4 +253,14 @@ struct OpenEditor
     HostLog log;
 };
 
+class EditorOnDesktop : public testing::Test
+{
+protected:
+    int indexOf (const char* id) { return processor.parameter (id).getParameterIndex(); }
+
+    TestProcessor processor;
+    OpenEditor open { processor };
+    TestContent& content = *open.content;
+};
+
 } // namespace editortest

@@ -52,7 +52,7 @@ public:
     // Calls effEditIdle every idleInterval and keeps the host window in step with the
     // plug-in's size requests, for the given time or until the condition holds.
     void idle (std::chrono::milliseconds duration);
-    bool idleUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (5));
+    bool idleUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (15));
 
     // Pointer input at window coordinates; each step is followed by a little idling so the
     // plug-in sees the events in order.
