@@ -203,8 +203,9 @@ TEST_F (LiveEditor, SizeStepsKeepTheAspectAndAreStored)
 
     // Size is the second entry; "Smaller" the first of its sub-menu.
     EXPECT_TRUE (chooseInSettingsMenu (window, { "Down", "Down", "Right", "Return" },
-                                       [&] { return window.windowSize() == WindowSize { 735, 615 }; }));
-    EXPECT_EQ (window.editorRect(), (WindowSize { 735, 615 }));
+                                       [&] { return window.editorRect() == WindowSize { 735, 615 }; }));
+    EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == WindowSize { 735, 615 }; }))
+        << "the host window did not follow";
     EXPECT_EQ (storedScale (instance), 0.75);
 }
 
