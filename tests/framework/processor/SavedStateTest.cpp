@@ -79,7 +79,8 @@ TEST (SavedState, NewInstanceWritesTheDocument)
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         ids.add (param->getStringAttribute ("id"));
 
-    EXPECT_EQ (ids, juce::StringArray ({ "fixture_frequency", "fixture_gain", "fixture_invert", "fixture_meter", "fixture_shape" }));
+    EXPECT_EQ (ids, juce::StringArray ({ "fixture_frequency", "fixture_gain", "fixture_invert", "fixture_meter", "fixture_shape",
+                                         "bypass" }));
     EXPECT_EQ (xml->getChildByName (FixtureProcessor::settingKey)->getStringAttribute ("value"), "initial");
 }
 
@@ -218,7 +219,7 @@ TEST (SavedState, DirectReplaceRules)
     EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::gainID), 0.0f) << "no value: the default";
     EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::shapeID), 2.0f);
     EXPECT_NEAR (plainValue (processor, FixtureProcessor::frequencyID), 440.0f, 0.1f) << "not named: unchanged";
-    EXPECT_TRUE (processor.isBypassed()) << "bypass is not part of the state";
+    EXPECT_FALSE (processor.isBypassed()) << "a state without bypass restores it off";
     EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern") << "unknown theme refused";
 
     const auto xml = xmlOf (save (processor));
@@ -226,6 +227,28 @@ TEST (SavedState, DirectReplaceRules)
     EXPECT_NE (xml->getChildByAttribute ("id", "retired_knob"), nullptr) << "unknown child kept";
     EXPECT_FALSE (xml->hasAttribute ("plugin_size")) << "root properties are the stored ones";
     EXPECT_EQ (xml->getStringAttribute ("version"), "65536");
+}
+
+TEST (SavedState, BypassIsSavedButMomentaryBypassIsNot)
+{
+    FixtureProcessor original;
+    original.getBypassParameter()->setValueNotifyingHost (1.0f);
+    const auto bypassedChunk = save (original);
+
+    for (auto* parameter : original.getParameters())
+        if (parameter->getName (0) == "Momentary Bypass")
+            parameter->setValueNotifyingHost (1.0f);
+
+    EXPECT_EQ (save (original), bypassedChunk) << "momentary bypass is released on reload";
+    EXPECT_EQ (xmlOf (bypassedChunk)->getChildByAttribute ("id", "momentary_bypass"), nullptr);
+
+    FixtureProcessor restored;
+    restore (restored, bypassedChunk);
+    EXPECT_TRUE (restored.isBypassed());
+    EXPECT_EQ (save (restored), bypassedChunk) << "the bypass child is read, not kept twice";
+
+    restore (restored, chunkOf (fixtureState ("", "<PARAM id=\"fixture_gain\" value=\"1\"/>")));
+    EXPECT_FALSE (restored.isBypassed());
 }
 
 TEST (SavedState, NonFiniteValuesKeepTheParameter)
