@@ -1,10 +1,12 @@
 #include "Delay.h"
 
-#include "ControlGlide.h"
+#include <framework/processor/ControlGlide.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+using Velmaren::controlGlide;
 
 namespace
 {
