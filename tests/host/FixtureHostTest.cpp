@@ -154,3 +154,9 @@ TEST_F (FixtureInHost, ChunkIsTheStateDocument)
 
     EXPECT_EQ (xml.find ("momentary_bypass"), std::string::npos);
 }
+
+TEST_F (FixtureInHost, NoTailAndNoSoundInStop)
+{
+    EXPECT_EQ (instance.dispatch (effGetTailSize), 0);
+    EXPECT_NE (instance.flags() & effFlagsNoSoundInStop, 0);
+}

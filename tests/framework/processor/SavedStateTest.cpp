@@ -148,6 +148,63 @@ TEST (SavedState, UnreadableChunksChangeNothing)
     EXPECT_EQ (save (processor), before);
 }
 
+TEST (SavedState, ChunksThatAreNotOursNeverReachTheParser)
+{
+    auto rawChunk = [] (const std::string& xml) {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xml.size());
+        out.write (xml.data(), xml.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+
+    auto nested = [] (int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<Other>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</Other>";
+        return xml;
+    };
+
+    // A parsed state with another root tag reaches the import hook: these must not.
+    const std::pair<const char*, std::string> refused[] = {
+        { "invalid UTF-8", "<Other a=\"\xCB\x8E\xAC\xBB\xA6\"/>" },
+        { "overlong UTF-8", "<Other a=\"\xC0\xAF\"/>" },
+        { "UTF-16 surrogate", "<Other a=\"\xED\xA0\x80\"/>" },
+        { "nine levels", nested (9) },
+        { "20,000 levels", nested (20000) },
+        { "comment", "<!-- x --><Other/>" },
+        { "CDATA", "<Other><![CDATA[<a>]]></Other>" },
+        { "processing instruction", "<Other><?x?></Other>" },
+        { "tag left open", "<Other a=\"1\"" },
+        { "more than a megabyte", "<Other a=\"" + std::string (1 << 20, 'x') + "\"/>" },
+    };
+
+    for (const auto& [what, xml] : refused)
+    {
+        ConvertingProcessor processor;
+        restore (processor, rawChunk (xml));
+        EXPECT_TRUE (processor.converted.empty()) << what;
+    }
+
+    // The older layouts' three levels, text beyond ASCII and quoted markup still pass.
+    const std::pair<const char*, std::string> accepted[] = {
+        { "older layout", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Other><PARAMS><PARAM id=\"a\" value=\"1\"/></PARAMS></Other>" },
+        { "eight levels", nested (8) },
+        { "text beyond ASCII", "<Other name=\"Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8E\xB5\"/>" },
+        { "markup in quotes", "<Other a=\"/>\" b='<x>'/>" },
+    };
+
+    for (const auto& [what, xml] : accepted)
+    {
+        ConvertingProcessor processor;
+        restore (processor, rawChunk (xml));
+        EXPECT_EQ (processor.converted.size(), 1u) << what;
+    }
+}
+
 TEST (SavedState, LengthFieldBeyondTheDataReadsWhatIsThere)
 {
     FixtureProcessor original;
@@ -297,4 +354,12 @@ TEST (SavedState, ThemeFromAnotherThreadIsAppliedOnTheMessageThread)
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (processor.lookAndFeel->getTheme(), "Vintage");
+
+    // A theme chosen between a restore and the message loop's turn is the one that stays.
+    std::thread again ([&] { restore (processor, chunk); });
+    again.join();
+    processor.parameters.state.setProperty ("plugin_theme", "Modern", nullptr);
+    processor.lookAndFeel->setTheme ("Modern");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern");
 }
