@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace Velmaren
 {
 
@@ -201,5 +206,10 @@ struct HostCallGuard
     ProcessGuard<float> floatCalls;
     ProcessGuard<double> doubleCalls;
 };
+
+/** For the VST client, which sees JUCE's processor only: the guard of a processor of the
+    framework's kind, and its reset, taken under the processor's callback lock. */
+HostCallGuard& hostCallGuardOf (juce::AudioProcessor& processor);
+void resetProcessingStateOf (juce::AudioProcessor& processor);
 
 } // namespace Velmaren

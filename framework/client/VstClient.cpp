@@ -16,7 +16,9 @@
  #error "JUCE's VST client must compile against our ABI header in platform/vst2, not any other"
 #endif
 
-#include <framework/processor/AudioProcessor.h>
+// Only the guard's own header: the framework's processor brings in GUI headers, which
+// must not meet the client's configuration of them.
+#include <framework/client/HostCallGuard.h>
 
 namespace
 {
@@ -34,10 +36,15 @@ namespace
     template struct ProcessorAccess<&JuceVSTWrapper::processor>;
 
     /** Every plug-in built with this client has a processor of the framework's kind. */
-    Velmaren::AudioProcessor& processorOf (Vst2::AEffect* effect)
+    juce::AudioProcessor& processorOf (Vst2::AEffect* effect)
     {
         auto& wrapper = *static_cast<JuceVSTWrapper*> (effect->object);
-        return static_cast<Velmaren::AudioProcessor&> (*(wrapper.*wrapperProcessor()));
+        return *(wrapper.*wrapperProcessor());
+    }
+
+    Velmaren::HostCallGuard& guardOf (Vst2::AEffect* effect)
+    {
+        return Velmaren::hostCallGuardOf (processorOf (effect));
     }
 
     // JUCE's own callbacks, the same for every instance of this library.
@@ -70,12 +77,12 @@ namespace
 
             case Vst2::effSetBlockSize:
                 value = Velmaren::HostLimits::blockSizeFor (value);
-                processorOf (effect).hostCallGuard.blockSize = (int) value;
+                guardOf (effect).blockSize = (int) value;
                 break;
 
             case Vst2::effMainsChanged:
             {
-                auto& guard = processorOf (effect).hostCallGuard;
+                auto& guard = guardOf (effect);
 
                 if (value == 0)
                 {
@@ -112,15 +119,12 @@ namespace
 
         guard.process (inputs, effect->numInputs, outputs, effect->numOutputs, numFrames,
                        [&] (Sample** channels, int length) { juceProcess (effect, channels, channels, length); },
-                       [&] {
-                           const juce::ScopedLock lock (processor.getCallbackLock());
-                           processor.resetProcessingState();
-                       });
+                       [&] { Velmaren::resetProcessingStateOf (processor); });
     }
 
     void guardedProcessReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, int32 numFrames)
     {
-        auto& guard = processorOf (effect).hostCallGuard;
+        auto& guard = guardOf (effect);
         guardedProcess (effect, inputs, outputs, numFrames, guard.floatCalls, guard.resumed.load(),
                         juceProcessReplacing.load());
     }
@@ -128,7 +132,7 @@ namespace
     void guardedProcessDoubleReplacing (Vst2::AEffect* effect, double** inputs, double** outputs, int32 numFrames)
     {
         // Double precision only for a plug-in that said it takes it.
-        auto& guard = processorOf (effect).hostCallGuard;
+        auto& guard = guardOf (effect);
         const bool takesDoubles = (effect->flags & Vst2::effFlagsCanDoubleReplacing) != 0;
         guardedProcess (effect, inputs, outputs, numFrames, guard.doubleCalls, guard.resumed.load() && takesDoubles,
                         juceProcessDoubleReplacing.load());

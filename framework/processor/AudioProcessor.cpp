@@ -166,4 +166,16 @@ void AudioProcessor::handleAsyncUpdate()
         lookAndFeel->setTheme (theme);
 }
 
+//==============================================================================
+HostCallGuard& hostCallGuardOf (juce::AudioProcessor& processor)
+{
+    return static_cast<AudioProcessor&> (processor).hostCallGuard;
+}
+
+void resetProcessingStateOf (juce::AudioProcessor& processor)
+{
+    const juce::ScopedLock lock (processor.getCallbackLock());
+    static_cast<AudioProcessor&> (processor).resetProcessingState();
+}
+
 } // namespace Velmaren

@@ -55,11 +55,23 @@ namespace
                                          { "ft_3", "Hi-shelf" }, { "f_3", "5180" }, { "g_3", "6" } } };
         const StageSpec lspDelay { peer ("lsp-plugins/slap-delay-stereo.so"), { { "dm0", "Time" }, { "dt0", "100" } } };
 
+        // Sibilance taken down above 4 kHz when the band around 6 kHz is loud, 1 ms attack.
+        const StageSpec zamDynamicShelf { peer ("ZamDynamicEQ-vst.so"),
+                                          { { "Peak", "0" }, { "High Shelf", "1" }, { "Boost / Cut", "0" },
+                                            { "Detect Frequenc", "6000" }, { "Target Frequenc", "4000" },
+                                            { "Threshold", "-30" }, { "Ratio", "5" }, { "Max Boost/Cut", "10" },
+                                            { "Attack", "1" }, { "Release", "20" } } };
+        const StageSpec lspSideChainCompressor { peer ("lsp-plugins/compressor-mono.so"),
+                                                 { { "scm", "Peak" }, { "shpm", "24 dB/oct" }, { "shpf", "4000" },
+                                                   { "al", "-30" }, { "cr", "5" }, { "at", "1" }, { "rt", "20" } } };
+
         return {
             { "peers: ZAM gate, compressor, EQ x2, delay x2, MVerb",
               { zamGate, zamCompressor, zamEqualiser, zamDelay, mverb } },
             { "peers: LSP gate, compressor, parametric EQ, slapback delay",
               { lspGate, lspCompressor, lspEqualiser, lspDelay } },
+            { "peers: ZAM dynamic EQ, high shelf cut by a 6 kHz detector", { zamDynamicShelf } },
+            { "peers: LSP compressor keyed through a 4 kHz high-pass", { lspSideChainCompressor } },
         };
     }
 
