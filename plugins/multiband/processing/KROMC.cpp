@@ -201,30 +201,7 @@ bool KROMC::needsStateConversion (const juce::ValueTree& state)
 
 void KROMC::convertState (const juce::ValueTree& state)
 {
-    static const juce::Identifier legacyType ("PARAMS"), parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
-    const auto legacy = state.getChildWithName (legacyType);
-
-    if (! legacy.isValid())
-        return;
-
-    // The live tree is only ever replaced, under its lock, never written in place from
-    // the host's thread.
-    auto converted = parameters.copyState();
-
-    for (auto child : converted)
-    {
-        if (! child.hasType (parameterType))
-            continue;
-
-        const auto text = legacy.getChildWithProperty (idProperty, child[idProperty])[valueProperty].toString();
-        const auto value = text.getDoubleValue();
-
-        if (text.isNotEmpty() && std::isfinite (value))
-            child.setProperty (valueProperty, value, nullptr);
-    }
-
-    Velmaren::SavedState::takeExactValues (converted, parameters);
-    parameters.replaceState (converted);
+    Velmaren::SavedState::importLegacyParameters (state, parameters);
 }
 
 //==============================================================================
