@@ -444,20 +444,24 @@ void KROMC::processFrame (float* const* channels, int numChannels, int i, const 
     }
 
     const bool keyIsMetered = keyChannel != nullptr || block.eqIn;
-    const bool playKey = block.listen && keyChannel != nullptr;
+    MultibandFilterBank::Frame x;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto x = channels[ch][i] + noiseSample;
-        inputPeak = std::max (inputPeak, std::abs (keyIsMetered ? key : x));
-
-        const auto bands = filterBank.splitBands (ch, x);
-        const auto shelved = filterBank.shelve (ch, x, weights);
-
-        channels[ch][i] = playKey ? key
-                                  : outputFade * (soloGains[0] * bands[0] + soloGains[1] * bands[1] + soloGains[2] * bands[2]
-                                                  + soloGains[3] * bands[3] + makeupGain * noSoloGain * shelved);
+        x[(size_t) ch] = channels[ch][i] + noiseSample;
+        inputPeak = std::max (inputPeak, std::abs (keyIsMetered ? key : x[(size_t) ch]));
     }
+
+    std::array<MultibandFilterBank::Frame, numBands> bands;
+    filterBank.splitBands (x, numChannels, bands);
+    filterBank.shelve (x, numChannels, weights);
+
+    const bool playKey = block.listen && keyChannel != nullptr;
+
+    for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+        channels[ch][i] = playKey ? key
+                                  : outputFade * (soloGains[0] * bands[0][ch] + soloGains[1] * bands[1][ch] + soloGains[2] * bands[2][ch]
+                                                  + soloGains[3] * bands[3][ch] + makeupGain * noSoloGain * x[ch]);
 
     noiseSeed = (std::int32_t) ((std::uint32_t) noiseSeed * 16807u);
     noiseSample = (float) noiseSeed * noiseScale * noiseGain;

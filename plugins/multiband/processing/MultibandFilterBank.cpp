@@ -161,7 +161,6 @@ void MultibandFilterBank::update (const std::array<float, numCrossovers>& crosso
 
 MultibandFilterBank::Bands MultibandFilterBank::peekBands (int channel, float x) const noexcept
 {
-    const auto& memory = crossoverMemory[(size_t) channel];
     Bands bands {};
 
     for (int b = 0; b < numBands; ++b)
@@ -171,7 +170,7 @@ MultibandFilterBank::Bands MultibandFilterBank::peekBands (int channel, float x)
         for (int s = crossoverBands[b].begin; s < crossoverBands[b].end; ++s)
         {
             const auto& section = crossoverFilters[(size_t) s];
-            u = mix (section.wet, section.b0 * u + memory[(size_t) s].state1, section.dry, u);
+            u = mix (section.wet, section.b0 * u + crossoverMemory[(size_t) s][(size_t) channel].state1, section.dry, u);
         }
 
         bands[(size_t) b] = u;
@@ -180,45 +179,38 @@ MultibandFilterBank::Bands MultibandFilterBank::peekBands (int channel, float x)
     return bands;
 }
 
-MultibandFilterBank::Bands MultibandFilterBank::splitBands (int channel, float x) noexcept
+void MultibandFilterBank::splitBands (const Frame& x, int numChannels, std::array<Frame, numBands>& bands) noexcept
 {
-    auto& memory = crossoverMemory[(size_t) channel];
-    Bands bands {};
-
     for (int b = 0; b < numBands; ++b)
     {
-        auto u = x;
+        auto& u = bands[(size_t) b];
+        u = x;
 
         for (int s = crossoverBands[b].begin; s < crossoverBands[b].end; ++s)
         {
             const auto& section = crossoverFilters[(size_t) s];
-            u = mix (section.wet, step (section, memory[(size_t) s], u), section.dry, u);
+            auto& memory = crossoverMemory[(size_t) s];
+
+            for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+                u[ch] = mix (section.wet, step (section, memory[ch], u[ch]), section.dry, u[ch]);
         }
-
-        bands[(size_t) b] = u;
     }
-
-    return bands;
 }
 
-float MultibandFilterBank::shelve (int channel, float x, const std::array<Weights, numBands>& bandWeights) noexcept
+void MultibandFilterBank::shelve (Frame& x, int numChannels, const std::array<Weights, numBands>& bandWeights) noexcept
 {
-    auto& memory = shelfMemory[(size_t) channel];
-    auto u = x;
+    const auto run = [&] (int s, float wet, float dry) {
+        const auto& section = shelfFilters[(size_t) s];
+        auto& memory = shelfMemory[(size_t) s];
+
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+            x[ch] = mix (wet, step (section, memory[ch], x[ch]), dry, x[ch]);
+    };
 
     for (int b = 0; b < numBands; ++b)
-    {
-        const auto weights = bandWeights[(size_t) b];
-
         for (int s = shelfBands[b].begin; s < shelfBands[b].end; ++s)
-            u = mix (weights.wet, step (shelfFilters[(size_t) s], memory[(size_t) s], u), weights.dry, u);
-    }
+            run (s, bandWeights[(size_t) b].wet, bandWeights[(size_t) b].dry);
 
     for (int s = unswitchedShelves; s < numShelfSections; ++s)
-    {
-        const auto& section = shelfFilters[(size_t) s];
-        u = mix (section.wet, step (section, memory[(size_t) s], u), section.dry, u);
-    }
-
-    return u;
+        run (s, shelfFilters[(size_t) s].wet, shelfFilters[(size_t) s].dry);
 }

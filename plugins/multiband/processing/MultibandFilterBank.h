@@ -27,6 +27,9 @@ public:
 
     using Bands = std::array<float, numBands>;
 
+    /** One sample of each channel. */
+    using Frame = std::array<float, maxChannels>;
+
     /** How far a band's shelves are switched in: output = wet × shelved + dry × input. */
     struct Weights
     {
@@ -47,12 +50,13 @@ public:
         it was. */
     Bands peekBands (int channel, float x) const noexcept;
 
-    /** The four band signals of one channel's sample; the channel's memory advances. */
-    Bands splitBands (int channel, float x) noexcept;
+    /** The four band signals of each channel's sample; the memory advances. Channels
+        run side by side, section by section, so that their work overlaps. */
+    void splitBands (const Frame& x, int numChannels, std::array<Frame, numBands>& bands) noexcept;
 
-    /** One channel's sample through every shelf in series, each band's shelves mixed
-        with that band's weights. */
-    float shelve (int channel, float x, const std::array<Weights, numBands>& bandWeights) noexcept;
+    /** Each channel's sample through every shelf in series, in place, each band's
+        shelves mixed with that band's weights. */
+    void shelve (Frame& x, int numChannels, const std::array<Weights, numBands>& bandWeights) noexcept;
 
     std::array<Velmaren::SmoothedFilter, numCrossoverSections> crossoverFilters;
     std::array<Velmaren::SmoothedFilter, numShelfSections> shelfFilters;
@@ -63,6 +67,7 @@ private:
         float state1 = 0, state2 = 0;
     };
 
-    std::array<std::array<Memory, numCrossoverSections>, maxChannels> crossoverMemory {};
-    std::array<std::array<Memory, numShelfSections>, maxChannels> shelfMemory {};
+    // By section, then channel: the channels of one section sit side by side.
+    std::array<std::array<Memory, maxChannels>, numCrossoverSections> crossoverMemory {};
+    std::array<std::array<Memory, maxChannels>, numShelfSections> shelfMemory {};
 };
