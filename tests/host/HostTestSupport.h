@@ -4,11 +4,14 @@
 // the filter responses expected values are worked out from, and the parameter list check.
 
 #include <kro/vsthost/PluginInstance.h>
+#include <kro/vsthost/PluginLibrary.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +48,29 @@ namespace hosttest
     {
         const auto ratio = std::tan (pi * frequency / sampleRate) / std::tan (pi * corner / sampleRate);
         return 1.0 / std::sqrt (1.0 + std::pow (lowPass ? ratio : 1.0 / ratio, 8.0));
+    }
+
+    /** A new instance with the settings typed in, resumed and ready to process. */
+    inline std::unique_ptr<kro::vsthost::PluginInstance> startInstance (std::shared_ptr<const kro::vsthost::PluginLibrary> library,
+                                                                        const Settings& settings, double sampleRate, int blockSize)
+    {
+        auto instance = std::make_unique<kro::vsthost::PluginInstance> (std::move (library), sampleRate, blockSize);
+
+        for (const auto& [index, text] : settings)
+            EXPECT_TRUE (instance->setParameterFromText (index, text)) << index << " " << text;
+
+        instance->resume();
+        return instance;
+    }
+
+    /** JUCE's binary XML, as a host stores it. */
+    inline std::vector<unsigned char> chunkOf (const std::string& xml)
+    {
+        const auto size = (std::uint32_t) xml.size();
+        std::string bytes { 'V', 'C', '2', '!', (char) size, (char) (size >> 8), (char) (size >> 16), (char) (size >> 24) };
+        bytes += xml;
+        bytes += '\0';
+        return { bytes.begin(), bytes.end() };
     }
 
     struct ParameterFacts

@@ -68,14 +68,8 @@ namespace
         /** A fresh, running instance with the block soloed and the settings applied. */
         std::unique_ptr<PluginInstance> instanceWith (int solo, const Settings& settings)
         {
-            auto instance = std::make_unique<PluginInstance> (library, sampleRate, blockSize);
-
-            for (const auto& [index, text] : Settings { { solo, "On" } } + settings)
-                EXPECT_TRUE (instance->setParameterFromText (index, text)) << index << " " << text;
-
-            instance->resume();
             position = 0;
-            return instance;
+            return startInstance (library, Settings { { solo, "On" } } + settings, sampleRate, blockSize);
         }
 
         /** Plays the signal for `seconds` and returns output over input RMS of the last

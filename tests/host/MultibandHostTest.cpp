@@ -100,33 +100,14 @@ namespace
         return std::pow (wet * sectionGain + (1.0 - wet), 3.0);
     }
 
-    std::vector<unsigned char> binaryXml (const std::string& xml)
-    {
-        const auto length = (std::uint32_t) xml.size();
-        std::vector<unsigned char> chunk { 'V', 'C', '2', '!' };
-
-        for (int shift = 0; shift < 32; shift += 8)
-            chunk.push_back ((unsigned char) (length >> shift));
-
-        chunk.insert (chunk.end(), xml.begin(), xml.end());
-        chunk.push_back (0);
-        return chunk;
-    }
-
     class MultibandInHost : public testing::Test
     {
     protected:
         /** A fresh, running instance with the settings typed in. */
         std::unique_ptr<PluginInstance> start (const Settings& settings, double rate = 48000.0)
         {
-            auto instance = std::make_unique<PluginInstance> (library, rate, blockSize);
-
-            for (const auto& [index, text] : settings)
-                EXPECT_TRUE (instance->setParameterFromText (index, text)) << index << " " << text;
-
-            instance->resume();
             position = 0;
-            return instance;
+            return startInstance (library, settings, rate, blockSize);
         }
 
         /** Plays the main signal on both channels and the key on the side chain until
@@ -467,7 +448,7 @@ TEST_F (MultibandInHost, OlderStatesAreImportedAndNewerOnesTakenAsTheyAre)
 {
     // Each state says -10 dB in its own parameter list and -20 dB in the older layout's.
     auto state = [] (const std::string& root, const std::string& version) {
-        return binaryXml ("<" + root + " plugin_size=\"1\" plugin_theme=\"Modern\"" + version + ">"
+        return chunkOf ("<" + root + " plugin_size=\"1\" plugin_theme=\"Modern\"" + version + ">"
                           + "<PARAM id=\"kromc_threshold\" value=\"-10\"/>"
                           + "<PARAMS><PARAM id=\"kromc_threshold\" value=\"-20\"/>"
                           + "<PARAM id=\"kromc_makeup\" value=\"nan\"/><PARAM id=\"kromc_attack\" value=\"\"/>"

@@ -229,6 +229,7 @@ void KROMC::prepareToPlay (double sampleRate, int)
     reductionDecay = (float) std::exp (-10240.0 / sampleRate);
     levelDecay = (float) std::pow (10.0, -1024.0 / sampleRate);
 
+    // A new section is the side EQ's start: 1000 Hz, 0 dB, Q 1, fully dry.
     sideEqFilter = {};
     sideEqFilter.type = Type::peak;
     sideEqFilter.samplePeriod = 1.0f / (float) (integerSampleRate > 0 ? integerSampleRate : 44100);
