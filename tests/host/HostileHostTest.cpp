@@ -201,7 +201,7 @@ TEST_P (Hostile, InputThatIsNotAudioLeavesNoTrace)
 TEST_P (Hostile, OversizedCallsAreCutIntoDeclaredBlocks)
 {
     const int declared = 256, frames = 5 * declared + 17;
-    const auto input = noise (2, frames);
+    const auto input = noise (4, frames);
 
     for (bool inPlace : { false, true })
     {
@@ -229,7 +229,7 @@ TEST_P (Hostile, OversizedCallsAreCutIntoDeclaredBlocks)
 TEST_P (Hostile, SharedAndMissingOutputsAreServed)
 {
     const int declared = 128, frames = 3 * declared;
-    const auto input = noise (2, frames);
+    const auto input = noise (4, frames);
 
     auto reference = open (plugin, sampleRate, declared);
     reference->resume();
