@@ -1,5 +1,6 @@
 // The framework's editor shell through our test host: window size and scale, the header,
-// the momentary-bypass button, a slider drag's host gesture and the settings menu.
+// the momentary-bypass button, a slider drag's host gesture and the settings menu. The
+// menu's size steps are covered beside the editor itself, on the desktop.
 
 #include "EditorTestSupport.h"
 
@@ -195,18 +196,6 @@ TEST_F (LiveEditor, ThemeChosenInTheSettingsMenuIsSavedAndRepaints)
                                        [&] { return rootProperty (instance, "plugin_theme") == "Vintage"; }));
     EXPECT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (600, 400) != before.pixel (600, 400); }))
         << "the content was not repainted in the new theme";
-}
-
-TEST_F (LiveEditor, SizeStepsKeepTheAspectAndAreStored)
-{
-    EditorWindow window (instance);
-
-    // Size is the second entry; "Smaller" the first of its sub-menu.
-    EXPECT_TRUE (chooseInSettingsMenu (window, { "Down", "Down", "Right", "Return" },
-                                       [&] { return window.editorRect() == WindowSize { 735, 615 }; }));
-    EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == WindowSize { 735, 615 }; }))
-        << "the host window did not follow";
-    EXPECT_EQ (storedScale (instance), 0.75);
 }
 
 TEST_F (FixtureEditor, SliderDragIsOneHostGesture)
