@@ -148,7 +148,7 @@ void SpectralCompressor::prepare (double rate)
     }
 
     sampleRate = (int) rate;
-    outputGain = threshold = inverseKnee = 0.0f;
+    outputGain = threshold = 0.0f;
 
     // Until the first control tick sets each group's own time constant.
     const auto coefficient = onePoleCoefficient (preparedEnvelopeSeconds * (float) sampleRate);
