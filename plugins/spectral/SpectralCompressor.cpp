@@ -23,15 +23,14 @@ namespace
     constexpr int controlMask = 63;      // a control tick every 64 samples, at every rate
     constexpr int samplesPerEnvelopeStep = envelopeStepMask + 1;
 
-    /** The cut of a group's bells at full compression, from the group's depth, and where
-        the range mode puts the bands. The depth maps to the bell gain in two straight
-        segments, fitted per range so that the three overlapping bells of a group add up
-        to about the depth. */
+    /** Where a range mode puts the bands, and the cut of a group's bells at full
+        compression: each bell takes the group's depth through two straight segments
+        whose constants differ from range to range. */
     struct RangeMode
     {
         float split, shallowSlope, steepSlope, steepOffset;
-        float startFrequency, topFrequency, q;
-        float bandRatio;  // (top / start)^(1/17): band 17 sits on the top
+        float startFrequency, q;
+        float bandRatio;  // (top / start)^(1/17): band 17 sits on the range's top
         float groupRatio; // (top / start)^(1/6)
 
         float bellGain (float depthDecibels) const noexcept
@@ -42,12 +41,12 @@ namespace
     };
 
     constexpr RangeMode rangeModes[SpectralCompressor::numRangeModes] = {
-        { 12.147f, 2.54593f, 6.50749f, 18.88872f, 20.0f, 400.0f, 2.4f, 1.1927f, 1.6475489f },      // Low
-        { 12.775f, 2.67339f, 6.34768f, 17.51903f, 20.0f, 6000.0f, 1.1f, 1.398663f, 2.5873404f },   // Low Mid
-        { 12.084f, 2.5326f, 6.4407f, 18.63402f, 200.0f, 6000.0f, 2.1f, 1.221489f, 1.7627348f },    // Mid
-        { 12.361f, 2.59066f, 6.39721f, 18.14966f, 200.0f, 18000.0f, 1.5f, 1.303033f, 2.1169329f }, // Hi Mid
-        { 12.119f, 2.53995f, 6.52923f, 19.02092f, 4000.0f, 18000.0f, 5.0f, 1.092507f, 1.284898f }, // Hi
-        { 12.629f, 2.64701f, 6.1113f, 16.51769f, 20.0f, 18000.0f, 0.9f, 1.492035f, 3.1072326f },   // Full Range
+        { 12.147f, 2.54593f, 6.50749f, 18.88872f, 20.0f, 2.4f, 1.1927f, 1.6475489f },     // Low, up to 400 Hz
+        { 12.775f, 2.67339f, 6.34768f, 17.51903f, 20.0f, 1.1f, 1.398663f, 2.5873404f },   // Low Mid, up to 6 kHz
+        { 12.084f, 2.5326f, 6.4407f, 18.63402f, 200.0f, 2.1f, 1.221489f, 1.7627348f },    // Mid, up to 6 kHz
+        { 12.361f, 2.59066f, 6.39721f, 18.14966f, 200.0f, 1.5f, 1.303033f, 2.1169329f },  // Hi Mid, up to 18 kHz
+        { 12.119f, 2.53995f, 6.52923f, 19.02092f, 4000.0f, 5.0f, 1.092507f, 1.284898f },  // Hi, up to 18 kHz
+        { 12.629f, 2.64701f, 6.1113f, 16.51769f, 20.0f, 0.9f, 1.492035f, 3.1072326f },    // Full Range, up to 18 kHz
     };
 
     /** Modes are numbered from 1; anything the table does not name is Full Range. */
@@ -212,8 +211,9 @@ void SpectralCompressor::updateControlValues()
 
 void SpectralCompressor::setGroupEnvelopes (float startFrequency, float groupRatio)
 {
-    // A group's time constant grows with the period of its lowest band: 20 ms at 1 kHz,
-    // scaled by the square root of the period, counted in envelope steps.
+    // Low groups follow slowly enough to hold a level over their long periods: 20 ms at
+    // 1 kHz, scaled by the square root of the period at the group's reference frequency
+    // (near its lowest band), counted in envelope steps.
     auto reference = startFrequency;
 
     for (int group = 0; group < numGroups; ++group)
@@ -243,13 +243,14 @@ void SpectralCompressor::stepEnvelopes() noexcept
         envelope.heldLevel = std::max (envelope.level, envelope.heldLevel * heldLevelDecay);
 
         // Half the log2 of the mean square is the log2 of the RMS level.
-        envelope.excess = (Velmaren::Log2Math::fastLog2 (envelope.level) * 0.5f - threshold) * inverseKnee;
-        envelope.amount = std::clamp (envelope.excess, 0.0f, 1.0f);
-        envelope.heldAmount = std::max (envelope.amount, envelope.heldAmount * releaseCoefficient + antiDenormal);
+        const auto excess = (Velmaren::Log2Math::fastLog2 (envelope.level) * 0.5f - threshold) * inverseKnee;
+        const auto amount = std::clamp (excess, 0.0f, 1.0f);
+        envelope.heldAmount = std::max (amount, envelope.heldAmount * releaseCoefficient + antiDenormal);
 
+        // The band's bell fades in by how far the band is over the threshold.
         auto& bell = bellSections[(size_t) band];
-        bell.wet = envelope.amount;
-        bell.dry = 1.0f - envelope.amount;
+        bell.wet = amount;
+        bell.dry = 1.0f - amount;
     }
 }
 

@@ -68,9 +68,7 @@ private:
         float energy = 0;     // squared detector output since the last step
         float level = 0;      // smoothed mean square
         float heldLevel = 0;
-        float excess = 0;
-        float amount = 0;     // 0 to 1: how far the band's bell is faded in
-        float heldAmount = 0;
+        float heldAmount = 0; // how far the band's bell was faded in, 0 to 1, held for the editor
     };
 
     struct RawValues
