@@ -31,13 +31,11 @@ namespace
     }
 
     /** Resumed, with the deepest cut in every band above the given threshold. */
-    std::unique_ptr<PluginInstance> openCompressing (double sampleRate, const char* thresholdText, const char* kneeText,
-                                                     const char* rangeText = "6")
+    std::unique_ptr<PluginInstance> openCompressing (double sampleRate, const char* thresholdText, const char* kneeText)
     {
         auto instance = open (sampleRate);
         instance->setParameterFromText (threshold, thresholdText);
         instance->setParameterFromText (knee, kneeText);
-        instance->setParameterFromText (range, rangeText);
 
         for (int group = 0; group < 6; ++group)
             instance->setParameterFromText (firstDepth + group, "-24");
@@ -275,12 +273,17 @@ TEST (SpectralInHost, PlaysNoOldAudioAfterSuspendAndResume)
 
 TEST (SpectralInHost, OutputStaysFiniteFrom22050To192000Hz)
 {
+    const auto instance = openCompressing (44100.0, "-60", "1");
+
     for (double rate : { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
+        instance->suspend();
+        instance->setSampleRate (rate);
+        instance->resume();
+
         for (const char* mode : { "5", "6" }) // the ranges with bands up to 18 kHz
         {
-            const auto instance = openCompressing (rate, "-60", "1", mode);
-
+            instance->setParameterFromText (range, mode);
             const auto length = (int) (rate / 4);
             const auto output = run (*instance, { noise (length, 1.0f, 5), tones ({ { 17000.0, 1.0f } }, rate, length) });
 
