@@ -37,6 +37,10 @@ namespace
             { "Delay Feedback", "50" }, { "Delay Output Level", "-10" }, { "Reverb Output Level", "-10" } } },
         { "kro_deesser",
           { { "Ess Threshold", "-50" }, { "Ess Frequency", "3000" }, { "Hi In", "On" }, { "Hi Depth", "-6" } } },
+        // Every band working; keyed by its own bands, the dearer of its key paths.
+        { "kro_multiband",
+          { { "Master Threshold", "-30" }, { "Attack", "5" }, { "Release", "20" }, { "Knee", "6" }, { "Makeup", "6" },
+            { "Band 1 Depth", "-12" }, { "Band 2 Depth", "-12" }, { "Band 3 Depth", "-12" }, { "Band 4 Depth", "-12" } } },
         { "kro_spectral",
           { { "Threshold", "-40" }, { "Knee", "5" }, { "Band 1 Depth", "-24" }, { "Band 2 Depth", "-24" },
             { "Band 3 Depth", "-24" }, { "Band 4 Depth", "-24" }, { "Band 5 Depth", "-24" }, { "Band 6 Depth", "-24" } } },
@@ -82,6 +86,20 @@ namespace
                                                  { { "scm", "Peak" }, { "shpm", "24 dB/oct" }, { "shpf", "4000" },
                                                    { "al", "-30" }, { "cr", "5" }, { "at", "1" }, { "rt", "20" } } };
 
+        // Four bands split at 100, 500 and 5 kHz (ZAM's has three), each compressing from -30 dB.
+        const StageSpec lspMultiband { peer ("lsp-plugins/mb-compressor-stereo.so"),
+                                       { { "sf_2", "100" }, { "sf_4", "500" }, { "sf_6", "5000" },
+                                         { "al_0", "-30" }, { "al_2", "-30" }, { "al_4", "-30" }, { "al_6", "-30" },
+                                         { "cr_0", "4" }, { "cr_2", "4" }, { "cr_4", "4" }, { "cr_6", "4" },
+                                         { "at_0", "5" }, { "at_2", "5" }, { "at_4", "5" }, { "at_6", "5" },
+                                         { "rt_0", "20" }, { "rt_2", "20" }, { "rt_4", "20" }, { "rt_6", "20" } } };
+        const StageSpec zamMultiband { peer ("ZaMultiCompX2-vst.so"),
+                                       { { "ZamComp 1 ON", "1" }, { "ZamComp 2 ON", "1" }, { "ZamComp 3 ON", "1" },
+                                         { "Threshold 1", "-30" }, { "Threshold 2", "-30" }, { "Threshold 3", "-30" },
+                                         { "Attack1", "5" }, { "Attack2", "5" }, { "Attack3", "5" },
+                                         { "Release1", "20" }, { "Release2", "20" }, { "Release3", "20" },
+                                         { "Knee1", "6" }, { "Knee2", "6" }, { "Knee3", "6" } } };
+
         // The spectral compressor's work: 18 bells, each cut when its own band passes
         // -40 dB, at the bands of its full range (20 Hz to 18 kHz, about 0.6 octaves
         // apart). ZAM's dynamic EQ does one such band a plug-in; LSP's multiband compressor
@@ -117,6 +135,8 @@ namespace
               { lspGate, lspCompressor, lspEqualiser, lspDelay } },
             { "peers: ZAM dynamic EQ, high shelf cut by a 6 kHz detector", { zamDynamicShelf } },
             { "peers: LSP compressor keyed through a 4 kHz high-pass", { lspSideChainCompressor } },
+            { "peers: LSP multiband compressor, four bands", { lspMultiband } },
+            { "peers: ZAM multiband compressor, three bands", { zamMultiband } },
             { "peers: ZAM dynamic EQ x18, one bell a band", zamDynamicBells },
             { "peers: LSP multiband compressor, 8 bands with look-ahead", { lspMultibandCompressor } },
         };

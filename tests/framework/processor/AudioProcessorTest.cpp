@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DispatchUntil.h"
+
 namespace
 {
     juce::AudioProcessorParameter& hostParameter (juce::AudioProcessor& processor, const juce::String& id)
@@ -102,8 +104,7 @@ TEST (AudioProcessor, CountdownFollowsTheTimer)
     EXPECT_FALSE (processor.isInputSilent());
 
     // Four 25 ms ticks without a block: processing has stopped.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
-    EXPECT_TRUE (processor.isInputSilent());
+    EXPECT_TRUE (dispatchUntil ([&] { return processor.isInputSilent(); }));
 
     juce::AudioBuffer<float> loud (2, 64);
     loud.clear();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DispatchUntil.h"
+
 #include <thread>
 
 namespace
@@ -274,8 +276,7 @@ TEST (SavedState, ThemeFromAnotherThreadIsAppliedOnTheMessageThread)
     EXPECT_EQ (processor.parameters.state["plugin_theme"].toString(), "Vintage") << "stored at once";
     EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern") << "not swapped off the message thread";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (processor.lookAndFeel->getTheme(), "Vintage");
+    EXPECT_TRUE (dispatchUntil ([&] { return processor.lookAndFeel->getTheme() == "Vintage"; }));
 }
 
 TEST (SavedState, LegacyImportTakesFiniteNumbersAndLeavesTheTreeToTheMessageThread)
@@ -323,9 +324,8 @@ TEST (SavedState, LegacyImportTakesFiniteNumbersAndLeavesTheTreeToTheMessageThre
     EXPECT_EQ (plainValue (processor, FixtureProcessor::frequencyID), 440.0f);
     EXPECT_EQ (plainValue (processor, FixtureProcessor::shapeID), 2.0f) << "not in the old state";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     const auto gainChild = processor.parameters.state.getChildWithProperty ("id", FixtureProcessor::gainID);
-    EXPECT_EQ ((float) gainChild["value"], 6.5f) << "the tree follows on the message thread";
+    EXPECT_TRUE (dispatchUntil ([&] { return (float) gainChild["value"] == 6.5f; })) << "the tree follows on the message thread";
     processor.parameters.state.removeListener (&watcher);
 
     for (const auto* text : { "", " ", "nan", "inf", "-inf", "1e999", "abc", "12abc", "0x10" })
