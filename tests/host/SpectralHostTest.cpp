@@ -1,5 +1,6 @@
 // KRO-SC as a host sees it: its parameters, its latency, and what it does to audio.
 
+#include "HostTestSupport.h"
 #include "PluginList.h"
 
 #include <kro/vsthost/AudioBlock.h>
@@ -15,33 +16,28 @@
 #include <thread>
 
 using namespace kro::vsthost;
+using hosttest::pi;
 
 namespace
 {
-    enum Index { threshold = 0, range = 1, knee = 2, trim = 3, inputMeter = 4, firstDepth = 5, bypass = 11 };
-
-    constexpr double pi = 3.14159265358979323846;
+    enum Index { threshold = 0, range = 1, knee = 2, trim = 3, firstDepth = 5 };
 
     using Channels = std::vector<std::vector<float>>;
 
-    std::unique_ptr<PluginInstance> open (double sampleRate, int blockSize = 512)
+    std::shared_ptr<const PluginLibrary> library()
     {
-        return std::make_unique<PluginInstance> (std::make_shared<const PluginLibrary> (findPlugin ("kro_spectral").path),
-                                                 sampleRate, blockSize);
+        return std::make_shared<const PluginLibrary> (findPlugin ("kro_spectral").path);
     }
 
     /** Resumed, with the deepest cut in every band above the given threshold. */
-    std::unique_ptr<PluginInstance> openCompressing (double sampleRate, const char* thresholdText, const char* kneeText)
+    std::unique_ptr<PluginInstance> startCompressing (double sampleRate, const std::string& thresholdText, const std::string& kneeText)
     {
-        auto instance = open (sampleRate);
-        instance->setParameterFromText (threshold, thresholdText);
-        instance->setParameterFromText (knee, kneeText);
+        hosttest::Settings settings { { threshold, thresholdText }, { knee, kneeText } };
 
         for (int group = 0; group < 6; ++group)
-            instance->setParameterFromText (firstDepth + group, "-24");
+            settings.push_back ({ firstDepth + group, "-24" });
 
-        instance->resume();
-        return instance;
+        return hosttest::startInstance (library(), settings, sampleRate, 512);
     }
 
     /** Runs whole channels through the plug-in in blocks of blockSize; the output. */
@@ -134,10 +130,9 @@ namespace
 
 TEST (SpectralInHost, FullParameterListInHostOrder)
 {
-    const auto instance = open (48000.0);
+    const auto instance = hosttest::startInstance (library(), {}, 48000.0, 512);
 
-    // Name, label, default text, automatable.
-    const std::tuple<const char*, const char*, const char*, bool> expected[] = {
+    hosttest::expectParameterList (*instance, {
         { "Threshold", "dB", "0.0 dB", true },
         { "Range", "", "6", true },
         { "Knee", "", "15.0 ", true },
@@ -151,18 +146,7 @@ TEST (SpectralInHost, FullParameterListInHostOrder)
         { "Band 6 Depth", "dB", "-6.0 dB", true },
         { "Bypass", "", "Off", true },
         { "Momentary Bypass", "", "Off", false },
-    };
-
-    ASSERT_EQ (instance->numParameters(), (int) std::size (expected));
-
-    for (int i = 0; i < instance->numParameters(); ++i)
-    {
-        const auto& [name, label, text, automatable] = expected[i];
-        EXPECT_EQ (instance->parameterName (i), name) << i;
-        EXPECT_EQ (instance->parameterLabel (i), label) << name;
-        EXPECT_EQ (instance->parameterDisplay (i), text) << name;
-        EXPECT_EQ (instance->canBeAutomated (i), automatable) << name;
-    }
+    });
 
     // Typed text snaps to a whole number; the trim never shows a negative zero.
     const std::tuple<int, const char*, const char*> typed[] = {
@@ -179,7 +163,7 @@ TEST (SpectralInHost, FullParameterListInHostOrder)
 
 TEST (SpectralInHost, ReportsItsLatencyBeforeTheFirstResumeAndAfterEveryRateChange)
 {
-    const auto instance = open (96000.0);
+    const auto instance = std::make_unique<PluginInstance> (library(), 96000.0, 512);
     EXPECT_EQ (instance->initialDelay(), 512) << "before the first resume";
 
     int latency = instance->initialDelay();
@@ -207,8 +191,7 @@ TEST (SpectralInHost, PassesTheInputDelayedByItsLatencyWhenNothingIsCompressed)
 {
     for (double rate : { 48000.0, 96000.0 })
     {
-        const auto instance = open (rate);
-        instance->resume();
+        const auto instance = hosttest::startInstance (library(), {}, rate, 512);
 
         // Different noise in each channel, well under the 0 dB threshold, for a second:
         // once faded in, each channel comes out on its own, just later.
@@ -222,7 +205,7 @@ TEST (SpectralInHost, PassesTheInputDelayedByItsLatencyWhenNothingIsCompressed)
 
 TEST (SpectralInHost, CutsALoudToneInOneBandAndLeavesAQuietToneInAnother)
 {
-    const auto instance = openCompressing (48000.0, "-15", "5");
+    const auto instance = startCompressing (48000.0, "-15", "5");
 
     // 5 kHz at -6 dB RMS in the detectors, far above the threshold in the bands around
     // it; 100 Hz at -50 dB RMS, far below it in its own. Only the far skirts of the
@@ -244,7 +227,7 @@ TEST (SpectralInHost, CutsALoudToneInOneBandAndLeavesAQuietToneInAnother)
 TEST (SpectralInHost, BypassPassesAHotSignalDelayedAndUnchanged)
 {
     // A tone at +12 dBFS with the hardest settings: far beyond the raised threshold.
-    const auto instance = openCompressing (48000.0, "-60", "1");
+    const auto instance = startCompressing (48000.0, "-60", "1");
     const auto hot = tones ({ { 1000.0, 4.0f } }, 48000.0, 24000);
     const auto compressed = run (*instance, { hot, hot });
     ASSERT_GT (differenceFromDelayedInput ({ hot }, { compressed[0] }, 512, 12000), 1.0f) << "the tone is cut first";
@@ -259,8 +242,7 @@ TEST (SpectralInHost, BypassPassesAHotSignalDelayedAndUnchanged)
 
 TEST (SpectralInHost, PlaysNoOldAudioAfterSuspendAndResume)
 {
-    const auto instance = open (44100.0);
-    instance->resume();
+    const auto instance = hosttest::startInstance (library(), {}, 44100.0, 512);
     run (*instance, { noise (44100, 0.8f, 3), noise (44100, 0.8f, 4) });
 
     instance->suspend();
@@ -273,7 +255,7 @@ TEST (SpectralInHost, PlaysNoOldAudioAfterSuspendAndResume)
 
 TEST (SpectralInHost, OutputStaysFiniteFrom22050To192000Hz)
 {
-    const auto instance = openCompressing (44100.0, "-60", "1");
+    const auto instance = startCompressing (44100.0, "-60", "1");
 
     for (double rate : { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
