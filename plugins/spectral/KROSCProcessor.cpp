@@ -42,6 +42,12 @@ void KROSCProcessor::prepareToPlay (double sampleRate, int)
     setLatencySamples (SpectralCompressor::latencyFor (sampleRate));
 }
 
+void KROSCProcessor::resetProcessingState()
+{
+    compressor.reset();
+    compressor.publish (bandLevels, bandGainReductions); // an editor shows the bands empty
+}
+
 void KROSCProcessor::releaseResources()
 {
     resetSilence();

@@ -22,6 +22,7 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void resetProcessingState() override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

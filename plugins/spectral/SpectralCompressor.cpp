@@ -146,6 +146,7 @@ void SpectralCompressor::prepare (double rate)
         frequency *= preparedBandRatio;
     }
 
+    preparedRate = rate;
     sampleRate = (int) rate;
     outputGain = threshold = 0.0f;
 
@@ -172,6 +173,12 @@ void SpectralCompressor::prepare (double rate)
     meterPeak = 0.0f;
     counterMask = rate > 64000.0 ? 2047 : 1023;
     meterDecay = std::pow (10.0f, -1024.0f / (float) rate);
+}
+
+void SpectralCompressor::reset()
+{
+    bandEnvelopes = {};
+    prepare (preparedRate);
 }
 
 void SpectralCompressor::updateControlValues()

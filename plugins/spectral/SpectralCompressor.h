@@ -48,6 +48,10 @@ public:
         the delayed audio; the band envelopes carry on. */
     void prepare (double sampleRate);
 
+    /** Forgets everything the signal has left behind, the band envelopes too, as a
+        fresh instance prepared at the same rate. */
+    void reset();
+
     /** Replaces one or two channels in place; other channel counts are left alone. */
     void process (juce::AudioBuffer<float>& buffer);
 
@@ -99,6 +103,7 @@ private:
     float outputGain = 0;
     float threshold = 0;      // log2 units of the RMS level
     float inverseKnee = 0;    // per log2 unit
+    double preparedRate = 44100.0;
     int sampleRate = 44100;
     int sampleCounter = 0, counterMask = 1023, delayMask = 511;
     std::int32_t noiseSeed = 1;

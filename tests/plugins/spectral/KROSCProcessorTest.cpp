@@ -33,10 +33,19 @@ TEST (KROSCProcessor, SavesItsParametersUnderItsOwnTagAndVersion)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "KROSpectralCompressor");
     EXPECT_EQ (xml->getIntAttribute ("version"), 131072);
-    EXPECT_EQ (xml->getNumChildElements(), 11) << "the meter included, no editor settings";
+    // Every layout parameter, the meter included, and the host's bypass; no editor settings.
+    juce::StringArray ids;
 
     for (auto* child : xml->getChildIterator())
+    {
         EXPECT_EQ (child->getTagName(), "PARAM");
+        ids.add (child->getStringAttribute ("id"));
+    }
+
+    ids.sort (false);
+    EXPECT_EQ (ids.joinIntoString (" "), juce::String ("bypass krosc_bandDepth1 krosc_bandDepth2 krosc_bandDepth3 krosc_bandDepth4 "
+                                                       "krosc_bandDepth5 krosc_bandDepth6 krosc_in_meter krosc_knee krosc_range "
+                                                       "krosc_threshold krosc_trim"));
 }
 
 TEST (KROSCProcessor, TakesAnyVersionOfItsOwnStateAndIgnoresOthers)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace
@@ -270,4 +271,30 @@ TEST_F (SpectralChain, SameInputGivesTheSameOutputBitForBit)
     renew();
     prepare (44100.0, 256);
     EXPECT_EQ (run (input, 256), first);
+}
+
+TEST_F (SpectralChain, AResetClearsWhatAPoisonedBlockLeft)
+{
+    prepare (48000.0);
+    const auto tone = sine (1000.0, sampleRate, 0.5f, 24000);
+    run (tone);
+
+    // Straight into processBlock, past the framework's guard: the fault stays in the
+    // detectors, the bells and the delay.
+    auto poisoned = tone;
+    poisoned[100] = std::numeric_limits<float>::quiet_NaN();
+    run (poisoned);
+    const auto afterwards = run (tone);
+    ASSERT_TRUE (std::any_of (afterwards.begin(), afterwards.end(), [] (float x) { return ! std::isfinite (x); }));
+
+    processor->resetProcessingState();
+
+    for (int band = 0; band < SpectralCompressor::numBands; ++band)
+        EXPECT_EQ (level (band), 0.0f) << band;
+
+    // Fresh, the tone comes out as from a new instance.
+    const auto recovered = run (tone);
+    renew();
+    prepare (48000.0);
+    EXPECT_EQ (recovered, run (tone));
 }
