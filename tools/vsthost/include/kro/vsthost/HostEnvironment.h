@@ -51,6 +51,10 @@ public:
     using WindowSizer = std::function<bool (int width, int height)>;
     void setWindowSizer (WindowSizer sizer);
 
+    // How often the plug-in said its counts or latency changed (audioMasterIOChanged);
+    // JUCE's client says so from its message thread, some time after the change.
+    int ioChangeCount() const noexcept  { return ioChanges.load(); }
+
     // While one lives, callbacks on this thread report the realtime process level.
     class AudioThreadScope
     {
@@ -69,7 +73,7 @@ private:
     std::atomic<int> blockSize;
     Transport clock;
     AutomationRecorder recorder;
-
+    std::atomic<int> ioChanges { 0 };
     std::mutex windowSizerLock;
     WindowSizer windowSizer;
 };
