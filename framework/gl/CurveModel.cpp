@@ -1,6 +1,9 @@
 #include "CurveModel.h"
 
+#include "../processor/SmoothedFilter.h"
+
 #include <cmath>
+#include <complex>
 
 namespace Velmaren
 {
@@ -224,6 +227,35 @@ void applyCurveShape (int type, float frequency, float gain, float q, CurveShape
         case Type::notch:             curveShapeNotch (frequency, q, data); break;
         case Type::bandPass:          curveShapeBandPass (frequency, gain, q, data); break;
         default:                      break;
+    }
+}
+
+void curveShapeDigitalLowShelf (float frequency, float gain, float damping, double sampleRate, CurveShapeData data)
+{
+    if (! (sampleRate > 0.0))
+        return;
+
+    // Designed by the section itself, so that the curve carries the very coefficients the
+    // audio runs with, single-precision rounding included. With every target already on
+    // its value the section's glide moves nothing.
+    SmoothedFilter shelf;
+    shelf.type = SmoothedFilterType::centredLowShelf;
+    shelf.frequencyTarget = shelf.frequency = frequency;
+    shelf.gainTarget = shelf.gain = gain;
+    shelf.damping = damping;
+    shelf.samplePeriod = (float) (1.0 / sampleRate);
+    shelf.updateCoefficients();
+
+    const auto radiansPerHz = 2.0 * juce::MathConstants<double>::pi / sampleRate;
+    auto* gains = data.gains.getRawDataPointer();
+
+    for (int point = 0; point < data.gains.size(); ++point)
+    {
+        // Array's operator[] gives 0 past the end: such a point sits at 0 Hz.
+        const auto z = std::polar (1.0, radiansPerHz * data.frequencies[point]);
+        const auto numerator = ((double) shelf.b0 * z + (double) shelf.b1) * z + (double) shelf.b2;
+        const auto denominator = (z - (double) shelf.c1) * z - (double) shelf.c2;
+        gains[point] += (float) (10.0 * std::log10 (std::norm (numerator) / std::norm (denominator)));
     }
 }
 
