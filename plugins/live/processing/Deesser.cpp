@@ -1,10 +1,13 @@
 #include "Deesser.h"
 
-#include "ControlGlide.h"
 #include "DynamicsParameters.h"
+
+#include <framework/processor/ControlGlide.h>
 
 #include <algorithm>
 #include <cmath>
+
+using Velmaren::controlGlide;
 
 namespace
 {

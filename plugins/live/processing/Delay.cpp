@@ -1,9 +1,11 @@
 #include "Delay.h"
 
-#include "ControlGlide.h"
+#include <framework/processor/ControlGlide.h>
 
 #include <algorithm>
 #include <cmath>
+
+using Velmaren::controlGlide;
 
 namespace
 {

@@ -1,8 +1,10 @@
 #include "KROLVProcessor.h"
 
-#include "ControlGlide.h"
+#include <framework/processor/ControlGlide.h>
 
 #include <cmath>
+
+using Velmaren::controlGlide;
 
 namespace
 {

@@ -1,8 +1,10 @@
 #include "Reverb.h"
 
-#include "ControlGlide.h"
+#include <framework/processor/ControlGlide.h>
 
 #include <algorithm>
+
+using Velmaren::controlGlide;
 
 namespace
 {
