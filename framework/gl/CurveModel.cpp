@@ -236,14 +236,14 @@ void curveShapeDigitalLowShelf (float frequency, float gain, float damping, doub
         return;
 
     // Designed by the section itself, so that the curve carries the very coefficients the
-    // audio runs with, single-precision rounding included. With every target already on
-    // its value the section's glide moves nothing.
-    SmoothedFilter shelf;
+    // audio runs with. With every target on its value, the glide that comes with the
+    // design moves each by about 1e-8 of itself, far below anything a curve shows.
+    SmoothedFilterDouble shelf;
     shelf.type = SmoothedFilterType::centredLowShelf;
     shelf.frequencyTarget = shelf.frequency = frequency;
     shelf.gainTarget = shelf.gain = gain;
     shelf.damping = damping;
-    shelf.samplePeriod = (float) (1.0 / sampleRate);
+    shelf.samplePeriod = 1.0 / sampleRate;
     shelf.updateCoefficients();
 
     const auto radiansPerHz = 2.0 * juce::MathConstants<double>::pi / sampleRate;
@@ -253,8 +253,8 @@ void curveShapeDigitalLowShelf (float frequency, float gain, float damping, doub
     {
         // Array's operator[] gives 0 past the end: such a point sits at 0 Hz.
         const auto z = std::polar (1.0, radiansPerHz * data.frequencies[point]);
-        const auto numerator = ((double) shelf.b0 * z + (double) shelf.b1) * z + (double) shelf.b2;
-        const auto denominator = (z - (double) shelf.c1) * z - (double) shelf.c2;
+        const auto numerator = (shelf.b0 * z + shelf.b1) * z + shelf.b2;
+        const auto denominator = (z - shelf.c1) * z - shelf.c2;
         gains[point] += (float) (10.0 * std::log10 (std::norm (numerator) / std::norm (denominator)));
     }
 }

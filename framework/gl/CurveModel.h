@@ -88,8 +88,8 @@ void curveShapeNotch (float frequency, float q, CurveShapeData data);
 /** Band-pass whose peak sits at the gain. */
 void curveShapeBandPass (float frequency, float gain, float q, CurveShapeData data);
 
-/** The exact digital response of the filter section's centred low shelf (section type
-    11) at a sample rate: the shelf's gain at 0 Hz, 0 dB at half the rate, the frequency
+/** The exact digital response of the double-precision filter section's centred low
+    shelf (section type 11) at a sample rate: the shelf's gain at 0 Hz, 0 dB at half the rate, the frequency
     held at 0.45 × the rate. Four of them with a quarter of the gain each and the four
     eighth-order Butterworth dampings make one eighth-order shelf. Without a sample rate
     (not positive) the shelf adds nothing. */
