@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     googletest libgtest-dev libbenchmark-dev
     juce-modules-source libpng-dev libjpeg-dev
-    dpf-plugins-vst zam-plugins ardour
+    dpf-plugins-vst zam-plugins lsp-plugins-vst ardour
     xvfb xauth libgl1-mesa-dri
 )
 
