@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using Velmaren::controlGlide;
 
@@ -12,6 +13,85 @@ namespace
     constexpr float passDamping = -1.4142135f; // a Butterworth pair
     constexpr float filterStartFrequency = 1000.0f;
     constexpr float noiseScale = 4.6566e-18f;   // a full-range seed gives about 1e-8
+    constexpr int longestStretch = 128;         // samples between control ticks at high rates
+
+    /** Both channels' samples side by side in one register: each lane gets exactly the
+        arithmetic and rounding a lone double would, so a stereo pair costs what one
+        channel does. */
+    using ChannelPair = double __attribute__ ((vector_size (16)));
+
+    /** One section's coefficients and both channels' memories, held in registers for a run. */
+    struct PairedSection
+    {
+        explicit PairedSection (const Velmaren::SmoothedFilterDouble& section)
+            : b0 { section.b0, section.b0 },
+              b1 { section.b1, section.b1 },
+              b2 { section.b2, section.b2 },
+              c1 { section.c1, section.c1 },
+              c2 { section.c2, section.c2 },
+              state1 { section.state1[0], section.state1[1] },
+              state2 { section.state2[0], section.state2[1] }
+        {
+        }
+
+        /** The section's own transposed direct form II step, on both lanes. */
+        ChannelPair process (ChannelPair x)
+        {
+            const auto y = b0 * x + state1;
+            state1 = b1 * x + c1 * y + state2;
+            state2 = b2 * x + c2 * y;
+            return y;
+        }
+
+        void saveState (Velmaren::SmoothedFilterDouble& section) const
+        {
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                section.state1[channel] = state1[channel];
+                section.state2[channel] = state2[channel];
+            }
+        }
+
+        ChannelPair b0, b1, b2, c1, c2, state1, state2;
+    };
+
+    template <size_t... i>
+    std::array<PairedSection, sizeof...(i)> pairUp (const Velmaren::SmoothedFilterDouble* sections, std::index_sequence<i...>)
+    {
+        return { PairedSection (sections[i])... };
+    }
+
+    /** Sections in series over a stretch, each sample through all of them in turn: the
+        sections' recurrences then overlap instead of waiting on one another. */
+    template <size_t numSections>
+    void runCascade (Velmaren::SmoothedFilterDouble* sections, ChannelPair* signal, int length)
+    {
+        auto paired = pairUp (sections, std::make_index_sequence<numSections>());
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto x = signal[i];
+
+            for (auto& section : paired)
+                x = section.process (x);
+
+            signal[i] = x;
+        }
+
+        for (size_t i = 0; i < numSections; ++i)
+            paired[i].saveState (sections[i]);
+    }
+
+    /** x = wet × section (x) + dry × x. */
+    void runCrossfaded (Velmaren::SmoothedFilterDouble& section, double wet, double dry, ChannelPair* signal, int length)
+    {
+        std::array<ChannelPair, longestStretch> filtered;
+        std::copy (signal, signal + length, filtered.begin());
+        runCascade<1> (&section, filtered.data(), length);
+
+        for (int i = 0; i < length; ++i)
+            signal[i] = wet * filtered[(size_t) i] + dry * signal[i];
+    }
 
     float gainOf (float decibels)
     {
@@ -116,17 +196,15 @@ void MasteringEqChain::process (juce::AudioBuffer<float>& buffer)
         return;
 
     const int numSamples = buffer.getNumSamples();
-    std::array<float, longestTick> noise;
+    float* const left = buffer.getWritePointer (0);
+    float* const right = numChannels == 2 ? buffer.getWritePointer (1) : nullptr;
 
-    // Nothing but the signal changes between ticks, so each section runs a whole stretch
-    // at a time; every sample still meets the same arithmetic in the same order.
+    // Nothing but the signal changes between ticks, so the chain runs a whole stretch at a
+    // time, stage by stage; every sample still meets the same arithmetic in the same order.
     for (int start = 0; start < numSamples;)
     {
         const int length = std::min (numSamples - start, samplesToNextTick());
-        fillNoise (noise.data(), length);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            runStretch (buffer.getWritePointer (channel, start), channel, noise.data(), length);
+        runStretch (left + start, right != nullptr ? right + start : nullptr, length);
 
         start += length;
         controlCounter = (controlCounter + length) & wrapMask;
@@ -136,40 +214,30 @@ void MasteringEqChain::process (juce::AudioBuffer<float>& buffer)
     }
 }
 
-void MasteringEqChain::fillNoise (float* noise, int length)
+void MasteringEqChain::runStretch (float* left, float* right, int length)
 {
-    // Both channels get the same value; the generator steps once per sample frame.
+    std::array<ChannelPair, longestStretch> signal;
+
+    // Both channels get the same noise; the generator steps once per sample frame.
     for (int i = 0; i < length; ++i)
     {
-        noise[i] = noiseValue;
+        signal[(size_t) i] = ChannelPair { (left[i] + noiseValue) * trimGain, right != nullptr ? (right[i] + noiseValue) * trimGain : 0.0f };
         noiseSeed = (std::int32_t) ((std::uint32_t) noiseSeed * 16807u);
         noiseValue = (float) noiseSeed * noiseScale * noiseGain;
     }
-}
 
-void MasteringEqChain::runStretch (float* samples, int channel, const float* noise, int length)
-{
-    std::array<double, longestTick> signal;
+    runCrossfaded (lowPass, lowPassMix.wet, lowPassMix.dry, signal.data(), length);
+    runCrossfaded (highPass, highPassMix.wet, highPassMix.dry, signal.data(), length);
 
-    for (int i = 0; i < length; ++i)
-        signal[(size_t) i] = (samples[i] + noise[i]) * trimGain;
-
-    runCrossfaded (lowPass, lowPassMix, signal.data(), channel, length);
-    runCrossfaded (highPass, highPassMix, signal.data(), channel, length);
-
-    for (auto& shelf : shelves)
-        shelf.process (channel, signal.data(), length);
+    for (size_t group = 0; group < shelves.size(); group += sectionsPerShelf)
+        runCascade<sectionsPerShelf> (&shelves[group], signal.data(), length);
 
     for (int i = 0; i < length; ++i)
-        samples[i] = (float) signal[(size_t) i];
+    {
+        left[i] = (float) signal[(size_t) i][0];
+
+        if (right != nullptr)
+            right[i] = (float) signal[(size_t) i][1];
+    }
 }
 
-void MasteringEqChain::runCrossfaded (Velmaren::SmoothedFilterDouble& section, Crossfade mix, double* samples, int channel, int length)
-{
-    std::array<double, longestTick> filtered;
-    std::copy (samples, samples + length, filtered.begin());
-    section.process (channel, filtered.data(), length);
-
-    for (int i = 0; i < length; ++i)
-        samples[i] = mix.wet * filtered[(size_t) i] + mix.dry * samples[i];
-}

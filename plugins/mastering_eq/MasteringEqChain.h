@@ -48,8 +48,6 @@ public:
     bool hostBypassed = false;
 
 private:
-    static constexpr int longestTick = 128;
-
     struct Crossfade
     {
         float wet = 0, dry = 0;
@@ -57,9 +55,8 @@ private:
 
     void updateControlValues();
     int samplesToNextTick() const;
-    void fillNoise (float* noise, int length);
-    void runStretch (float* samples, int channel, const float* noise, int length);
-    static void runCrossfaded (Velmaren::SmoothedFilterDouble& section, Crossfade mix, double* samples, int channel, int length);
+    /** Up to the next tick; right is null for a mono buffer. */
+    void runStretch (float* left, float* right, int length);
 
     const MasteringEqParameters::Values& values;
 

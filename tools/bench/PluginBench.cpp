@@ -25,8 +25,40 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
+    /** Graphic equalisers moved alike: every band away from 0 dB, between -6 and +6 dB,
+        neighbours apart. The parameter of band k is named by bandName (k). */
+    template <typename BandName>
+    std::vector<ParameterSetting> graphicBandsMoved (int numBands, BandName bandName)
+    {
+        std::vector<ParameterSetting> settings;
+
+        for (int band = 0; band < numBands; ++band)
+        {
+            const auto gain = (band * 7) % 13 - 6;
+            settings.push_back ({ bandName (band), std::to_string (gain == 0 ? 1 : gain) });
+        }
+
+        return settings;
+    }
+
+    std::vector<ParameterSetting> masteringEqBusy()
+    {
+        static const char* const labels[] = { "20Hz",   "25Hz",   "32Hz",  "40Hz",  "50Hz",    "63Hz",  "80Hz",   "100Hz",
+                                              "125Hz",  "160Hz",  "200Hz", "250Hz", "315Hz",   "400Hz", "500Hz",  "630Hz",
+                                              "800Hz",  "1kHz",   "1.3kHz", "1.6kHz", "2kHz",  "2.5kHz", "3.2kHz", "4kHz",
+                                              "5kHz",   "6.3kHz", "8kHz",  "10kHz", "12.5kHz", "16kHz", "20kHz" };
+
+        auto settings = graphicBandsMoved (31, [] (int band) { return std::string (labels[band]) + " Band"; });
+        settings.insert (settings.end(), { { "Lowpass Filter In", "On" }, { "Lowpass Filter Shape", "Lowpass 12dB" },
+                                           { "Lowpass Filter Frequency", "16000" }, { "Highpass Filter In", "On" },
+                                           { "Highpass Filter Shape", "Highpass 12dB" }, { "Highpass Filter Frequency", "30" },
+                                           { "Trim", "-3" } });
+        return settings;
+    }
+
     /** Typed parameter values that make one of our plug-ins do as much as it can. */
     const std::map<std::string, std::vector<ParameterSetting>> busySettings {
+        { "kro_mastering_eq", masteringEqBusy() },
         { "kro_live",
           { { "Gate In", "On" }, { "Gate Threshold", "-30" }, { "Gate Expander Mode", "On" },
             { "De-Esser Threshold", "-30" }, { "Compressor Threshold", "-20" }, { "Compressor Makeup", "6" },
@@ -66,11 +98,23 @@ namespace
                                          { "ft_3", "Hi-shelf" }, { "f_3", "5180" }, { "g_3", "6" } } };
         const StageSpec lspDelay { peer ("lsp-plugins/slap-delay-stereo.so"), { { "dm0", "Time" }, { "dt0", "100" } } };
 
+        // Graphic equalisers for KRO Mastering EQ's busy setting: ZAM's 29 bands from 32 Hz
+        // (mono, so one per channel), LSP's 32 bands in its default IIR mode.
+        static const char* const zamBands[] = { "32Hz",   "40Hz",   "50Hz",   "63Hz",   "79Hz",   "100Hz",   "126Hz",   "158Hz",
+                                                "200Hz",  "251Hz",  "316Hz",  "398Hz",  "501Hz",  "631Hz",   "794Hz",   "999Hz",
+                                                "1257Hz", "1584Hz", "1997Hz", "2514Hz", "3165Hz", "3986Hz",  "5017Hz",  "6318Hz",
+                                                "7963Hz", "10032Hz", "12662Hz", "16081Hz", "20801Hz" };
+        const StageSpec zamGraphic { peer ("ZamGEQ31-vst.so"), graphicBandsMoved (29, [] (int band) { return std::string (zamBands[band]); }) };
+        const StageSpec lspGraphic { peer ("lsp-plugins/graph-equalizer-x32-stereo.so"),
+                                     graphicBandsMoved (32, [] (int band) { return "g_" + std::to_string (band); }) };
+
         return {
             { "peers: ZAM gate, compressor, EQ x2, delay x2, MVerb",
               { zamGate, zamCompressor, zamEqualiser, zamDelay, mverb } },
             { "peers: LSP gate, compressor, parametric EQ, slapback delay",
               { lspGate, lspCompressor, lspEqualiser, lspDelay } },
+            { "peer: ZamGEQ31 x2, 29 bands moved", { zamGraphic } },
+            { "peer: LSP Graphic Equalizer x32 Stereo, 32 bands moved", { lspGraphic } },
         };
     }
 
