@@ -10,6 +10,7 @@ packages=(
     juce-modules-source libpng-dev libjpeg-dev
     dpf-plugins-vst zam-plugins lsp-plugins-vst ardour
     xvfb xauth libgl1-mesa-dri
+    fonts-manrope libfreetype-dev
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "SavedState.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace Velmaren::SavedState
 {
@@ -64,6 +66,42 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
     }
 }
 
+namespace
+{
+    /** Sets a parameter to a plain value, exactly where the range allows it. */
+    void takeExactValue (juce::RangedAudioParameter& parameter, float value, juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        const auto stored = range.snapToLegalValue (value);
+        const auto normalised = parameter.convertTo0to1 (stored);
+
+        // Only a rounding step apart: ranges with a mapping of their own (such as a table)
+        // decide their values themselves.
+        if (std::abs (parameter.convertFrom0to1 (normalised) - stored) > 1.0e-6f * (range.end - range.start))
+            return;
+
+        if (parameter.getValue() != normalised)
+            parameter.setValueNotifyingHost (normalised);
+
+        // The tree's restore then finds its value already in place and leaves it.
+        parameters.getRawParameterValue (parameter.paramID)->store (stored);
+    }
+
+    /** The whole text as a number, when it is one and finite as a float. */
+    std::optional<float> finiteNumber (const juce::String& text)
+    {
+        const auto digits = text.trim().toStdString();
+        double number = 0.0;
+        const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
+
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()
+            || ! std::isfinite ((float) number))
+            return std::nullopt;
+
+        return (float) number;
+    }
+} // namespace
+
 void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
@@ -73,26 +111,41 @@ void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTre
         if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))
             continue;
 
-        const auto id = child[idProperty].toString();
-        auto* parameter = parameters.getParameter (id);
+        if (auto* parameter = parameters.getParameter (child[idProperty].toString()))
+            takeExactValue (*parameter, (float) child[valueProperty], parameters);
+    }
+}
 
-        if (parameter == nullptr)
+void importLegacyParameters (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier legacyType ("PARAMS"), idProperty ("id"), valueProperty ("value");
+    const auto legacy = state.getChildWithName (legacyType);
+
+    if (! legacy.isValid())
+        return;
+
+    for (auto* processorParameter : parameters.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processorParameter);
+
+        if (parameter == nullptr || parameters.getParameter (parameter->paramID) != parameter)
             continue;
 
-        const auto& range = parameter->getNormalisableRange();
-        const auto stored = range.snapToLegalValue ((float) child[valueProperty]);
-        const auto normalised = parameter->convertTo0to1 (stored);
+        const auto entry = legacy.getChildWithProperty (idProperty, parameter->paramID);
 
-        // Only a rounding step apart: ranges with a mapping of their own (such as a table)
-        // decide their values themselves.
-        if (std::abs (parameter->convertFrom0to1 (normalised) - stored) > 1.0e-6f * (range.end - range.start))
+        if (! entry.isValid())
             continue;
 
-        if (parameter->getValue() != normalised)
-            parameter->setValueNotifyingHost (normalised);
+        if (const auto value = finiteNumber (entry[valueProperty].toString()))
+        {
+            // A value between the legal steps still counts: it snaps to the nearest.
+            const auto normalised = parameter->convertTo0to1 (*value);
 
-        // The tree's restore then finds its value already in place and leaves it.
-        parameters.getRawParameterValue (id)->store (stored);
+            if (parameter->getValue() != normalised)
+                parameter->setValueNotifyingHost (normalised);
+
+            takeExactValue (*parameter, *value, parameters);
+        }
     }
 }
 

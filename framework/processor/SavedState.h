@@ -26,4 +26,10 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
     state saved again would then differ from the one restored. */
 void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
+/** Imports the values of an earlier release's state: each parameter named by an entry
+    of the state's PARAMS child takes that entry's value, when the value reads as a finite
+    number. Everything else keeps its value. The values go through the parameters, so the
+    tree itself is written on the message thread, as after any host change. */
+void importLegacyParameters (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
+
 } // namespace Velmaren::SavedState

@@ -4,26 +4,6 @@
 
 #include <framework/processor/SavedState.h>
 
-#include <charconv>
-#include <cmath>
-#include <optional>
-
-namespace
-{
-    /** A legacy value's text as a number, when it is one as a whole and finite as a float. */
-    std::optional<float> finiteNumber (const juce::String& text)
-    {
-        const auto digits = text.trim().toStdString();
-        double number = 0.0;
-        const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
-
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || ! std::isfinite ((float) number))
-            return std::nullopt;
-
-        return (float) number;
-    }
-} // namespace
-
 KROME::KROME()
     : Velmaren::AudioProcessor (productName, stateVersion,
                                 BusesProperties()
@@ -129,28 +109,5 @@ bool KROME::needsStateConversion (const juce::ValueTree& state)
 
 void KROME::convertState (const juce::ValueTree& state)
 {
-    static const juce::Identifier legacyList ("PARAMS"), parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
-    const auto legacy = state.getChildWithName (legacyList);
-
-    if (! legacy.isValid())
-        return;
-
-    // The imported values go through the parameters, never into the live tree: the tree
-    // follows them on the message thread, as after any host change.
-    juce::ValueTree imported (parameters.state.getType());
-
-    for (auto* parameter : getParameters())
-    {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-
-        if (ranged == nullptr || parameters.getParameter (ranged->paramID) != ranged)
-            continue;
-
-        const auto text = legacy.getChildWithProperty (idProperty, ranged->paramID)[valueProperty].toString();
-
-        if (const auto value = finiteNumber (text))
-            imported.appendChild (juce::ValueTree (parameterType, { { idProperty, ranged->paramID }, { valueProperty, *value } }), nullptr);
-    }
-
-    Velmaren::SavedState::takeExactValues (imported, parameters);
+    Velmaren::SavedState::importLegacyParameters (state, parameters);
 }

@@ -66,6 +66,8 @@ namespace
             { "EQ Low Band Gain", "5" }, { "EQ Low Band Bell/Shelf Mode", "On" }, { "High-Pass Filter Frequency", "80" },
             { "High-Pass Filter Bump", "On" }, { "Low-Pass Filter Frequency", "12000" }, { "Chorus Mix", "50" },
             { "Delay Feedback", "50" }, { "Delay Output Level", "-10" }, { "Reverb Output Level", "-10" } } },
+        { "kro_deesser",
+          { { "Ess Threshold", "-50" }, { "Ess Frequency", "3000" }, { "Hi In", "On" }, { "Hi Depth", "-6" } } },
     };
 
     std::string peer (const std::string& file)
@@ -98,6 +100,16 @@ namespace
                                          { "ft_3", "Hi-shelf" }, { "f_3", "5180" }, { "g_3", "6" } } };
         const StageSpec lspDelay { peer ("lsp-plugins/slap-delay-stereo.so"), { { "dm0", "Time" }, { "dt0", "100" } } };
 
+        // Sibilance taken down above 4 kHz when the band around 6 kHz is loud, 1 ms attack.
+        const StageSpec zamDynamicShelf { peer ("ZamDynamicEQ-vst.so"),
+                                          { { "Peak", "0" }, { "High Shelf", "1" }, { "Boost / Cut", "0" },
+                                            { "Detect Frequenc", "6000" }, { "Target Frequenc", "4000" },
+                                            { "Threshold", "-30" }, { "Ratio", "5" }, { "Max Boost/Cut", "10" },
+                                            { "Attack", "1" }, { "Release", "20" } } };
+        const StageSpec lspSideChainCompressor { peer ("lsp-plugins/compressor-mono.so"),
+                                                 { { "scm", "Peak" }, { "shpm", "24 dB/oct" }, { "shpf", "4000" },
+                                                   { "al", "-30" }, { "cr", "5" }, { "at", "1" }, { "rt", "20" } } };
+
         // Graphic equalisers for KRO Mastering EQ's busy setting: ZAM's 29 bands from 32 Hz
         // (mono, so one per channel), LSP's 32 bands in its default IIR mode.
         static const char* const zamBands[] = { "32Hz",   "40Hz",   "50Hz",   "63Hz",   "79Hz",   "100Hz",   "126Hz",   "158Hz",
@@ -113,6 +125,8 @@ namespace
               { zamGate, zamCompressor, zamEqualiser, zamDelay, mverb } },
             { "peers: LSP gate, compressor, parametric EQ, slapback delay",
               { lspGate, lspCompressor, lspEqualiser, lspDelay } },
+            { "peers: ZAM dynamic EQ, high shelf cut by a 6 kHz detector", { zamDynamicShelf } },
+            { "peers: LSP compressor keyed through a 4 kHz high-pass", { lspSideChainCompressor } },
             { "peer: ZamGEQ31 x2, 29 bands moved", { zamGraphic } },
             { "peer: LSP Graphic Equalizer x32 Stereo, 32 bands moved", { lspGraphic } },
         };

@@ -128,7 +128,7 @@ PluginChain::PluginChain (const std::vector<StageSpec>& specs, double sampleRate
         Stage stage;
         stage.instances.push_back (std::make_unique<PluginInstance> (library, sampleRate, blockSize));
 
-        if (stage.instances.front()->numInputs() == 1 && stage.instances.front()->numOutputs() == 1)
+        if (stage.instances.front()->numOutputs() == 1)
             stage.instances.push_back (std::make_unique<PluginInstance> (library, sampleRate, blockSize));
 
         for (auto& instance : stage.instances)

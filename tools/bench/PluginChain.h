@@ -30,8 +30,8 @@ struct StageSpec
 void applySetting (vsthost::PluginInstance& instance, const ParameterSetting& setting);
 
 /** Plug-ins in a row on a stereo signal, as a mixer channel would run them. A plug-in
-    with one input and one output runs as two instances, one per channel; extra inputs
-    (side chains) get silence and extra outputs are dropped. */
+    with one output runs as two instances, one per channel; extra inputs (side chains)
+    get silence and extra outputs are dropped. */
 class PluginChain
 {
 public:

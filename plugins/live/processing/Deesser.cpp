@@ -3,6 +3,7 @@
 #include "DynamicsParameters.h"
 
 #include <framework/processor/ControlGlide.h>
+#include <framework/processor/DeesserShelves.h>
 
 #include <algorithm>
 #include <cmath>
@@ -225,19 +226,12 @@ void Deesser::updateControlValues()
     const auto essFrequency = raw.essFrequency->load (std::memory_order_relaxed);
     const auto hiFrequency = raw.hiFrequency->load (std::memory_order_relaxed);
 
-    // With the Ess frequency at or above the Hi frequency, the Hi shelves' share (Hi depth
-    // less Ess depth, usually positive) would boost the band between the two. The shelves
-    // then fade flat instead, and the Hi shelves go no lower than the Ess shelves, so that
-    // the gliding shelves never cross while their gains fade.
-    const bool crossed = essFrequency >= hiFrequency;
-    const auto hiShelfFrequency = std::max (hiFrequency, essFrequency);
-    const auto essShelfGain = crossed ? 0.0f : essDepth / (float) shelvesPerFrequency;
-    const auto hiShelfGain = crossed ? 0.0f : (hiDepth - essDepth) / (float) shelvesPerFrequency;
+    const auto shelves = Velmaren::deesserShelfTargets (essFrequency, hiFrequency, essDepth, hiDepth, shelvesPerFrequency);
 
     for (auto& channel : channels)
     {
         channel.setBandTargets (essFrequency, hiFrequency);
-        channel.setShelfTargets (essFrequency, hiShelfFrequency, essShelfGain, hiShelfGain);
+        channel.setShelfTargets (shelves.essFrequency, shelves.hiFrequency, shelves.essGain, shelves.hiGain);
         channel.updateCoefficients();
     }
 

@@ -1,5 +1,7 @@
 #include "FixtureProcessor.h"
 
+#include <framework/processor/SavedState.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -274,4 +276,61 @@ TEST (SavedState, ThemeFromAnotherThreadIsAppliedOnTheMessageThread)
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (processor.lookAndFeel->getTheme(), "Vintage");
+}
+
+TEST (SavedState, LegacyImportTakesFiniteNumbersAndLeavesTheTreeToTheMessageThread)
+{
+    struct ImportingProcessor : FixtureProcessor
+    {
+        void convertState (const juce::ValueTree& state) override
+        {
+            Velmaren::SavedState::importLegacyParameters (state, parameters);
+        }
+    };
+
+    struct TreeWatcher : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (! juce::MessageManager::existsAndIsCurrentThread())
+                offMessageThread = true;
+        }
+
+        std::atomic<bool> offMessageThread { false };
+    };
+
+    const auto legacyState = [] (const juce::String& frequencyText) {
+        return chunkOf ("<OlderFixture><PARAMS>"
+                        "<PARAM id=\"fixture_gain\" value=\" 6.5 \"/>"
+                        "<PARAM id=\"fixture_invert\" value=\"1\"/>"
+                        "<PARAM id=\"fixture_frequency\" value=\"" + frequencyText + "\"/>"
+                        "<PARAM id=\"retired_knob\" value=\"0.3\"/>"
+                        "</PARAMS></OlderFixture>");
+    };
+
+    ImportingProcessor processor;
+    setPlain (processor, FixtureProcessor::frequencyID, 800.0f);
+    setPlain (processor, FixtureProcessor::shapeID, 2.0f);
+    TreeWatcher watcher;
+    processor.parameters.state.addListener (&watcher);
+
+    std::thread host ([&] { restore (processor, legacyState ("440")); });
+    host.join();
+
+    EXPECT_FALSE (watcher.offMessageThread) << "the host's thread never writes the tree";
+    EXPECT_EQ (plainValue (processor, FixtureProcessor::gainID), 6.5f);
+    EXPECT_EQ (plainValue (processor, FixtureProcessor::invertID), 1.0f);
+    EXPECT_EQ (plainValue (processor, FixtureProcessor::frequencyID), 440.0f);
+    EXPECT_EQ (plainValue (processor, FixtureProcessor::shapeID), 2.0f) << "not in the old state";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    const auto gainChild = processor.parameters.state.getChildWithProperty ("id", FixtureProcessor::gainID);
+    EXPECT_EQ ((float) gainChild["value"], 6.5f) << "the tree follows on the message thread";
+    processor.parameters.state.removeListener (&watcher);
+
+    for (const auto* text : { "", " ", "nan", "inf", "-inf", "1e999", "abc", "12abc", "0x10" })
+    {
+        restore (processor, legacyState (text));
+        EXPECT_EQ (plainValue (processor, FixtureProcessor::frequencyID), 440.0f) << "'" << text << "'";
+    }
 }
