@@ -1,5 +1,6 @@
 // KRO-LV's processor-level behaviour as a host sees it.
 
+#include "HostTestSupport.h"
 #include "PluginList.h"
 
 #include <kro/vsthost/AudioBlock.h>
@@ -35,8 +36,7 @@ namespace
 
 TEST_F (LiveInHost, FullParameterListInHostOrder)
 {
-    // Name, label, default text, automatable.
-    const std::tuple<const char*, const char*, const char*, bool> expected[] = {
+    hosttest::expectParameterList (instance, {
         { "Gate In", "", "Off", true },
         { "Gate Solo", "", "Off", false },
         { "De-Esser In", "", "On", true },
@@ -122,18 +122,7 @@ TEST_F (LiveInHost, FullParameterListInHostOrder)
         { "Reverb Output Level", "", "-Inf", true },
         { "Bypass", "", "Off", true },
         { "Momentary Bypass", "", "Off", false },
-    };
-
-    ASSERT_EQ (instance.numParameters(), (int) std::size (expected));
-
-    for (int i = 0; i < instance.numParameters(); ++i)
-    {
-        const auto& [name, label, text, automatable] = expected[i];
-        EXPECT_EQ (instance.parameterName (i), name) << i;
-        EXPECT_EQ (instance.parameterLabel (i), label) << name;
-        EXPECT_EQ (instance.parameterDisplay (i), text) << name;
-        EXPECT_EQ (instance.canBeAutomated (i), automatable) << name;
-    }
+    });
 }
 
 TEST_F (LiveInHost, RoutingTextBothWays)

@@ -1,6 +1,7 @@
 // KRO-ME as a host sees it: its parameters and saved state, its bus rules, and what it
 // does to a sine, compared with values worked out from its filters.
 
+#include "HostTestSupport.h"
 #include "HostedPlugin.h"
 
 #include <regex>
@@ -28,83 +29,72 @@ namespace
 
         return found;
     }
-
-    /** A chunk as the framework writes one: "VC2!", the text's length, the text. */
-    std::vector<unsigned char> chunkOf (const std::string& xml)
-    {
-        const auto size = (std::uint32_t) xml.size();
-        std::string chunk = "VC2!";
-
-        for (int shift = 0; shift < 32; shift += 8)
-            chunk += (char) (size >> shift);
-
-        chunk += xml;
-        return { chunk.c_str(), chunk.c_str() + chunk.size() + 1 }; // with the closing zero
-    }
 } // namespace
 
 TEST (MasteringEqInHost, ParameterListAndSavedIDs)
 {
-    // Saved ID (none for the bypass switches, which are not saved), name, label, default text, automatable.
-    const std::tuple<const char*, const char*, const char*, const char*, bool> expected[] = {
-        { "dovr_trim", "Trim", "dB", "0.0 dB", true },
-        { "dovr_lpf_in", "Lowpass Filter In", "", "Off", true },
-        { "dovr_lpf_freq", "Lowpass Filter Frequency", "Hz", "20.0 kHz", true },
-        { "dovr_lpf_shape", "Lowpass Filter Shape", "", "Lowpass 6dB", true },
-        { "dovr_hpf_in", "Highpass Filter In", "", "Off", true },
-        { "dovr_hpf_freq", "Highpass Filter Frequency", "Hz", "20 Hz", true },
-        { "dovr_hpf_shape", "Highpass Filter Shape", "", "Highpass 6dB", true },
-        { "dovr_band_0", "20Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_1", "25Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_2", "32Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_3", "40Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_4", "50Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_5", "63Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_6", "80Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_7", "100Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_8", "125Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_9", "160Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_10", "200Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_11", "250Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_12", "315Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_13", "400Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_14", "500Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_15", "630Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_16", "800Hz Band", "dB", "0.0 dB", true },
-        { "dovr_band_17", "1kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_18", "1.3kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_19", "1.6kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_20", "2kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_21", "2.5kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_22", "3.2kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_23", "4kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_24", "5kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_25", "6.3kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_26", "8kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_27", "10kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_28", "12.5kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_29", "16kHz Band", "dB", "0.0 dB", true },
-        { "dovr_band_30", "20kHz Band", "dB", "0.0 dB", true },
-        { nullptr, "Bypass", "", "Off", true },
-        { nullptr, "Momentary Bypass", "", "Off", false },
+    // Saved ID (none for the bypass switches, which are not saved), then name, label,
+    // default text and automatable as the host sees them.
+    const std::vector<std::pair<const char*, hosttest::ParameterFacts>> expected {
+        { "dovr_trim", { "Trim", "dB", "0.0 dB", true } },
+        { "dovr_lpf_in", { "Lowpass Filter In", "", "Off", true } },
+        { "dovr_lpf_freq", { "Lowpass Filter Frequency", "Hz", "20.0 kHz", true } },
+        { "dovr_lpf_shape", { "Lowpass Filter Shape", "", "Lowpass 6dB", true } },
+        { "dovr_hpf_in", { "Highpass Filter In", "", "Off", true } },
+        { "dovr_hpf_freq", { "Highpass Filter Frequency", "Hz", "20 Hz", true } },
+        { "dovr_hpf_shape", { "Highpass Filter Shape", "", "Highpass 6dB", true } },
+        { "dovr_band_0", { "20Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_1", { "25Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_2", { "32Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_3", { "40Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_4", { "50Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_5", { "63Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_6", { "80Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_7", { "100Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_8", { "125Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_9", { "160Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_10", { "200Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_11", { "250Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_12", { "315Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_13", { "400Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_14", { "500Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_15", { "630Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_16", { "800Hz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_17", { "1kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_18", { "1.3kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_19", { "1.6kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_20", { "2kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_21", { "2.5kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_22", { "3.2kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_23", { "4kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_24", { "5kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_25", { "6.3kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_26", { "8kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_27", { "10kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_28", { "12.5kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_29", { "16kHz Band", "dB", "0.0 dB", true } },
+        { "dovr_band_30", { "20kHz Band", "dB", "0.0 dB", true } },
+        { nullptr, { "Bypass", "", "Off", true } },
+        { nullptr, { "Momentary Bypass", "", "Off", false } },
     };
 
     MasteringEqHost host;
     auto& instance = host.instance;
-    ASSERT_EQ (instance.numParameters(), (int) std::size (expected));
+    std::vector<hosttest::ParameterFacts> facts;
+
+    for (const auto& row : expected)
+        facts.push_back (row.second);
+
+    hosttest::expectParameterList (instance, facts);
 
     // The state lists its parameters in an order of its own: moving one parameter shows
     // which saved ID is its.
     const auto defaults = savedParameters (instance.getChunk (ChunkScope::program));
-    ASSERT_EQ (defaults.size(), std::size (expected) - 2);
+    ASSERT_EQ (defaults.size(), expected.size() - 2);
 
     for (int i = 0; i < instance.numParameters(); ++i)
     {
-        const auto& [id, name, label, text, automatable] = expected[i];
-        EXPECT_EQ (instance.parameterName (i), name) << i;
-        EXPECT_EQ (instance.parameterLabel (i), label) << name;
-        EXPECT_EQ (instance.parameterDisplay (i), text) << name;
-        EXPECT_EQ (instance.canBeAutomated (i), automatable) << name;
+        const auto& [id, parameter] = expected[(size_t) i];
 
         if (id == nullptr)
             continue;
@@ -120,7 +110,7 @@ TEST (MasteringEqInHost, ParameterListAndSavedIDs)
             if (moved[p] != defaults[p])
                 changed.push_back (moved[p].first);
 
-        EXPECT_EQ (changed, std::vector<std::string> { id }) << name;
+        EXPECT_EQ (changed, std::vector<std::string> { id }) << parameter.name;
     }
 }
 
@@ -210,7 +200,7 @@ TEST (MasteringEqInHost, StatesByVersion)
     {
         MasteringEqHost host;
         host.set ({ { "Trim", "2" }, { "80Hz Band", "-1" }, { "100Hz Band", "-1" }, { "125Hz Band", "-1" }, { "160Hz Band", "-1" } });
-        host.instance.setChunk (ChunkScope::program, chunkOf (xml));
+        host.instance.setChunk (ChunkScope::program, hosttest::chunkOf (xml));
 
         EXPECT_EQ (host.display ("63Hz Band"), band5) << what;
         EXPECT_EQ (host.display ("Trim"), "2.0 dB") << what;

@@ -11,6 +11,11 @@ trap '[[ -n "$xvfbPid" ]] && { kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbP
 display=$((100 + $$ % 800))
 
 for _ in $(seq 1 50); do
+    if [[ -e "/tmp/.X$display-lock" || -e "/tmp/.X11-unix/X$display" ]]; then
+        display=$((display + 1))
+        continue
+    fi
+
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
     xvfbPid=$!
 

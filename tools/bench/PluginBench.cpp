@@ -68,6 +68,10 @@ namespace
             { "Delay Feedback", "50" }, { "Delay Output Level", "-10" }, { "Reverb Output Level", "-10" } } },
         { "kro_deesser",
           { { "Ess Threshold", "-50" }, { "Ess Frequency", "3000" }, { "Hi In", "On" }, { "Hi Depth", "-6" } } },
+        // Every band working; keyed by its own bands, the dearer of its key paths.
+        { "kro_multiband",
+          { { "Master Threshold", "-30" }, { "Attack", "5" }, { "Release", "20" }, { "Knee", "6" }, { "Makeup", "6" },
+            { "Band 1 Depth", "-12" }, { "Band 2 Depth", "-12" }, { "Band 3 Depth", "-12" }, { "Band 4 Depth", "-12" } } },
     };
 
     std::string peer (const std::string& file)
@@ -110,6 +114,20 @@ namespace
                                                  { { "scm", "Peak" }, { "shpm", "24 dB/oct" }, { "shpf", "4000" },
                                                    { "al", "-30" }, { "cr", "5" }, { "at", "1" }, { "rt", "20" } } };
 
+        // Four bands split at 100, 500 and 5 kHz (ZAM's has three), each compressing from -30 dB.
+        const StageSpec lspMultiband { peer ("lsp-plugins/mb-compressor-stereo.so"),
+                                       { { "sf_2", "100" }, { "sf_4", "500" }, { "sf_6", "5000" },
+                                         { "al_0", "-30" }, { "al_2", "-30" }, { "al_4", "-30" }, { "al_6", "-30" },
+                                         { "cr_0", "4" }, { "cr_2", "4" }, { "cr_4", "4" }, { "cr_6", "4" },
+                                         { "at_0", "5" }, { "at_2", "5" }, { "at_4", "5" }, { "at_6", "5" },
+                                         { "rt_0", "20" }, { "rt_2", "20" }, { "rt_4", "20" }, { "rt_6", "20" } } };
+        const StageSpec zamMultiband { peer ("ZaMultiCompX2-vst.so"),
+                                       { { "ZamComp 1 ON", "1" }, { "ZamComp 2 ON", "1" }, { "ZamComp 3 ON", "1" },
+                                         { "Threshold 1", "-30" }, { "Threshold 2", "-30" }, { "Threshold 3", "-30" },
+                                         { "Attack1", "5" }, { "Attack2", "5" }, { "Attack3", "5" },
+                                         { "Release1", "20" }, { "Release2", "20" }, { "Release3", "20" },
+                                         { "Knee1", "6" }, { "Knee2", "6" }, { "Knee3", "6" } } };
+
         // Graphic equalisers for KRO Mastering EQ's busy setting: ZAM's 29 bands from 32 Hz
         // (mono, so one per channel), LSP's 32 bands in its default IIR mode.
         static const char* const zamBands[] = { "32Hz",   "40Hz",   "50Hz",   "63Hz",   "79Hz",   "100Hz",   "126Hz",   "158Hz",
@@ -127,8 +145,10 @@ namespace
               { lspGate, lspCompressor, lspEqualiser, lspDelay } },
             { "peers: ZAM dynamic EQ, high shelf cut by a 6 kHz detector", { zamDynamicShelf } },
             { "peers: LSP compressor keyed through a 4 kHz high-pass", { lspSideChainCompressor } },
-            { "peer: ZamGEQ31 x2, 29 bands moved", { zamGraphic } },
-            { "peer: LSP Graphic Equalizer x32 Stereo, 32 bands moved", { lspGraphic } },
+            { "peers: LSP multiband compressor, four bands", { lspMultiband } },
+            { "peers: ZAM multiband compressor, three bands", { zamMultiband } },
+            { "peers: ZamGEQ31 x2, 29 bands moved", { zamGraphic } },
+            { "peers: LSP graphic equaliser x32 stereo, 32 bands moved", { lspGraphic } },
         };
     }
 
