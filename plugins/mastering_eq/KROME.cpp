@@ -46,6 +46,16 @@ void KROME::releaseResources()
 {
 }
 
+void KROME::resetProcessingState()
+{
+    // Preparing again at the same rate allocates nothing and clears every filter memory;
+    // the output then fades in from silence, as after any prepare.
+    if (const auto sampleRate = preparedSampleRate.load(); sampleRate > 0.0)
+        chain.prepare (sampleRate);
+
+    analyser.reset();
+}
+
 juce::AudioProcessorEditor* KROME::createEditor()
 {
     return nullptr;

@@ -33,7 +33,7 @@ namespace
 
 TEST (MasteringEqInHost, ParameterListAndSavedIDs)
 {
-    // Saved ID (none for the bypass switches, which are not saved), then name, label,
+    // Saved ID (none for the momentary bypass, which is not saved), then name, label,
     // default text and automatable as the host sees them.
     const std::vector<std::pair<const char*, hosttest::ParameterFacts>> expected {
         { "dovr_trim", { "Trim", "dB", "0.0 dB", true } },
@@ -74,7 +74,7 @@ TEST (MasteringEqInHost, ParameterListAndSavedIDs)
         { "dovr_band_28", { "12.5kHz Band", "dB", "0.0 dB", true } },
         { "dovr_band_29", { "16kHz Band", "dB", "0.0 dB", true } },
         { "dovr_band_30", { "20kHz Band", "dB", "0.0 dB", true } },
-        { nullptr, { "Bypass", "", "Off", true } },
+        { "bypass", { "Bypass", "", "Off", true } },
         { nullptr, { "Momentary Bypass", "", "Off", false } },
     };
 
@@ -90,7 +90,7 @@ TEST (MasteringEqInHost, ParameterListAndSavedIDs)
     // The state lists its parameters in an order of its own: moving one parameter shows
     // which saved ID is its.
     const auto defaults = savedParameters (instance.getChunk (ChunkScope::program));
-    ASSERT_EQ (defaults.size(), expected.size() - 2);
+    ASSERT_EQ (defaults.size(), expected.size() - 1);
 
     for (int i = 0; i < instance.numParameters(); ++i)
     {

@@ -221,13 +221,15 @@ TEST_F (MultibandInHost, TextsBothWays)
         EXPECT_EQ (instance.parameterDisplay (index), shown) << text;
     }
 
-    // A value between two items reads back unchanged and shows the nearest item.
-    const std::pair<float, const char*> values[] = { { 0.0f, "Lowpass 6dB" }, { 0.7f, "Bell" }, { 0.75f, "Bell" }, { 1.0f, "Search" } };
+    // A value between two items snaps to the nearest one, which a saved state would bring back.
+    const std::tuple<float, float, const char*> values[] = {
+        { 0.0f, 0.0f, "Lowpass 6dB" }, { 0.7f, 0.75f, "Bell" }, { 0.75f, 0.75f, "Bell" }, { 1.0f, 1.0f, "Search" },
+    };
 
-    for (const auto& [value, shown] : values)
+    for (const auto& [value, readBack, shown] : values)
     {
         instance.setParameter (sideEqShape, value);
-        EXPECT_EQ (instance.getParameter (sideEqShape), value);
+        EXPECT_EQ (instance.getParameter (sideEqShape), readBack);
         EXPECT_EQ (instance.parameterDisplay (sideEqShape), shown) << value;
     }
 }

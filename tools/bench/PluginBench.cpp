@@ -41,39 +41,6 @@ namespace
         return settings;
     }
 
-    std::vector<ParameterSetting> masteringEqBusy()
-    {
-        static const char* const labels[] = { "20Hz",   "25Hz",   "32Hz",  "40Hz",  "50Hz",    "63Hz",  "80Hz",   "100Hz",
-                                              "125Hz",  "160Hz",  "200Hz", "250Hz", "315Hz",   "400Hz", "500Hz",  "630Hz",
-                                              "800Hz",  "1kHz",   "1.3kHz", "1.6kHz", "2kHz",  "2.5kHz", "3.2kHz", "4kHz",
-                                              "5kHz",   "6.3kHz", "8kHz",  "10kHz", "12.5kHz", "16kHz", "20kHz" };
-
-        auto settings = graphicBandsMoved (31, [] (int band) { return std::string (labels[band]) + " Band"; });
-        settings.insert (settings.end(), { { "Lowpass Filter In", "On" }, { "Lowpass Filter Shape", "Lowpass 12dB" },
-                                           { "Lowpass Filter Frequency", "16000" }, { "Highpass Filter In", "On" },
-                                           { "Highpass Filter Shape", "Highpass 12dB" }, { "Highpass Filter Frequency", "30" },
-                                           { "Trim", "-3" } });
-        return settings;
-    }
-
-    /** Typed parameter values that make one of our plug-ins do as much as it can. */
-    const std::map<std::string, std::vector<ParameterSetting>> busySettings {
-        { "kro_mastering_eq", masteringEqBusy() },
-        { "kro_live",
-          { { "Gate In", "On" }, { "Gate Threshold", "-30" }, { "Gate Expander Mode", "On" },
-            { "De-Esser Threshold", "-30" }, { "Compressor Threshold", "-20" }, { "Compressor Makeup", "6" },
-            { "EQ Hi Band Gain", "6" }, { "EQ Hi-Mid Band Gain", "-4" }, { "EQ Low-Mid Band Gain", "3" },
-            { "EQ Low Band Gain", "5" }, { "EQ Low Band Bell/Shelf Mode", "On" }, { "High-Pass Filter Frequency", "80" },
-            { "High-Pass Filter Bump", "On" }, { "Low-Pass Filter Frequency", "12000" }, { "Chorus Mix", "50" },
-            { "Delay Feedback", "50" }, { "Delay Output Level", "-10" }, { "Reverb Output Level", "-10" } } },
-        { "kro_deesser",
-          { { "Ess Threshold", "-50" }, { "Ess Frequency", "3000" }, { "Hi In", "On" }, { "Hi Depth", "-6" } } },
-        // Every band working; keyed by its own bands, the dearer of its key paths.
-        { "kro_multiband",
-          { { "Master Threshold", "-30" }, { "Attack", "5" }, { "Release", "20" }, { "Knee", "6" }, { "Makeup", "6" },
-            { "Band 1 Depth", "-12" }, { "Band 2 Depth", "-12" }, { "Band 3 Depth", "-12" }, { "Band 4 Depth", "-12" } } },
-    };
-
     std::string peer (const std::string& file)
     {
         return std::string (KRO_PEER_VST_DIR "/") + file;
@@ -158,13 +125,16 @@ namespace
 
         for (const auto& plugin : pluginList)
         {
-            const auto busy = busySettings.find (plugin.target);
-
-            if (busy == busySettings.end())
+            if (plugin.busySettings.empty())
                 continue;  // test fixtures
 
+            std::vector<ParameterSetting> busy;
+
+            for (const auto& [parameter, value] : plugin.busySettings)
+                busy.push_back ({ parameter, value });
+
             all.push_back ({ std::string (plugin.name) + ", default", { { plugin.path, {} } } });
-            all.push_back ({ std::string (plugin.name) + ", busy", { { plugin.path, busy->second } } });
+            all.push_back ({ std::string (plugin.name) + ", busy", { { plugin.path, busy } } });
         }
 
         for (auto& chain : peerChains())

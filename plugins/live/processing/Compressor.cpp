@@ -117,6 +117,14 @@ void Compressor::publishLevels()
     reductionMeterParam->setValue (1.0f - minGain);
 }
 
+void Compressor::reset()
+{
+    inputPeak = reductionLog2 = heldPower = peakPower = 0.0f;
+    currentGain = gainStep = minGain = makeupGain = gainFloor = 0.0f;
+    thresholdLog2 = slope = 0.0f;
+    prepare (sampleRate, 0);
+}
+
 void Compressor::process (juce::AudioBuffer<float>& buffer)
 {
     if (buffer.getNumChannels() == 0)

@@ -240,6 +240,13 @@ void KROMC::prepareToPlay (double sampleRate, int)
     analyser.prepare (sampleRate);
 }
 
+void KROMC::resetProcessingState()
+{
+    // Preparing again at the same rate allocates nothing and restarts every signal memory;
+    // it leaves only finite detector values.
+    prepareToPlay (getSampleRate(), getBlockSize());
+}
+
 void KROMC::releaseResources()
 {
     resetSilence();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -192,4 +193,28 @@ TEST (MasteringEqChain, LongSilencePassesUntouched)
         out = eq.process (silence);
 
     EXPECT_EQ (out, silence);
+}
+
+// A fault inside the processing (here a NaN handed straight to processBlock, past the
+// framework's guard) stays in the filter memories until the framework's reset.
+TEST (MasteringEqChain, ResetForgetsAPoisonedState)
+{
+    MasteringEq eq;
+    setBusy (eq);
+    eq.process (noise (4096));
+
+    auto poisoned = noise (512);
+    poisoned[100] = std::numeric_limits<float>::quiet_NaN();
+    eq.process (poisoned);
+
+    const auto isFinite = [] (const std::vector<float>& samples) {
+        return std::all_of (samples.begin(), samples.end(), [] (float x) { return std::isfinite (x); });
+    };
+
+    ASSERT_FALSE (isFinite (eq.process (noise (4096))));
+
+    eq.processor.resetProcessingState();
+
+    for (int block = 0; block < 20; ++block)
+        ASSERT_TRUE (isFinite (eq.process (noise (512)))) << block;
 }
