@@ -41,7 +41,7 @@ void Delay::createParameters (juce::AudioProcessorValueTreeState::ParameterLayou
     using Velmaren::AudioParameterFloat;
     using Range = juce::NormalisableRange<float>;
 
-    layout.add (std::make_unique<AudioParameterFloat> (timeID, "Delay Time", "ms", Range (0.0f, 250.0f, 1.0f), 100.0f,
+    layout.add (std::make_unique<AudioParameterFloat> (timeID, "Delay Time", "ms", Range (0.0f, longestTimeMs, 1.0f), 100.0f,
                                                        std::make_unique<Velmaren::UnitTextConverter> ("ms ", 0)),
                 std::make_unique<AudioParameterFloat> (lowPassID, "Delay Low-Pass Frequency", "Hz", Range (500.0f, 18000.0f, 0.1f, 0.3f),
                                                        18000.0f, std::make_unique<Velmaren::FrequencyTextConverter> (false)),
