@@ -1,5 +1,8 @@
 #include "ChorusUpsampler.h"
 
+using Velmaren::DoubleLanes;
+using Velmaren::FloatLanes;
+
 void ChorusUpsampler::prepare (int sampleRate)
 {
     // -1/Q of the four pole pairs of an eighth-order Butterworth low-pass.
@@ -17,71 +20,52 @@ void ChorusUpsampler::prepare (int sampleRate)
     }
 }
 
-template <int numLanes>
-void ChorusUpsampler::write (const float* inputs, float* const* frames) noexcept
+ChorusUpsampler::Writer::Writer (ChorusUpsampler& upsamplerToWrite) noexcept
+    : upsampler (upsamplerToWrite),
+      first (upsampler.sections[0]),
+      second (upsampler.sections[1]),
+      third (upsampler.sections[2]),
+      fourth (upsampler.sections[3])
 {
-    double b0[numSections], b1[numSections], b2[numSections], c1[numSections], c2[numSections];
-    double state1[numSections][numLanes], state2[numSections][numLanes];
+}
 
-    for (int s = 0; s < numSections; ++s)
-    {
-        const auto& section = sections[(std::size_t) s];
-        b0[s] = section.b0, b1[s] = section.b1, b2[s] = section.b2, c1[s] = section.c1, c2[s] = section.c2;
+ChorusUpsampler::Writer::~Writer()
+{
+    first.saveState (upsampler.sections[0]);
+    second.saveState (upsampler.sections[1]);
+    third.saveState (upsampler.sections[2]);
+    fourth.saveState (upsampler.sections[3]);
+}
 
-        for (int lane = 0; lane < numLanes; ++lane)
-            state1[s][lane] = section.state1[lane], state2[s][lane] = section.state2[lane];
-    }
+void ChorusUpsampler::Writer::write (DoubleLanes input, float* frames) noexcept
+{
+    // Working copies: the frames written below could alias the members, which would keep
+    // the filter memories out of registers.
+    auto s1 = first, s2 = second, s3 = third, s4 = fourth;
 
-    // Sections from first on, transposed direct form II; each hands a single-precision
-    // sample to the next. The lanes run side by side so that their chains overlap.
-    const auto filter = [&] (int first, double (&in)[numLanes]) {
-        for (int s = first; s < numSections; ++s)
-        {
-            for (int lane = 0; lane < numLanes; ++lane)
-            {
-                const double y = b0[s] * in[lane] + state1[s][lane];
-                state1[s][lane] = b1[s] * in[lane] + c1[s] * y + state2[s][lane];
-                state2[s][lane] = b2[s] * in[lane] + c2[s] * y;
-                in[lane] = (double) (float) y;
-            }
-        }
+    // Each section hands a single-precision sample to the next.
+    const auto lastThree = [&s2, &s3, &s4] (FloatLanes x) {
+        x = Velmaren::toFloatLanes (s2.processSample (Velmaren::toDoubleLanes (x)));
+        x = Velmaren::toFloatLanes (s3.processSample (Velmaren::toDoubleLanes (x)));
+        return Velmaren::toFloatLanes (s4.processSample (Velmaren::toDoubleLanes (x)));
     };
 
-    double in[numLanes];
-
-    for (int lane = 0; lane < numLanes; ++lane)
-        in[lane] = inputs[lane];
-
-    filter (0, in);
-
-    for (int lane = 0; lane < numLanes; ++lane)
-        frames[lane][0] = (float) in[lane];
+    auto frame = lastThree (Velmaren::toFloatLanes (s1.processSample (input)));
+    Velmaren::storeTwoFloats (frames, frame);
 
     for (int k = 1; k < factor; ++k)
     {
         // The zeros between the samples spare the first section its input terms.
-        for (int lane = 0; lane < numLanes; ++lane)
-        {
-            const double y = state1[0][lane];
-            state1[0][lane] = c1[0] * y + state2[0][lane];
-            state2[0][lane] = c2[0] * y;
-            in[lane] = (double) (float) y;
-        }
+        const auto y = s1.state1;
+        s1.state1 = s1.c1 * y + s1.state2;
+        s1.state2 = s1.c2 * y;
 
-        filter (1, in);
-
-        for (int lane = 0; lane < numLanes; ++lane)
-            frames[lane][k] = (float) in[lane];
+        frame = lastThree (Velmaren::toFloatLanes (y));
+        Velmaren::storeTwoFloats (frames + 2 * k, frame);
     }
 
-    for (int s = 0; s < numSections; ++s)
-    {
-        auto& section = sections[(std::size_t) s];
-
-        for (int lane = 0; lane < numLanes; ++lane)
-            section.state1[lane] = state1[s][lane], section.state2[lane] = state2[s][lane];
-    }
+    first = s1;
+    second = s2;
+    third = s3;
+    fourth = s4;
 }
-
-template void ChorusUpsampler::write<1> (const float*, float* const*) noexcept;
-template void ChorusUpsampler::write<2> (const float*, float* const*) noexcept;
