@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -32,19 +33,10 @@ namespace
         return section;
     }
 
-    template <std::size_t size>
-    float runSeries (std::array<Velmaren::SmoothedFilter, size>& sections, float x) noexcept
-    {
-        for (auto& section : sections)
-            x = section.processSample (0, x);
-
-        return x;
-    }
-
 } // namespace
 
 //==============================================================================
-void Deesser::ChannelFilters::prepare (float samplePeriod)
+void Deesser::Sections::prepare (float samplePeriod)
 {
     for (std::size_t i = 0; i < 2; ++i)
     {
@@ -62,7 +54,7 @@ void Deesser::ChannelFilters::prepare (float samplePeriod)
     }
 }
 
-void Deesser::ChannelFilters::setBandTargets (float essFrequency, float hiFrequency)
+void Deesser::Sections::setBandTargets (float essFrequency, float hiFrequency)
 {
     for (std::size_t i = 0; i < 2; ++i)
     {
@@ -73,7 +65,7 @@ void Deesser::ChannelFilters::setBandTargets (float essFrequency, float hiFreque
     }
 }
 
-void Deesser::ChannelFilters::setShelfTargets (float essFrequency, float hiFrequency, float essGain, float hiGain)
+void Deesser::Sections::setShelfTargets (float essFrequency, float hiFrequency, float essGain, float hiGain)
 {
     for (std::size_t i = 0; i < shelvesPerFrequency; ++i)
     {
@@ -84,7 +76,7 @@ void Deesser::ChannelFilters::setShelfTargets (float essFrequency, float hiFrequ
     }
 }
 
-void Deesser::ChannelFilters::updateCoefficients()
+void Deesser::Sections::updateCoefficients()
 {
     for (auto& section : lowBand)
         section.updateCoefficients();
@@ -99,23 +91,8 @@ void Deesser::ChannelFilters::updateCoefficients()
         section.updateCoefficients();
 }
 
-Deesser::ChannelFilters::Bands Deesser::ChannelFilters::split (float x) noexcept
-{
-    return { runSeries (lowBand, x), runSeries (essBand, x), runSeries (hiBand, x) };
-}
-
-float Deesser::ChannelFilters::deess (float x, float amount) noexcept
-{
-    const auto dry = 1.0f - amount;
-
-    for (auto& shelf : shelves)
-        x = amount * shelf.processSample (0, x) + dry * x;
-
-    return x;
-}
-
 //==============================================================================
-void Deesser::Detector::advance (float low, float ess, const DetectorCoefficients& c) noexcept
+inline void Deesser::Detector::advance (float low, float ess, const DetectorCoefficients& c) noexcept
 {
     // The decayed envelopes come first so that a NaN sample leaves them unharmed.
     lowEnvelope = std::max (lowEnvelope * c.releaseCoeff + antiDenormal, std::abs (low));
@@ -190,8 +167,7 @@ void Deesser::prepare (double newSampleRate, int)
     coefficients.thresholdLinear = 0.0f;
     normalWeight = 0.0f;
 
-    for (auto& channel : channels)
-        channel.prepare (1.0f / rate);
+    sections.prepare (1.0f / rate);
 }
 
 void Deesser::updateControlValues()
@@ -231,12 +207,9 @@ void Deesser::updateControlValues()
     const auto essShelfGain = crossed ? 0.0f : essDepth / (float) shelvesPerFrequency;
     const auto hiShelfGain = crossed ? 0.0f : (hiDepth - essDepth) / (float) shelvesPerFrequency;
 
-    for (auto& channel : channels)
-    {
-        channel.setBandTargets (essFrequency, hiFrequency);
-        channel.setShelfTargets (essFrequency, hiShelfFrequency, essShelfGain, hiShelfGain);
-        channel.updateCoefficients();
-    }
+    sections.setBandTargets (essFrequency, hiFrequency);
+    sections.setShelfTargets (essFrequency, hiShelfFrequency, essShelfGain, hiShelfGain);
+    sections.updateCoefficients();
 
     const bool soloing = essSolo > 0.5f || hiSolo > 0.5f;
     normalWeight = soloing ? 0.95f * normalWeight + antiDenormal : 0.95f * normalWeight + 0.05f;
@@ -258,17 +231,16 @@ void Deesser::writeMeters()
 
 void Deesser::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto numChannels = (std::size_t) std::min (buffer.getNumChannels(), 2);
+    const int numChannels = std::min (buffer.getNumChannels(), 2);
 
     if (numChannels == 0)
         return;
 
-    std::array<float*, 2> samples {};
+    float* const channels[] = { buffer.getWritePointer (0), buffer.getWritePointer (numChannels - 1) };
+    const int numSamples = buffer.getNumSamples();
+    std::array<float, 128> inputPeaks;
 
-    for (std::size_t c = 0; c < numChannels; ++c)
-        samples[c] = buffer.getWritePointer ((int) c);
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    for (int start = 0; start < numSamples;)
     {
         if ((sampleCounter & controlMask) == 0)
         {
@@ -278,27 +250,95 @@ void Deesser::process (juce::AudioBuffer<float>& buffer)
                 writeMeters();
         }
 
+        // Between ticks nothing but the signal changes.
+        const int stretch = std::min (numSamples - start, controlMask + 1 - (sampleCounter & controlMask));
+        float* const stretchChannels[] = { channels[0] + start, channels[1] + start };
+
+        if (numChannels == 1)
+            processStretch<1> (stretchChannels, stretch, inputPeaks.data());
+        else
+            processStretch<2> (stretchChannels, stretch, inputPeaks.data());
+
         // The input meter holds its own peak between writes.
+        for (int i = 0; i < stretch; ++i)
+            if (inputPeaks[(std::size_t) i] > inputMeterParam->getValue())
+                inputMeterParam->setValue (inputPeaks[(std::size_t) i]);
+
+        sampleCounter = (sampleCounter + stretch) & counterMask;
+        start += stretch;
+    }
+}
+
+template <int numChannels>
+void Deesser::processStretch (float* const* channels, int numSamples, float* inputPeaks) noexcept
+{
+    using Lanes = Velmaren::SmoothedFilterLanes<float>;
+    using Velmaren::FloatLanes;
+
+    // Working copies, held in registers where they fit: the samples written below could
+    // alias the members.
+    const auto lanesOf = [] (const auto& array) {
+        return std::apply ([] (const auto&... section) { return std::array<Lanes, sizeof...(section)> { Lanes (section)... }; }, array);
+    };
+
+    auto lowBand = lanesOf (sections.lowBand);
+    auto essBand = lanesOf (sections.essBand);
+    auto hiBand = lanesOf (sections.hiBand);
+    auto shelves = lanesOf (sections.shelves);
+    auto envelopes = detector;
+    const auto detectorCoefficients = coefficients;
+    const auto output = Velmaren::bothLanes (outputWeight), hiSolo = Velmaren::bothLanes (hiSoloWeight),
+               essSolo = Velmaren::bothLanes (essSoloWeight), normal = Velmaren::bothLanes (normalWeight);
+
+    const auto series = [] (auto& chain, FloatLanes x) {
+        for (auto& section : chain)
+            x = section.processSample (x);
+
+        return x;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // In mono the one channel runs in both lanes; only lane 0 is heard.
+        const auto x = Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i]);
+        const auto low = series (lowBand, x);
+        const auto ess = series (essBand, x);
+        const auto hi = series (hiBand, x);
+
         auto inputPeak = 0.0f;
+        float amounts[2];
 
-        for (std::size_t c = 0; c < numChannels; ++c)
-            inputPeak = std::max (inputPeak, std::abs (samples[c][i]));
-
-        if (inputPeak > inputMeterParam->getValue())
-            inputMeterParam->setValue (inputPeak);
-
-        for (std::size_t c = 0; c < numChannels; ++c)
+        for (int c = 0; c < numChannels; ++c)
         {
-            auto& filters = channels[c];
-            const auto x = samples[c][i];
-            const auto bands = filters.split (x);
-
-            detector.advance (bands.low, bands.ess, coefficients);
-
-            const auto deessed = filters.deess (x, detector.deessAmount);
-            samples[c][i] = outputWeight * (hiSoloWeight * bands.hi + essSoloWeight * bands.ess + normalWeight * deessed);
+            inputPeak = std::max (inputPeak, std::abs (x[c]));
+            envelopes.advance (low[c], ess[c], detectorCoefficients);
+            amounts[c] = envelopes.deessAmount;
         }
 
-        sampleCounter = (sampleCounter + 1) & counterMask;
+        inputPeaks[i] = inputPeak;
+
+        // The shelf chain, cross-faded in by the detector.
+        const auto amount = Velmaren::makeLanes (amounts[0], amounts[numChannels - 1]);
+        const auto dry = Velmaren::bothLanes (1.0f) - amount;
+        auto deessed = x;
+
+        for (auto& shelf : shelves)
+            deessed = amount * shelf.processSample (deessed) + dry * deessed;
+
+        const auto y = output * (hiSolo * hi + essSolo * ess + normal * deessed);
+
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] = y[c];
     }
+
+    const auto save = [] (const auto& lanes, auto& array) {
+        for (std::size_t s = 0; s < array.size(); ++s)
+            lanes[s].saveState (array[s], numChannels);
+    };
+
+    save (lowBand, sections.lowBand);
+    save (essBand, sections.essBand);
+    save (hiBand, sections.hiBand);
+    save (shelves, sections.shelves);
+    detector = envelopes;
 }
