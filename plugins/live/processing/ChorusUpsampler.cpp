@@ -39,30 +39,49 @@ ChorusUpsampler::Writer::~Writer()
 
 void ChorusUpsampler::Writer::write (DoubleLanes input, float* frames) noexcept
 {
+    using Velmaren::storeTwoFloats;
+
     // Working copies: the frames written below could alias the members, which would keep
     // the filter memories out of registers.
     auto s1 = first, s2 = second, s3 = third, s4 = fourth;
 
     // Each section hands a single-precision sample to the next.
-    const auto lastThree = [&s2, &s3, &s4] (FloatLanes x) {
-        x = Velmaren::toFloatLanes (s2.processSample (Velmaren::toDoubleLanes (x)));
-        x = Velmaren::toFloatLanes (s3.processSample (Velmaren::toDoubleLanes (x)));
-        return Velmaren::toFloatLanes (s4.processSample (Velmaren::toDoubleLanes (x)));
+    const auto step = [] (Velmaren::SmoothedFilterLanes<double>& section, FloatLanes x) {
+        return Velmaren::toFloatLanes (section.processSample (Velmaren::toDoubleLanes (x)));
     };
 
-    auto frame = lastThree (Velmaren::toFloatLanes (s1.processSample (input)));
-    Velmaren::storeTwoFloats (frames, frame);
-
-    for (int k = 1; k < factor; ++k)
-    {
-        // The zeros between the samples spare the first section its input terms.
+    // Between the samples the first section rings on zeros, which spare it its input terms.
+    const auto ring = [&s1] {
         const auto y = s1.state1;
         s1.state1 = s1.c1 * y + s1.state2;
         s1.state2 = s1.c2 * y;
+        return Velmaren::toFloatLanes (y);
+    };
 
-        frame = lastThree (Velmaren::toFloatLanes (y));
-        Velmaren::storeTwoFloats (frames + 2 * k, frame);
+    // Frame k leaves the first section in step k and the last in step k + 3, so each step
+    // runs the four sections on four frames that need not wait for one another. Every
+    // section still takes its frames in order.
+    auto into2 = Velmaren::toFloatLanes (s1.processSample (input));
+    auto into3 = step (s2, into2);
+    into2 = ring();
+    auto into4 = step (s3, into3);
+    into3 = step (s2, into2);
+    into2 = ring();
+
+    for (int k = 3; k < factor; ++k)
+    {
+        storeTwoFloats (frames + 2 * (k - 3), step (s4, into4));
+        into4 = step (s3, into3);
+        into3 = step (s2, into2);
+        into2 = ring();
     }
+
+    storeTwoFloats (frames + 2 * (factor - 3), step (s4, into4));
+    into4 = step (s3, into3);
+    into3 = step (s2, into2);
+    storeTwoFloats (frames + 2 * (factor - 2), step (s4, into4));
+    into4 = step (s3, into3);
+    storeTwoFloats (frames + 2 * (factor - 1), step (s4, into4));
 
     first = s1;
     second = s2;
