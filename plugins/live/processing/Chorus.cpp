@@ -101,7 +101,8 @@ void Chorus::run (float* const* channels, int numSamples, Targets targets) noexc
         // In mono the one channel feeds both lanes; only lane 0 is heard.
         const auto inputs = Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i]);
 
-        writer.write (Velmaren::toDoubleLanes (inputs), frames + numLanes * position);
+        const int previousTail = (position - 3) & (ChorusVoices::memoryFrames - 1);
+        writer.write (Velmaren::toDoubleLanes (inputs), frames + numLanes * position, frames + numLanes * previousTail);
 
         detuneAmount = detuneAmount * keep + targets.detune * take + 1e-20f;
         delayShare = keep * delayShare + take * targets.delay + 1e-20f;

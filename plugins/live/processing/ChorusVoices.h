@@ -2,6 +2,7 @@
 
 #include <framework/processor/Lanes.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -63,4 +64,34 @@ inline Velmaren::FloatLanes ChorusVoices::read (const float* frames, int writePo
     }
 
     return voices[3] + voices[2] + voices[0] + voices[1];
+}
+
+inline void ChorusVoices::advance (float detune, int targetFrames) noexcept
+{
+    constexpr int sweepStep = 16;
+    // Above about 109 kHz the longest delay would sweep the reads round into newer frames.
+    targetFrames = std::min (targetFrames, maximumSweepFrames);
+
+    if (targetFrames > sweepFrames + sweepStep)
+        sweepFrames += sweepStep;
+
+    if (targetFrames < sweepFrames - sweepStep)
+        sweepFrames -= sweepStep;
+
+    const float step = detune * 32.0f / (float) sweepFrames;
+
+    phases[0] += step;
+
+    if (phases[0] > 1.0f)
+        phases[0] -= 1.0f;
+
+    // A wrapping voice restarts from voice 0, so rounding never lets the quarter
+    // spacing drift.
+    for (int v = 1; v < numVoices; ++v)
+    {
+        phases[(std::size_t) v] += step;
+
+        if (phases[(std::size_t) v] > 1.0f)
+            phases[(std::size_t) v] = phases[0] - 0.25f * (float) v;
+    }
 }
