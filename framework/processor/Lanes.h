@@ -69,6 +69,36 @@ inline DoubleLanes toDoubleLanes (FloatLanes x) noexcept
 #endif
 }
 
+/** Lanes 0 and 1 of low, then lanes 0 and 1 of high: two pairs in one register. */
+inline FloatLanes joinPairs (FloatLanes low, FloatLanes high) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_movelh_ps (low, high);
+#else
+    return FloatLanes { low[0], low[1], high[0], high[1] };
+#endif
+}
+
+/** Lanes 2 and 3 moved down to lanes 0 and 1; the others zero. */
+inline FloatLanes upperPair (FloatLanes x) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_movehl_ps (_mm_setzero_ps(), x);
+#else
+    return FloatLanes { x[2], x[3] };
+#endif
+}
+
+/** Lanes 0 and 1 of lower, lanes 2 and 3 of upper. */
+inline FloatLanes mergePairs (FloatLanes lower, FloatLanes upper) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_shuffle_ps (lower, upper, _MM_SHUFFLE (3, 2, 1, 0));
+#else
+    return FloatLanes { lower[0], lower[1], upper[2], upper[3] };
+#endif
+}
+
 /** Two consecutive floats into the first two lanes; the others zero. */
 inline FloatLanes loadTwoFloats (const float* source) noexcept
 {

@@ -103,12 +103,12 @@ inline void Deesser::Detector::advance (float low, float ess, const DetectorCoef
     deessAmount = c.attackComplement * deessTrigger + c.attackCoeff * deessAmount + antiDenormal;
     reductionHold = std::max (deessAmount, reductionHold);
 
-    if (essEnvelope > lowEnvelope && essEnvelope > c.thresholdLinear)
-        deessTrigger = 1.0f;
-    else if (0.707 * (double) lowEnvelope > (double) essEnvelope)
-        deessTrigger = 0.0f;
-    else if (c.thresholdLinear > essEnvelope && c.thresholdLinear > lowEnvelope)
-        deessTrigger = 0.0f;
+    // Decided without branches: on noise the comparisons change from sample to sample,
+    // and the trigger is only ever 0 or 1.
+    const bool on = (essEnvelope > lowEnvelope) & (essEnvelope > c.thresholdLinear);
+    const bool off = (0.707 * (double) lowEnvelope > (double) essEnvelope)
+                     | ((c.thresholdLinear > essEnvelope) & (c.thresholdLinear > lowEnvelope));
+    deessTrigger = (float) on + (float) (! on & ! off) * deessTrigger;
 }
 
 //==============================================================================
@@ -269,11 +269,53 @@ void Deesser::process (juce::AudioBuffer<float>& buffer)
     }
 }
 
+namespace
+{
+    using Velmaren::FloatLanes;
+
+    /** Two shelves of the chain at once, for two samples: the first shelf's channels in
+        lanes 0 and 1, the second's in lanes 2 and 3. */
+    struct ShelfPair : Velmaren::SmoothedFilterLanes<float>
+    {
+        ShelfPair (const Velmaren::SmoothedFilter& first, const Velmaren::SmoothedFilter& second) noexcept
+            : Velmaren::SmoothedFilterLanes<float> (first)
+        {
+            const Velmaren::SmoothedFilterLanes<float> upper (second);
+            b0 = Velmaren::joinPairs (b0, upper.b0);
+            b1 = Velmaren::joinPairs (b1, upper.b1);
+            b2 = Velmaren::joinPairs (b2, upper.b2);
+            c1 = Velmaren::joinPairs (c1, upper.c1);
+            c2 = Velmaren::joinPairs (c2, upper.c2);
+            state1 = Velmaren::joinPairs (state1, upper.state1);
+            state2 = Velmaren::joinPairs (state2, upper.state2);
+        }
+
+        /** Takes the first shelf's memories from this pair and the second's from other. */
+        void keepSecondFrom (const ShelfPair& other) noexcept
+        {
+            state1 = Velmaren::mergePairs (state1, other.state1);
+            state2 = Velmaren::mergePairs (state2, other.state2);
+        }
+
+        void saveState (Velmaren::SmoothedFilter& first, Velmaren::SmoothedFilter& second, int numChannels) const noexcept
+        {
+            Velmaren::SmoothedFilterLanes<float>::saveState (first, numChannels);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                second.state1[channel] = state1[2 + channel];
+                second.state2[channel] = state2[2 + channel];
+            }
+        }
+    };
+} // namespace
+
 template <int numChannels>
 void Deesser::processStretch (float* const* channels, int numSamples, float* inputPeaks) noexcept
 {
     using Lanes = Velmaren::SmoothedFilterLanes<float>;
     using Velmaren::FloatLanes;
+    constexpr std::size_t numPairs = shelvesPerFrequency;
 
     // Working copies, held in registers where they fit: the samples written below could
     // alias the members.
@@ -284,7 +326,9 @@ void Deesser::processStretch (float* const* channels, int numSamples, float* inp
     auto lowBand = lanesOf (sections.lowBand);
     auto essBand = lanesOf (sections.essBand);
     auto hiBand = lanesOf (sections.hiBand);
-    auto shelves = lanesOf (sections.shelves);
+    const auto& shelf = sections.shelves;
+    std::array<ShelfPair, numPairs> shelves { { { shelf[0], shelf[6] }, { shelf[1], shelf[7] }, { shelf[2], shelf[8] },
+                                                { shelf[3], shelf[9] }, { shelf[4], shelf[10] }, { shelf[5], shelf[11] } } };
     auto envelopes = detector;
     const auto detectorCoefficients = coefficients;
     const auto output = Velmaren::bothLanes (outputWeight), hiSolo = Velmaren::bothLanes (hiSoloWeight),
@@ -297,10 +341,13 @@ void Deesser::processStretch (float* const* channels, int numSamples, float* inp
         return x;
     };
 
-    for (int i = 0; i < numSamples; ++i)
+    struct Bands
     {
-        // In mono the one channel runs in both lanes; only lane 0 is heard.
-        const auto x = Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i]);
+        FloatLanes ess, hi, amount;
+    };
+
+    // The bands and the detector for sample i; the de-essing amount of each channel.
+    const auto detect = [&] (int i, FloatLanes x) {
         const auto low = series (lowBand, x);
         const auto ess = series (essBand, x);
         const auto hi = series (hiBand, x);
@@ -316,20 +363,86 @@ void Deesser::processStretch (float* const* channels, int numSamples, float* inp
         }
 
         inputPeaks[i] = inputPeak;
+        return Bands { ess, hi, Velmaren::makeLanes (amounts[0], amounts[numChannels - 1]) };
+    };
 
-        // The shelf chain, cross-faded in by the detector.
-        const auto amount = Velmaren::makeLanes (amounts[0], amounts[numChannels - 1]);
-        const auto dry = Velmaren::bothLanes (1.0f) - amount;
-        auto deessed = x;
+    // The shelf chain, cross-faded in by the detector, in two halves side by side: the
+    // first six shelves take sample i in lanes 0 and 1 while the last six take sample
+    // i - lag in lanes 2 and 3. With samples that far apart, neither half waits for the
+    // other.
+    constexpr int lag = 2;
 
-        for (auto& shelf : shelves)
-            deessed = amount * shelf.processSample (deessed) + dry * deessed;
+    const auto deess = [&shelves] (FloatLanes x, FloatLanes amount) {
+        const auto dry = FloatLanes { 1.0f, 1.0f, 1.0f, 1.0f } - amount;
 
-        const auto y = output * (hiSolo * hi + essSolo * ess + normal * deessed);
+        for (auto& pair : shelves)
+            x = amount * pair.processSample (x) + dry * x;
+
+        return x;
+    };
+
+    const auto write = [&] (int i, const Bands& bands, FloatLanes deessed) {
+        const auto y = output * (hiSolo * bands.hi + essSolo * bands.ess + normal * deessed);
 
         for (int c = 0; c < numChannels; ++c)
             channels[c][i] = y[c];
+    };
+
+    const auto inputAt = [channels] (int i) {
+        // In mono the one channel runs in both lanes; only lane 0 is heard.
+        return Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i]);
+    };
+
+    struct Waiting
+    {
+        FloatLanes halfway; // lanes 0 and 1
+        Bands bands;
+    };
+
+    std::array<Waiting, lag> waiting; // sample i in slot i % lag
+
+    // The first samples go through the first half alone; the second half's memories stay
+    // as they were.
+    for (int i = 0; i < std::min (lag, numSamples); ++i)
+    {
+        const auto x = inputAt (i);
+        const auto bands = detect (i, x);
+        const auto before = shelves;
+        waiting[(std::size_t) i] = { deess (x, bands.amount), bands };
+
+        for (std::size_t p = 0; p < numPairs; ++p)
+            shelves[p].keepSecondFrom (before[p]);
     }
+
+    for (int i = lag; i < numSamples; ++i)
+    {
+        const auto x = inputAt (i);
+        const auto bands = detect (i, x);
+        auto& earlier = waiting[(std::size_t) (i % lag)];
+        const auto both = deess (Velmaren::joinPairs (x, earlier.halfway), Velmaren::joinPairs (bands.amount, earlier.bands.amount));
+        write (i - lag, earlier.bands, Velmaren::upperPair (both));
+        earlier = { both, bands };
+    }
+
+    // The last samples go through the second half alone.
+    for (int i = std::max (numSamples - lag, 0); i < numSamples; ++i)
+    {
+        const auto& earlier = waiting[(std::size_t) (i % lag)];
+        const auto before = shelves;
+        const auto both = deess (Velmaren::joinPairs (earlier.halfway, earlier.halfway),
+                                 Velmaren::joinPairs (earlier.bands.amount, earlier.bands.amount));
+        write (i, earlier.bands, Velmaren::upperPair (both));
+
+        for (std::size_t p = 0; p < numPairs; ++p)
+        {
+            auto pair = before[p];
+            pair.keepSecondFrom (shelves[p]);
+            shelves[p] = pair;
+        }
+    }
+
+    for (std::size_t p = 0; p < numPairs; ++p)
+        shelves[p].saveState (sections.shelves[p], sections.shelves[p + numPairs], numChannels);
 
     const auto save = [] (const auto& lanes, auto& array) {
         for (std::size_t s = 0; s < array.size(); ++s)
@@ -339,6 +452,5 @@ void Deesser::processStretch (float* const* channels, int numSamples, float* inp
     save (lowBand, sections.lowBand);
     save (essBand, sections.essBand);
     save (hiBand, sections.hiBand);
-    save (shelves, sections.shelves);
     detector = envelopes;
 }
