@@ -1,13 +1,19 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "../widgets/Button.h"
+#include "Drawing.h"
+#include "Fonts.h"
+#include "Palette.h"
 
 namespace Velmaren
 {
 
+class Slider;
+
 /** The framework's look-and-feel frame: a theme chosen by name from the list the
     concrete look-and-feel offers, plus the scaling transform of the editor window. */
-class LookAndFeel : public juce::LookAndFeel_V4
+class LookAndFeel : public juce::LookAndFeel_V4,
+                    public Button::LookAndFeelMethods
 {
 public:
     LookAndFeel();
@@ -33,6 +39,7 @@ private:
     juce::String themeName;
 };
 
+/** The look-and-feel of every plug-in of the family, with the themes "Modern" and "Vintage". */
 class ToviLookAndFeel : public LookAndFeel
 {
 public:
@@ -41,6 +48,56 @@ public:
     juce::String getLookAndFeelName() const override;
     juce::StringArray getThemeNames() const override;
     void drawBackground (juce::Graphics& g, juce::Rectangle<int> area, bool flag) override;
+    void applyTheme() override;
+
+    const juce::Image& getBackgroundTexture() const noexcept { return backgroundTexture; }
+
+    // Fonts and text editing
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+    juce::Font getPopupMenuFont() override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    juce::Font getLabelFont (juce::Label&) override;
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    // Widget painting
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                                     float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                                     juce::Slider&) override;
+    void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                                juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    int getSliderThumbRadius (juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    void drawGroupComponentOutline (juce::Graphics&, int width, int height, const juce::String& text,
+                                    const juce::Justification&, juce::GroupComponent&) override;
+
+    void drawFilledButton (juce::Graphics&, Button&) override;
+    void drawFramedButton (juce::Graphics&, Button&) override;
+    void drawTextOnlyButton (juce::Graphics&, Button&) override;
+
+    /** Pixel coordinate of a slider marker along the slider; 0 for a missing marker. */
+    int markerPosition (juce::Slider& slider, const juce::MarkerList::Marker* marker);
+
+private:
+    void drawMarkers (juce::Graphics&, int x, int y, int width, int height, Slider&);
+
+    juce::Image backgroundTexture;
 };
 
 } // namespace Velmaren

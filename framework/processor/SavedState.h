@@ -9,6 +9,19 @@ extern const juce::Identifier pluginSize;
 extern const juce::Identifier pluginTheme;
 extern const juce::Identifier version;
 
+/** The XML inside a chunk in JUCE's binary container, or nothing when the chunk is not
+    plausibly one of our states. A project file is outside input: before the XML parser
+    sees anything, the chunk's size, its text's UTF-8 and its nesting are checked, so
+    that no chunk can make the parser recurse deeply, loop or take long. */
+std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
+
+/** The bypass switch is saved as one more PARAM child, outside the parameter tree. */
+void writeBypass (juce::ValueTree& state, bool bypassed);
+
+/** Takes the bypass child out of a restored state: true when it says on, false when it
+    says off or is missing. */
+bool takeBypass (juce::ValueTree& state);
+
 /** The state type of a plug-in: its product name without blanks. */
 juce::Identifier stateTypeFor (const juce::String& productName);
 
@@ -25,5 +38,11 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
     normalised value, which can move a continuous parameter by a rounding step, and a
     state saved again would then differ from the one restored. */
 void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
+
+/** Imports the values of an earlier release's state: each parameter named by an entry
+    of the state's PARAMS child takes that entry's value, when the value reads as a finite
+    number. Everything else keeps its value. The values go through the parameters, so the
+    tree itself is written on the message thread, as after any host change. */
+void importLegacyParameters (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 } // namespace Velmaren::SavedState

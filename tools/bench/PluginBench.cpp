@@ -1,139 +1,286 @@
-// Processing cost of each plug-in as a host sees it: blocks at 48 kHz through the test
-// host, with default and with busy settings. "core_percent" is the time per block over the
-// block's duration, in percent of one core.
+// Processing cost of each plug-in as a host sees it, beside Debian's peers doing
+// comparable work at comparable settings. Every chain lives in this one process and is
+// fed the same stereo pink noise at -18 dBFS RMS at 48 kHz; the rounds run every
+// (chain, block size) pair in a shuffled order, so that a busy machine burdens all of
+// them alike. Cost is the thread's CPU time per block; the table gives the median and
+// the minimum over the rounds, and the median as a share of one core in real time.
 
+#include "PinkNoise.h"
+#include "PluginChain.h"
 #include "PluginList.h"
 
-#include <kro/vsthost/AudioBlock.h>
-#include <kro/vsthost/PluginInstance.h>
-#include <kro/vsthost/PluginLibrary.h>
-
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
-using namespace kro::vsthost;
+using namespace kro::bench;
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
 
-    /** Typed parameter values that make a plug-in do as much as it can. */
-    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> busySettings {
-        { "kro_live",
-          { { "Gate In", "On" }, { "Gate Threshold", "-30" }, { "Gate Expander Mode", "On" },
-            { "De-Esser Threshold", "-30" }, { "Compressor Threshold", "-20" }, { "Compressor Makeup", "6" },
-            { "EQ Hi Band Gain", "6" }, { "EQ Hi-Mid Band Gain", "-4" }, { "EQ Low-Mid Band Gain", "3" },
-            { "EQ Low Band Gain", "5" }, { "EQ Low Band Bell/Shelf Mode", "On" }, { "High-Pass Filter Frequency", "80" },
-            { "High-Pass Filter Bump", "On" }, { "Low-Pass Filter Frequency", "12000" }, { "Chorus Mix", "50" },
-            { "Delay Feedback", "50" }, { "Delay Output Level", "-10" }, { "Reverb Output Level", "-10" } } },
+    std::string peer (const std::string& file)
+    {
+        return std::string (KRO_PEER_VST_DIR "/") + file;
+    }
+
+    struct Candidate
+    {
+        std::string name;
+        std::vector<StageSpec> stages;
     };
 
-    int parameterIndex (const PluginInstance& instance, const std::string& name)
+    /** Chains of Debian's plug-ins set to do what our plug-ins do in their busy setting. */
+    std::vector<Candidate> peerChains()
     {
-        for (int i = 0; i < instance.numParameters(); ++i)
-            if (instance.parameterName (i) == name)
-                return i;
+        const StageSpec zamGate { peer ("ZamGateX2-vst.so"), { { "Threshold", "-30" } } };
+        const StageSpec zamCompressor { peer ("ZamCompX2-vst.so"), { { "Threshold", "-20" }, { "Makeup", "6" } } };
+        const StageSpec zamEqualiser { peer ("ZamEQ2-vst.so"),
+                                       { { "Boost/Cut 1", "-4" }, { "Boost/Cut 2", "3" }, { "Boost/Cut L", "5" }, { "Boost/Cut H", "6" } } };
+        const StageSpec zamDelay { peer ("ZamDelay-vst.so"), { { "Time", "100" }, { "Feedback", "0.5" } } };
+        const StageSpec mverb { peer ("MVerb-vst.so"), {} };
 
-        throw std::out_of_range ("no parameter " + name);
+        const StageSpec lspGate { peer ("lsp-plugins/gate-stereo.so"), { { "gt", "-30" } } };
+        const StageSpec lspCompressor { peer ("lsp-plugins/compressor-stereo.so"), { { "al", "-20" }, { "mk", "6" } } };
+        const StageSpec lspEqualiser { peer ("lsp-plugins/para-equalizer-x16-stereo.so"),
+                                       { { "ft_0", "Lo-shelf" }, { "f_0", "268" }, { "g_0", "5" },
+                                         { "ft_1", "Bell" }, { "f_1", "1235" }, { "g_1", "3" },
+                                         { "ft_2", "Bell" }, { "f_2", "2445" }, { "g_2", "-4" },
+                                         { "ft_3", "Hi-shelf" }, { "f_3", "5180" }, { "g_3", "6" } } };
+        const StageSpec lspDelay { peer ("lsp-plugins/slap-delay-stereo.so"), { { "dm0", "Time" }, { "dt0", "100" } } };
+
+        // Sibilance taken down above 4 kHz when the band around 6 kHz is loud, 1 ms attack.
+        const StageSpec zamDynamicShelf { peer ("ZamDynamicEQ-vst.so"),
+                                          { { "Peak", "0" }, { "High Shelf", "1" }, { "Boost / Cut", "0" },
+                                            { "Detect Frequenc", "6000" }, { "Target Frequenc", "4000" },
+                                            { "Threshold", "-30" }, { "Ratio", "5" }, { "Max Boost/Cut", "10" },
+                                            { "Attack", "1" }, { "Release", "20" } } };
+        const StageSpec lspSideChainCompressor { peer ("lsp-plugins/compressor-mono.so"),
+                                                 { { "scm", "Peak" }, { "shpm", "24 dB/oct" }, { "shpf", "4000" },
+                                                   { "al", "-30" }, { "cr", "5" }, { "at", "1" }, { "rt", "20" } } };
+
+        // Four bands split at 100, 500 and 5 kHz (ZAM's has three), each compressing from -30 dB.
+        const StageSpec lspMultiband { peer ("lsp-plugins/mb-compressor-stereo.so"),
+                                       { { "sf_2", "100" }, { "sf_4", "500" }, { "sf_6", "5000" },
+                                         { "al_0", "-30" }, { "al_2", "-30" }, { "al_4", "-30" }, { "al_6", "-30" },
+                                         { "cr_0", "4" }, { "cr_2", "4" }, { "cr_4", "4" }, { "cr_6", "4" },
+                                         { "at_0", "5" }, { "at_2", "5" }, { "at_4", "5" }, { "at_6", "5" },
+                                         { "rt_0", "20" }, { "rt_2", "20" }, { "rt_4", "20" }, { "rt_6", "20" } } };
+        const StageSpec zamMultiband { peer ("ZaMultiCompX2-vst.so"),
+                                       { { "ZamComp 1 ON", "1" }, { "ZamComp 2 ON", "1" }, { "ZamComp 3 ON", "1" },
+                                         { "Threshold 1", "-30" }, { "Threshold 2", "-30" }, { "Threshold 3", "-30" },
+                                         { "Attack1", "5" }, { "Attack2", "5" }, { "Attack3", "5" },
+                                         { "Release1", "20" }, { "Release2", "20" }, { "Release3", "20" },
+                                         { "Knee1", "6" }, { "Knee2", "6" }, { "Knee3", "6" } } };
+
+        return {
+            { "peers: ZAM gate, compressor, EQ x2, delay x2, MVerb",
+              { zamGate, zamCompressor, zamEqualiser, zamDelay, mverb } },
+            { "peers: LSP gate, compressor, parametric EQ, slapback delay",
+              { lspGate, lspCompressor, lspEqualiser, lspDelay } },
+            { "peers: ZAM dynamic EQ, high shelf cut by a 6 kHz detector", { zamDynamicShelf } },
+            { "peers: LSP compressor keyed through a 4 kHz high-pass", { lspSideChainCompressor } },
+            { "peers: LSP multiband compressor, four bands", { lspMultiband } },
+            { "peers: ZAM multiband compressor, three bands", { zamMultiband } },
+        };
     }
 
-    void processBlocks (benchmark::State& state, const PluginFacts& plugin, bool busy)
+    std::vector<Candidate> candidates()
     {
-        const int blockSize = (int) state.range (0);
-        PluginInstance instance (std::make_shared<const PluginLibrary> (plugin.path), sampleRate, blockSize);
+        std::vector<Candidate> all;
 
-        if (busy)
-            for (const auto& [name, text] : busySettings.at (plugin.target))
-                instance.setParameterFromText (parameterIndex (instance, name), text);
-
-        instance.resume();
-
-        AudioBlock in (instance.numInputs(), blockSize), out (instance.numOutputs(), blockSize);
-        std::mt19937 random (1);
-        std::uniform_real_distribution<float> noise (-0.25f, 0.25f);
-
-        for (int c = 0; c < in.numChannels(); ++c)
-            for (int i = 0; i < blockSize; ++i)
-                in.channel (c)[i] = noise (random);
-
-        for (auto _ : state)
+        for (const auto& plugin : pluginList)
         {
-            instance.process (in, out);
-            benchmark::ClobberMemory();
+            if (plugin.busySettings.empty())
+                continue;  // test fixtures
+
+            std::vector<ParameterSetting> busy;
+
+            for (const auto& [parameter, value] : plugin.busySettings)
+                busy.push_back ({ parameter, value });
+
+            all.push_back ({ std::string (plugin.name) + ", default", { { plugin.path, {} } } });
+            all.push_back ({ std::string (plugin.name) + ", busy", { { plugin.path, busy } } });
         }
 
-        const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
-        state.counters["core_percent"] = benchmark::Counter (audioSeconds / 100.0,
-                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        for (auto& chain : peerChains())
+            all.push_back (std::move (chain));
+
+        return all;
     }
 
-/** A chain of third-party plug-ins from Debian of work comparable to a channel strip's
-    gate, compressor and equaliser, run in a row through the same host, for scale. */
-void processPeerChain (benchmark::State& state)
-{
-    const int blockSize = (int) state.range (0);
-    auto open = [&] (const char* file) {
-        return std::make_unique<PluginInstance> (std::make_shared<const PluginLibrary> (std::string (KRO_PEER_VST_DIR "/") + file),
-                                                 sampleRate, blockSize);
+    double threadSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1e-9 * (double) now.tv_nsec;
+    }
+
+    struct Job
+    {
+        const Candidate* candidate;
+        int blockSize;
+        std::unique_ptr<PluginChain> chain;
+        size_t position = 0;
+        std::vector<double> microsecondsPerBlock;
     };
 
-    // The gate and compressor are stereo with a side-chain input; the equaliser is mono.
-    std::vector<std::unique_ptr<PluginInstance>> chain;
-    chain.push_back (open ("ZamGateX2-vst.so"));
-    chain.push_back (open ("ZamCompX2-vst.so"));
-    chain.push_back (open ("ZamEQ2-vst.so"));
-    chain.push_back (open ("ZamEQ2-vst.so"));
-
-    for (auto& plugin : chain)
-        plugin->resume();
-
-    AudioBlock stereo (3, blockSize), processed (2, blockSize);
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> noise (-0.25f, 0.25f);
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            stereo.channel (c)[i] = noise (random);
-
-    for (auto _ : state)
+    class Signal
     {
-        chain[0]->processReplacing (stereo.channelPointers(), processed.channelPointers(), blockSize);
-        float* compressorIn[] = { processed.channel (0), processed.channel (1), stereo.channel (2) };
-        chain[1]->processReplacing (compressorIn, stereo.channelPointers(), blockSize);
-
-        for (int c = 0; c < 2; ++c)
+    public:
+        explicit Signal (int numSamples)
+            : left (makePinkNoise (numSamples, -18.0f, 1)), right (makePinkNoise (numSamples, -18.0f, 2))
         {
-            float* in[] = { stereo.channel (c) };
-            float* out[] = { processed.channel (c) };
-            chain[(size_t) (2 + c)]->processReplacing (in, out, blockSize);
         }
 
-        benchmark::ClobberMemory();
+        /** Runs the job's chain over the next stretch of the signal; returns thread seconds. */
+        double run (Job& job, int numBlocks)
+        {
+            std::vector<float> outLeft ((size_t) job.blockSize), outRight ((size_t) job.blockSize);
+            float* output[] = { outLeft.data(), outRight.data() };
+            const auto start = threadSeconds();
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                if (job.position + (size_t) job.blockSize > left.size())
+                    job.position = 0;
+
+                const float* input[] = { left.data() + job.position, right.data() + job.position };
+                job.chain->process (input, output, job.blockSize);
+                job.position += (size_t) job.blockSize;
+            }
+
+            return threadSeconds() - start;
+        }
+
+    private:
+        std::vector<float> left, right;
+    };
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
     }
 
-    const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
-    state.counters["core_percent"] = benchmark::Counter (audioSeconds / 100.0,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+    struct Options
+    {
+        int rounds = 7;
+        double seconds = 10.0;
+        std::vector<int> blockSizes { 64, 512 };
+        std::vector<std::string> only;
+        bool showSettings = false;
+    };
+
+    Options parse (int argc, char** argv)
+    {
+        Options options;
+
+        for (int i = 1; i < argc; i += 2)
+        {
+            const std::string flag = argv[i];
+
+            if (flag == "--settings")
+            {
+                options.showSettings = true;
+                --i;
+                continue;
+            }
+
+            if (i + 1 >= argc)
+                throw std::invalid_argument (flag + " wants a value");
+
+            const std::string value = argv[i + 1];
+
+            if (flag == "--rounds")
+                options.rounds = std::max (1, std::stoi (value));
+            else if (flag == "--seconds")
+                options.seconds = std::max (0.001, std::stod (value));
+            else if (flag == "--only")
+                options.only.push_back (value);
+            else if (flag == "--block")
+                options.blockSizes = { std::stoi (value) };
+            else
+                throw std::invalid_argument ("unknown option " + flag);
+        }
+
+        return options;
+    }
+
+    bool wanted (const Options& options, const Candidate& candidate)
+    {
+        if (options.only.empty())
+            return true;
+
+        return std::any_of (options.only.begin(), options.only.end(),
+                            [&] (const std::string& part) { return candidate.name.find (part) != std::string::npos; });
+    }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    for (const auto& plugin : pluginList)
+    if (argc > 1 && std::strcmp (argv[1], "--help") == 0)
     {
-        benchmark::RegisterBenchmark ((std::string (plugin.target) + "/default").c_str(), processBlocks, plugin, false)
-            ->Arg (64)->Arg (512)->UseRealTime();
-
-        if (busySettings.count (plugin.target) != 0)
-            benchmark::RegisterBenchmark ((std::string (plugin.target) + "/busy").c_str(), processBlocks, plugin, true)
-                ->Arg (64)->Arg (512)->UseRealTime();
+        std::cout << "kro_plugin_bench [--rounds N] [--seconds S] [--block N] [--only TEXT]... [--settings]\n"
+                     "  N rounds (7) of S seconds of audio (10) per chain and block size (64 and 512);\n"
+                     "  --settings lists what each chain's parameters show once set\n";
+        return 0;
     }
 
-    benchmark::RegisterBenchmark ("peer_chain/zam_gate_comp_eq", processPeerChain)->Arg (64)->Arg (512)->UseRealTime();
+    const auto options = parse (argc, argv);
+    const auto all = candidates();
+    std::vector<Job> jobs;
 
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (const auto& candidate : all)
+        if (wanted (options, candidate))
+            for (const auto blockSize : options.blockSizes)
+                jobs.push_back ({ &candidate, blockSize, std::make_unique<PluginChain> (candidate.stages, sampleRate, blockSize), 0, {} });
+
+    if (options.showSettings)
+        for (const auto& job : jobs)
+            if (job.blockSize == options.blockSizes.front())
+                for (const auto& line : job.chain->settingsShown())
+                    std::printf ("%s | %s\n", job.candidate->name.c_str(), line.c_str());
+
+    Signal signal ((int) (10.0 * sampleRate));
+
+    for (auto& job : jobs)  // settles filters, detectors and caches before timing
+        signal.run (job, std::max (1, (int) (0.1 * options.seconds * sampleRate / job.blockSize)));
+
+    std::mt19937 shuffler (7);
+    std::vector<Job*> order;
+
+    for (auto& job : jobs)
+        order.push_back (&job);
+
+    for (int round = 0; round < options.rounds; ++round)
+    {
+        std::shuffle (order.begin(), order.end(), shuffler);
+
+        for (auto* job : order)
+        {
+            const auto numBlocks = std::max (1, (int) (options.seconds * sampleRate / job->blockSize));
+            job->microsecondsPerBlock.push_back (1e6 * signal.run (*job, numBlocks) / numBlocks);
+        }
+    }
+
+    std::printf ("48 kHz stereo, pink noise at -18 dBFS, %d rounds of %g s, thread CPU time per block\n\n",
+                 options.rounds, options.seconds);
+    std::printf ("| chain | block | median us | min us | median %% of a core |\n|---|---|---|---|---|\n");
+
+    for (const auto& job : jobs)
+    {
+        const auto blockMicroseconds = 1e6 * job.blockSize / sampleRate;
+        const auto typical = median (job.microsecondsPerBlock);
+        std::printf ("| %s | %d | %.2f | %.2f | %.2f |\n", job.candidate->name.c_str(), job.blockSize, typical,
+                     *std::min_element (job.microsecondsPerBlock.begin(), job.microsecondsPerBlock.end()),
+                     100.0 * typical / blockMicroseconds);
+    }
 }

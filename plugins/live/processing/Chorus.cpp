@@ -1,10 +1,11 @@
 #include "Chorus.h"
 
-#include "ControlGlide.h"
-
 #include <framework/parameters/AudioParameter.h>
+#include <framework/processor/ControlGlide.h>
 
 #include <cmath>
+
+using Velmaren::controlGlide;
 
 namespace
 {

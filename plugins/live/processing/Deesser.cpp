@@ -1,11 +1,15 @@
 #include "Deesser.h"
 
-#include "ControlGlide.h"
 #include "DynamicsParameters.h"
+
+#include <framework/processor/ControlGlide.h>
+#include <framework/processor/DeesserShelves.h>
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+
+using Velmaren::controlGlide;
 
 namespace
 {
@@ -170,6 +174,13 @@ void Deesser::prepare (double newSampleRate, int)
     sections.prepare (1.0f / rate);
 }
 
+void Deesser::reset()
+{
+    detector = {};
+    outputWeight = essSoloWeight = hiSoloWeight = 0.0f;
+    prepare (sampleRate, 0);
+}
+
 void Deesser::updateControlValues()
 {
     const auto read = [this] (const std::atomic<float>* value) {
@@ -198,17 +209,10 @@ void Deesser::updateControlValues()
     const auto essFrequency = raw.essFrequency->load (std::memory_order_relaxed);
     const auto hiFrequency = raw.hiFrequency->load (std::memory_order_relaxed);
 
-    // With the Ess frequency at or above the Hi frequency, the Hi shelves' share (Hi depth
-    // less Ess depth, usually positive) would boost the band between the two. The shelves
-    // then fade flat instead, and the Hi shelves go no lower than the Ess shelves, so that
-    // the gliding shelves never cross while their gains fade.
-    const bool crossed = essFrequency >= hiFrequency;
-    const auto hiShelfFrequency = std::max (hiFrequency, essFrequency);
-    const auto essShelfGain = crossed ? 0.0f : essDepth / (float) shelvesPerFrequency;
-    const auto hiShelfGain = crossed ? 0.0f : (hiDepth - essDepth) / (float) shelvesPerFrequency;
+    const auto shelves = Velmaren::deesserShelfTargets (essFrequency, hiFrequency, essDepth, hiDepth, shelvesPerFrequency);
 
     sections.setBandTargets (essFrequency, hiFrequency);
-    sections.setShelfTargets (essFrequency, hiShelfFrequency, essShelfGain, hiShelfGain);
+    sections.setShelfTargets (shelves.essFrequency, shelves.hiFrequency, shelves.essGain, shelves.hiGain);
     sections.updateCoefficients();
 
     const bool soloing = essSolo > 0.5f || hiSolo > 0.5f;

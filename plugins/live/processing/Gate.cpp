@@ -1,11 +1,14 @@
 #include "Gate.h"
 
-#include "ControlGlide.h"
 #include "DynamicsParameters.h"
 #include "Log2Math.h"
 
+#include <framework/processor/ControlGlide.h>
+
 #include <algorithm>
 #include <cmath>
+
+using Velmaren::controlGlide;
 
 namespace
 {

@@ -1,8 +1,10 @@
 #include "Reverb.h"
 
-#include "ControlGlide.h"
+#include <framework/processor/ControlGlide.h>
 
 #include <algorithm>
+
+using Velmaren::controlGlide;
 
 namespace
 {
@@ -64,6 +66,16 @@ void Reverb::prepare (double sampleRate, int)
     // part of the sound: the cutoffs in effect are 0.95 × setting + 1000 Hz and + 1 Hz.
     prepareSection (lowPass, Velmaren::SmoothedFilterType::lowPass1, 20000.0f, sampleRate);
     prepareSection (highPass, Velmaren::SmoothedFilterType::highPass1, 20.0f, sampleRate);
+}
+
+double Reverb::tailSeconds() const
+{
+    // JUCE's reverberator: its longest comb (1617 + 23 samples at 44.1 kHz, the same
+    // time at every rate) keeps room size × 0.28 + 0.7 of the signal per round; damping
+    // only shortens that.
+    constexpr double longestComb = (1617.0 + 23.0) / 44100.0;
+    const double loopGain = roomSize->load (std::memory_order_relaxed) / 100.0 * 0.28 + 0.7;
+    return longestComb * std::log (0.001) / std::log (loopGain);
 }
 
 void Reverb::controlTick()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace Velmaren
+{
+
+/** The shared primitives every widget face is built from. */
+
+/** A bevelled rounded panel: the bevel gradient over the outline, then the outline
+    shrunk by the border filled flat. */
+void drawGradientPanel (juce::Graphics& g, const juce::Colour& fill,
+                        bool topLeft, bool topRight, bool bottomLeft, bool bottomRight,
+                        juce::Rectangle<float> r, float cornerSize, float border);
+
+/** The bevel gradient over the ellipse in r, then the ellipse inset by the border filled flat. */
+void drawGradientEllipse (juce::Graphics& g, const juce::Colour& fill, juce::Rectangle<float> r, float border);
+
+/** A rounded fill with a soft highlight across the shorter side. */
+void fillRoundedHighlight (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, float cornerSize);
+
+/** A vertical light-to-dark shading overlay (dark-to-light when inverted) on a rounded rectangle. */
+void drawRoundedShading (juce::Graphics& g, bool topLeft, bool topRight, bool bottomLeft, bool bottomRight,
+                         bool inverted, juce::Rectangle<float> r, float cornerSize, float inset);
+
+/** The shading overlay as a radial fill of the ellipse in r. */
+void drawShading (juce::Graphics& g, bool inverted, juce::Rectangle<float> r, float inset);
+
+/** A rounded rectangle with only the given corners rounded. */
+juce::Path roundedRectangle (juce::Rectangle<float> r, float cornerSize,
+                             bool topLeft = true, bool topRight = true, bool bottomLeft = true, bool bottomRight = true);
+
+} // namespace Velmaren

@@ -1,0 +1,152 @@
+#include "Label.h"
+
+#include "Slider.h"
+
+namespace Velmaren
+{
+
+Label::Label()
+{
+    applyEnablement();
+    setEditable (true, false, false);
+    setRepaintsOnMouseActivity (true);
+    setMouseClickGrabsKeyboardFocus (true);
+}
+
+void Label::applyEnablement()
+{
+    const auto enabled = isEnabled();
+    setInterceptsMouseClicks (enabled, enabled);
+    setMouseCursor (enabled && isEditable() ? juce::MouseCursor::IBeamCursor : juce::MouseCursor::NormalCursor);
+}
+
+void Label::enablementChanged()
+{
+    applyEnablement();
+}
+
+void Label::mouseEnter (const juce::MouseEvent& e)
+{
+    applyEnablement();
+    juce::Label::mouseEnter (e);
+}
+
+void Label::mouseDown (const juce::MouseEvent& e)
+{
+    if (reservedPress.begin (e))
+    {
+        if (ownerSlider != nullptr)
+            juce::Component::unfocusAllComponents();
+
+        return;
+    }
+
+    if (ownerSlider != nullptr)
+        ownerSlider->mouseDown (e);
+}
+
+void Label::mouseDrag (const juce::MouseEvent& e)
+{
+    if (reservedPress.isReserved())
+    {
+        if (ownerSlider != nullptr)
+            juce::Component::unfocusAllComponents();
+
+        return;
+    }
+
+    if (ownerSlider != nullptr && ownerSlider->isEnabled())
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        ownerSlider->mouseDrag (e);
+    }
+}
+
+void Label::mouseUp (const juce::MouseEvent& e)
+{
+    if (reservedPress.isReserved())
+    {
+        if (ownerSlider != nullptr)
+            juce::Component::unfocusAllComponents();
+
+        return;
+    }
+
+    if (ownerSlider != nullptr)
+    {
+        if (e.mouseWasDraggedSinceMouseDown())
+            juce::Component::unfocusAllComponents();
+
+        ownerSlider->mouseUp (e);
+    }
+
+    if (! isEditable())
+        return;
+
+    if (! e.mouseWasDraggedSinceMouseDown() && ! e.mods.isAltDown())
+    {
+        showEditor();
+
+        if (e.mods.isRightButtonDown())
+            if (auto* textEditor = getCurrentTextEditor())
+                textEditor->mouseDown (e.getEventRelativeTo (textEditor));
+    }
+    else if (hasKeyboardFocus (false))
+    {
+        juce::Component::unfocusAllComponents();
+    }
+}
+
+void Label::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (ownerSlider != nullptr)
+        ownerSlider->mouseWheelMove (e, wheel);
+    else
+        juce::Component::mouseWheelMove (e, wheel);
+}
+
+void Label::parentHierarchyChanged()
+{
+    ownerSlider = dynamic_cast<Slider*> (getParentComponent());
+    juce::Label::parentHierarchyChanged();
+}
+
+void Label::repaintOwnerIfOverlapping()
+{
+    // The owner's hover overlay depends on whether its text box is being edited.
+    const auto layout = ownerSlider->getLookAndFeel().getSliderLayout (*ownerSlider);
+
+    if (layout.sliderBounds.intersects (layout.textBoxBounds))
+        ownerSlider->repaint();
+}
+
+void Label::editorShown (juce::TextEditor* textEditor)
+{
+    rememberedText = getText();
+
+    if (ownerSlider != nullptr)
+        repaintOwnerIfOverlapping();
+
+    juce::Label::editorShown (textEditor);
+}
+
+void Label::editorAboutToBeHidden (juce::TextEditor* textEditor)
+{
+    if (ownerSlider != nullptr)
+    {
+        // An edit left empty restores the text it started from; the editor's text is
+        // restored too, since JUCE takes it over when the editor closes.
+        if (textEditor->getText().isEmpty())
+        {
+            setText (rememberedText, juce::dontSendNotification);
+            textEditor->setText (rememberedText, false);
+        }
+
+        repaintOwnerIfOverlapping();
+        juce::Component::unfocusAllComponents();
+    }
+
+    juce::Label::editorAboutToBeHidden (textEditor);
+}
+
+} // namespace Velmaren

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ReservedPress.h"
+
+namespace Velmaren
+{
+
+class Slider;
+
+/** The framework's label, also the text box of sliders and combo boxes. Inside a slider
+    it hands its mouse input to the slider, so that dragging the value text moves the
+    value, and an edit left empty restores the previous text. */
+class Label : public juce::Label
+{
+public:
+    Label();
+
+    /** Read by a label attachment's drag: the drag speed, and whether the drag is
+        velocity-sensitive even without a velocity key. */
+    float dragSensitivity = 1.0f;
+    bool velocityDrag = false;
+
+    Slider* getOwnerSlider() const noexcept { return ownerSlider; }
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void parentHierarchyChanged() override;
+    void enablementChanged() override;
+    void editorShown (juce::TextEditor*) override;
+    void editorAboutToBeHidden (juce::TextEditor*) override;
+
+private:
+    void applyEnablement();
+    void repaintOwnerIfOverlapping();
+    bool isEditable() const noexcept { return isEditableOnSingleClick() || isEditableOnDoubleClick(); }
+
+    juce::String rememberedText;
+    Slider* ownerSlider = nullptr;
+    ReservedPress reservedPress;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Label)
+};
+
+} // namespace Velmaren

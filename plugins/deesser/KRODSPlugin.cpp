@@ -1,0 +1,6 @@
+#include "KRODS.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KRODS();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "MouseDriver.h"
+
+#include <framework/lookandfeel/LookAndFeel.h>
+
+/** Runs the message loop briefly, for asynchronous notifications already posted. */
+inline void dispatchPendingMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+/** A widget of the given type under the framework's look-and-feel, at a fixed size. */
+template <typename Widget>
+struct Themed
+{
+    explicit Themed (int width, int height)
+    {
+        widget.setLookAndFeel (&lookAndFeel);
+        widget.setSize (width, height);
+        widget.setVisible (true);
+    }
+
+    ~Themed() { widget.setLookAndFeel (nullptr); }
+
+    Velmaren::ToviLookAndFeel lookAndFeel;
+    Widget widget;
+};

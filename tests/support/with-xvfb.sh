@@ -1,0 +1,40 @@
+#!/bin/bash
+# Runs a command on a private Xvfb display. The display number is taken from a high range
+# (JUCE falls back to :0 when DISPLAY is unset, so other tests must never find a server
+# there); a number already in use makes Xvfb refuse it at once, and the next is tried,
+# so parallel runs never share or race for one. Xvfb ends with the command.
+set -euo pipefail
+
+xvfbPid=
+trap '[[ -n "$xvfbPid" ]] && { kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbPid" 2>/dev/null || true; }' EXIT
+
+display=$((100 + $$ % 800))
+
+for _ in $(seq 1 50); do
+    if [[ -e "/tmp/.X$display-lock" || -e "/tmp/.X11-unix/X$display" ]]; then
+        display=$((display + 1))
+        continue
+    fi
+
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    xvfbPid=$!
+
+    for _ in $(seq 1 200); do
+        [[ -S "/tmp/.X11-unix/X$display" ]] && break
+        kill -0 "$xvfbPid" 2>/dev/null || break
+        sleep 0.05
+    done
+
+    if kill -0 "$xvfbPid" 2>/dev/null && [[ -S "/tmp/.X11-unix/X$display" ]]; then
+        export DISPLAY=":$display"
+        "$@"
+        exit
+    fi
+
+    wait "$xvfbPid" 2>/dev/null || true
+    xvfbPid=
+    display=$((display + 1))
+done
+
+echo "No Xvfb display could be started" >&2
+exit 1
