@@ -101,16 +101,17 @@ inline void ChorusUpsampler::Writer::write (Velmaren::DoubleLanes input, float* 
 {
     // Every statement reads a frame that the statement before has not yet replaced, and
     // every section still takes its frames in order.
-    Velmaren::storeTwoFloats (previousFrames, step (s4, into4));
-    into4 = step (s3, into3);
-    into3 = step (s2, into2);
-    into2 = Velmaren::toFloatLanes (s1.processSample (input));
-
-    for (int k = 1; k < factor; ++k)
-    {
-        Velmaren::storeTwoFloats (k < 3 ? previousFrames + 2 * k : frames + 2 * (k - 3), step (s4, into4));
+    const auto advance = [this] (float* destination, Velmaren::FloatLanes entering) {
+        Velmaren::storeTwoFloats (destination, step (s4, into4));
         into4 = step (s3, into3);
         into3 = step (s2, into2);
-        into2 = ring();
-    }
+        into2 = entering;
+    };
+
+    advance (previousFrames, Velmaren::toFloatLanes (s1.processSample (input)));
+    advance (previousFrames + 2, ring());
+    advance (previousFrames + 4, ring());
+
+    for (int k = 3; k < factor; ++k)
+        advance (frames + 2 * (k - 3), ring());
 }
