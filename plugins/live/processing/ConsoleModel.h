@@ -138,22 +138,38 @@ namespace ConsoleModel
             dry[s] = Velmaren::bothLanes (stages[s].section->dry);
         }
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            // In mono the one channel runs in both lanes; only lane 0 is kept.
-            auto x = Velmaren::makeLanes (left[i], right[i]);
+        // Stage s takes sample t - s at step t, so that the stages of one step need not
+        // wait for one another; each still takes its samples in order, and the later
+        // stages go first so that they take what the earlier ones left them a step ago.
+        std::array<Velmaren::FloatLanes, numStages> waiting {};
 
-            for (std::size_t s = 0; s < numStages; ++s)
+        for (int t = 0; t < numSamples + (int) numStages - 1; ++t)
+        {
+            for (std::size_t s = numStages; s-- > 0;)
             {
+                const int i = t - (int) s;
+
+                if (i < 0 || i >= numSamples)
+                    continue;
+
+                // In mono the one channel runs in both lanes; only lane 0 is kept.
+                const auto x = s == 0 ? Velmaren::makeLanes (left[i], right[i]) : waiting[s];
                 const auto input = Velmaren::toDoubleLanes (x);
                 const auto y = sections[s].processSample (input);
-                x = Velmaren::toFloatLanes (input * dry[s] + y * wet[s]);
+                const auto output = Velmaren::toFloatLanes (input * dry[s] + y * wet[s]);
+
+                if (s + 1 < numStages)
+                {
+                    waiting[s + 1] = output;
+                }
+                else
+                {
+                    left[i] = output[0];
+
+                    if (numChannels == 2)
+                        right[i] = output[1];
+                }
             }
-
-            left[i] = x[0];
-
-            if (numChannels == 2)
-                right[i] = x[1];
         }
 
         for (std::size_t s = 0; s < numStages; ++s)
