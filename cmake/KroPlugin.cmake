@@ -1,11 +1,12 @@
 # kro_add_plugin(<target>
 #     PRODUCT_NAME "KRO Live"  OUTPUT_NAME KRO-LV  CODE KRLV  VERSION 1.0.0
-#     PARAMETER_COUNT 150  DESCRIPTION "..."  SOURCES ...  LINK ...
+#     PARAMETER_COUNT 150  [LATENCY 512]  DESCRIPTION "..."  SOURCES ...  LINK ...
 #     [BUSY_SETTINGS "Parameter Name=shown value" ...]  [NO_INSTALL])
 # BUSY_SETTINGS make the plug-in do as much as it can; the benchmarks and the host
 # tests set them as typed values.
 # One VST 2.4 shared library: the plug-in's own code, the framework and JUCE's VST
-# client compiled with this plug-in's identity.
+# client compiled with this plug-in's identity. LATENCY is the delay in samples the
+# plug-in reports before its first prepare (0 when left out).
 set(KRO_VST_CLIENT_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClient.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp")
@@ -20,7 +21,11 @@ function(kro_four_char_code text out_var)
 endfunction()
 
 function(kro_add_plugin target)
-    cmake_parse_arguments(ARG "NO_INSTALL" "PRODUCT_NAME;OUTPUT_NAME;CODE;VERSION;DESCRIPTION;PARAMETER_COUNT" "SOURCES;LINK;BUSY_SETTINGS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_INSTALL" "PRODUCT_NAME;OUTPUT_NAME;CODE;VERSION;DESCRIPTION;PARAMETER_COUNT;LATENCY" "SOURCES;LINK;BUSY_SETTINGS" ${ARGN})
+
+    if(NOT DEFINED ARG_LATENCY)
+        set(ARG_LATENCY 0)
+    endif()
 
     string(REPLACE "." ";" version_parts "${ARG_VERSION}")
     list(GET version_parts 0 major)
@@ -40,6 +45,7 @@ function(kro_add_plugin target)
         KRO_CODE "${ARG_CODE}"
         KRO_VERSION "${ARG_VERSION}"
         KRO_PARAMETER_COUNT "${ARG_PARAMETER_COUNT}"
+        KRO_LATENCY "${ARG_LATENCY}"
         KRO_BUSY_SETTINGS "${ARG_BUSY_SETTINGS}")
     target_compile_definitions(${target} PRIVATE
         JucePlugin_Build_VST=1 JucePlugin_Build_VST3=0 JucePlugin_Build_AU=0 JucePlugin_Build_AUv3=0
@@ -82,6 +88,7 @@ function(kro_write_plugin_list output)
         get_target_property(code ${plugin} KRO_CODE)
         get_target_property(version ${plugin} KRO_VERSION)
         get_target_property(parameter_count ${plugin} KRO_PARAMETER_COUNT)
+        get_target_property(latency ${plugin} KRO_LATENCY)
         get_target_property(busy_settings ${plugin} KRO_BUSY_SETTINGS)
         set(busy "")
         foreach(setting IN LISTS busy_settings)
@@ -97,7 +104,7 @@ function(kro_write_plugin_list output)
         list(GET version_parts 2 patch)
         math(EXPR version_code "(${major} << 16) | (${minor} << 8) | ${patch}")
         string(APPEND entries
-            "    { \"${plugin}\", \"$<TARGET_FILE:${plugin}>\", \"${name}\", \"${code}\", ${version_code}, ${parameter_count}, { ${busy}} },\n")
+            "    { \"${plugin}\", \"$<TARGET_FILE:${plugin}>\", \"${name}\", \"${code}\", ${version_code}, ${parameter_count}, ${latency}, { ${busy}} },\n")
     endforeach()
     set(KRO_PLUGIN_ENTRIES "${entries}")
     configure_file("${KRO_CMAKE_DIR}/PluginList.h.in" "${output}.configured" @ONLY)

@@ -10,6 +10,7 @@
 #include "PluginList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -79,6 +80,34 @@ namespace
                                          { "Release1", "20" }, { "Release2", "20" }, { "Release3", "20" },
                                          { "Knee1", "6" }, { "Knee2", "6" }, { "Knee3", "6" } } };
 
+        // The spectral compressor's work: 18 bells, each cut when its own band passes
+        // -40 dB, at the bands of its full range (20 Hz to 18 kHz, about 0.6 octaves
+        // apart). ZAM's dynamic EQ does one such band a plug-in; LSP's multiband compressor
+        // does it in eight wider bands, with the same 512 samples of look-ahead.
+        // ZAM's frequencies run linearly from 20 Hz to 16 kHz and are set in 1/2048
+        // steps of that, so the lowest bands take the nearest step and the top band 16 kHz.
+        std::vector<StageSpec> zamDynamicBells;
+
+        for (int band = 0; band < 18; ++band)
+        {
+            const auto step = 15980.0 / 2048.0;
+            const auto wanted = std::min (16000.0, 20.0 * std::pow (900.0, band / 17.0));
+            const auto frequency = std::to_string (20.0 + step * std::round ((wanted - 20.0) / step));
+            zamDynamicBells.push_back ({ peer ("ZamDynamicEQ-vst.so"),
+                                         { { "Detect Frequenc", frequency }, { "Target Frequenc", frequency },
+                                           { "Target width", "1.5" }, { "Threshold", "-40" }, { "Ratio", "4" },
+                                           { "Max Boost/Cut", "6.6" } } });
+        }
+
+        StageSpec lspMultibandCompressor { peer ("lsp-plugins/mb-compressor-stereo.so"), { { "mode", "Classic" } } };
+
+        for (int split = 1; split < 8; ++split)
+            lspMultibandCompressor.settings.push_back ({ "cbe_" + std::to_string (split), "on" });
+
+        for (int band = 0; band < 8; ++band)
+            for (const auto& [name, value] : { std::pair { "sla_", "10.7" }, { "al_", "-40" }, { "cr_", "4" } })
+                lspMultibandCompressor.settings.push_back ({ name + std::to_string (band), value });
+
         return {
             { "peers: ZAM gate, compressor, EQ x2, delay x2, MVerb",
               { zamGate, zamCompressor, zamEqualiser, zamDelay, mverb } },
@@ -88,6 +117,8 @@ namespace
             { "peers: LSP compressor keyed through a 4 kHz high-pass", { lspSideChainCompressor } },
             { "peers: LSP multiband compressor, four bands", { lspMultiband } },
             { "peers: ZAM multiband compressor, three bands", { zamMultiband } },
+            { "peers: ZAM dynamic EQ x18, one bell a band", zamDynamicBells },
+            { "peers: LSP multiband compressor, 8 bands with look-ahead", { lspMultibandCompressor } },
         };
     }
 
