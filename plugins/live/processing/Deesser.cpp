@@ -277,11 +277,11 @@ namespace
 {
     using Velmaren::FloatLanes;
 
-    /** Two shelves of the chain at once, for two samples: the first shelf's channels in
-        lanes 0 and 1, the second's in lanes 2 and 3. */
-    struct ShelfPair : Velmaren::SmoothedFilterLanes<float>
+    /** Two sections at once: the first section's channels in lanes 0 and 1, the second's
+        in lanes 2 and 3. */
+    struct SectionPair : Velmaren::SmoothedFilterLanes<float>
     {
-        ShelfPair (const Velmaren::SmoothedFilter& first, const Velmaren::SmoothedFilter& second) noexcept
+        SectionPair (const Velmaren::SmoothedFilter& first, const Velmaren::SmoothedFilter& second) noexcept
             : Velmaren::SmoothedFilterLanes<float> (first)
         {
             const Velmaren::SmoothedFilterLanes<float> upper (second);
@@ -294,8 +294,8 @@ namespace
             state2 = Velmaren::joinPairs (state2, upper.state2);
         }
 
-        /** Takes the first shelf's memories from this pair and the second's from other. */
-        void keepSecondFrom (const ShelfPair& other) noexcept
+        /** Takes the first section's memories from this pair and the second's from other. */
+        void keepSecondFrom (const SectionPair& other) noexcept
         {
             state1 = Velmaren::mergePairs (state1, other.state1);
             state2 = Velmaren::mergePairs (state2, other.state2);
@@ -327,11 +327,13 @@ void Deesser::processStretch (float* const* channels, int numSamples, float* inp
         return std::apply ([] (const auto&... section) { return std::array<Lanes, sizeof...(section)> { Lanes (section)... }; }, array);
     };
 
-    auto lowBand = lanesOf (sections.lowBand);
+    // The low and the high band side by side, two sections each.
+    const auto& lowSections = sections.lowBand;
+    const auto& hiSections = sections.hiBand;
+    std::array<SectionPair, 2> lowAndHigh { { { lowSections[0], hiSections[0] }, { lowSections[1], hiSections[1] } } };
     auto essBand = lanesOf (sections.essBand);
-    auto hiBand = lanesOf (sections.hiBand);
     const auto& shelf = sections.shelves;
-    std::array<ShelfPair, numPairs> shelves { { { shelf[0], shelf[6] }, { shelf[1], shelf[7] }, { shelf[2], shelf[8] },
+    std::array<SectionPair, numPairs> shelves { { { shelf[0], shelf[6] }, { shelf[1], shelf[7] }, { shelf[2], shelf[8] },
                                                 { shelf[3], shelf[9] }, { shelf[4], shelf[10] }, { shelf[5], shelf[11] } } };
     auto envelopes = detector;
     const auto detectorCoefficients = coefficients;
@@ -352,9 +354,9 @@ void Deesser::processStretch (float* const* channels, int numSamples, float* inp
 
     // The bands and the detector for sample i; the de-essing amount of each channel.
     const auto detect = [&] (int i, FloatLanes x) {
-        const auto low = series (lowBand, x);
+        const auto low = series (lowAndHigh, Velmaren::joinPairs (x, x));
         const auto ess = series (essBand, x);
-        const auto hi = series (hiBand, x);
+        const auto hi = Velmaren::upperPair (low);
 
         auto inputPeak = 0.0f;
         float amounts[2];
@@ -453,8 +455,9 @@ void Deesser::processStretch (float* const* channels, int numSamples, float* inp
             lanes[s].saveState (array[s], numChannels);
     };
 
-    save (lowBand, sections.lowBand);
+    for (std::size_t s = 0; s < lowAndHigh.size(); ++s)
+        lowAndHigh[s].saveState (sections.lowBand[s], sections.hiBand[s], numChannels);
+
     save (essBand, sections.essBand);
-    save (hiBand, sections.hiBand);
     detector = envelopes;
 }
