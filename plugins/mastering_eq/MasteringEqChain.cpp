@@ -15,45 +15,10 @@ namespace
     constexpr float noiseScale = 4.6566e-18f;   // a full-range seed gives about 1e-8
     constexpr int longestStretch = 128;         // samples between control ticks at high rates
 
-    /** Both channels' samples side by side in one register: each lane gets exactly the
-        arithmetic and rounding a lone double would, so a stereo pair costs what one
-        channel does. */
-    using ChannelPair = double __attribute__ ((vector_size (16)));
-
-    /** One section's coefficients and both channels' memories, held in registers for a run. */
-    struct PairedSection
-    {
-        explicit PairedSection (const Velmaren::SmoothedFilterDouble& section)
-            : b0 { section.b0, section.b0 },
-              b1 { section.b1, section.b1 },
-              b2 { section.b2, section.b2 },
-              c1 { section.c1, section.c1 },
-              c2 { section.c2, section.c2 },
-              state1 { section.state1[0], section.state1[1] },
-              state2 { section.state2[0], section.state2[1] }
-        {
-        }
-
-        /** The section's own transposed direct form II step, on both lanes. */
-        ChannelPair process (ChannelPair x)
-        {
-            const auto y = b0 * x + state1;
-            state1 = b1 * x + c1 * y + state2;
-            state2 = b2 * x + c2 * y;
-            return y;
-        }
-
-        void saveState (Velmaren::SmoothedFilterDouble& section) const
-        {
-            for (int channel = 0; channel < 2; ++channel)
-            {
-                section.state1[channel] = state1[channel];
-                section.state2[channel] = state2[channel];
-            }
-        }
-
-        ChannelPair b0, b1, b2, c1, c2, state1, state2;
-    };
+    // Both channels side by side in one register: a stereo pair costs what one channel
+    // does, each lane with exactly a lone double's arithmetic.
+    using ChannelPair = Velmaren::DoubleLanes;
+    using PairedSection = Velmaren::SmoothedFilterLanes<double>;
 
     template <size_t... i>
     std::array<PairedSection, sizeof...(i)> pairUp (const Velmaren::SmoothedFilterDouble* sections, std::index_sequence<i...>)
@@ -73,7 +38,7 @@ namespace
             auto x = signal[i];
 
             for (auto& section : paired)
-                x = section.process (x);
+                x = section.processSample (x);
 
             signal[i] = x;
         }
