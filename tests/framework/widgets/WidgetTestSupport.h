@@ -26,3 +26,18 @@ struct Themed
     Velmaren::ToviLookAndFeel lookAndFeel;
     Widget widget;
 };
+
+/** Puts a component on the (virtual) screen for as long as it lives: widgets that act
+    only while showing need this. */
+struct OnScreen
+{
+    explicit OnScreen (juce::Component& c) : component (c)
+    {
+        component.addToDesktop (0);
+        component.setVisible (true);
+    }
+
+    ~OnScreen() { component.removeFromDesktop(); }
+
+    juce::Component& component;
+};
