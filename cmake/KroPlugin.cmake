@@ -1,8 +1,12 @@
 # kro_add_plugin(<target>
 #     PRODUCT_NAME "KRO Live"  OUTPUT_NAME KRO-LV  CODE KRLV  VERSION 1.0.0
-#     PARAMETER_COUNT 150  DESCRIPTION "..."  SOURCES ...  LINK ...  [NO_INSTALL])
+#     PARAMETER_COUNT 150  [LATENCY 512]  DESCRIPTION "..."  SOURCES ...  LINK ...
+#     [BUSY_SETTINGS "Parameter Name=shown value" ...]  [NO_INSTALL])
+# BUSY_SETTINGS make the plug-in do as much as it can; the benchmarks and the host
+# tests set them as typed values.
 # One VST 2.4 shared library: the plug-in's own code, the framework and JUCE's VST
-# client compiled with this plug-in's identity.
+# client compiled with this plug-in's identity. LATENCY is the delay in samples the
+# plug-in reports before its first prepare (0 when left out).
 set(KRO_VST_CLIENT_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClient.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp")
@@ -17,7 +21,11 @@ function(kro_four_char_code text out_var)
 endfunction()
 
 function(kro_add_plugin target)
-    cmake_parse_arguments(ARG "NO_INSTALL" "PRODUCT_NAME;OUTPUT_NAME;CODE;VERSION;DESCRIPTION;PARAMETER_COUNT" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "NO_INSTALL" "PRODUCT_NAME;OUTPUT_NAME;CODE;VERSION;DESCRIPTION;PARAMETER_COUNT;LATENCY" "SOURCES;LINK;BUSY_SETTINGS" ${ARGN})
+
+    if(NOT DEFINED ARG_LATENCY)
+        set(ARG_LATENCY 0)
+    endif()
 
     string(REPLACE "." ";" version_parts "${ARG_VERSION}")
     list(GET version_parts 0 major)
@@ -36,7 +44,9 @@ function(kro_add_plugin target)
         KRO_PRODUCT_NAME "${ARG_PRODUCT_NAME}"
         KRO_CODE "${ARG_CODE}"
         KRO_VERSION "${ARG_VERSION}"
-        KRO_PARAMETER_COUNT "${ARG_PARAMETER_COUNT}")
+        KRO_PARAMETER_COUNT "${ARG_PARAMETER_COUNT}"
+        KRO_LATENCY "${ARG_LATENCY}"
+        KRO_BUSY_SETTINGS "${ARG_BUSY_SETTINGS}")
     target_compile_definitions(${target} PRIVATE
         JucePlugin_Build_VST=1 JucePlugin_Build_VST3=0 JucePlugin_Build_AU=0 JucePlugin_Build_AUv3=0
         JucePlugin_Build_AAX=0 JucePlugin_Build_Standalone=0 JucePlugin_Build_Unity=0 JucePlugin_Build_LV2=0
@@ -58,7 +68,9 @@ function(kro_add_plugin target)
         JucePlugin_VSTNumMidiInputs=16 JucePlugin_VSTNumMidiOutputs=16)
     target_link_libraries(${target} PRIVATE velmaren kro_vst2_abi kro_warnings ${ARG_LINK})
     # Static libraries stay private to the plug-in: only the entry points are exported.
-    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL
+                        "-Wl,--version-script=${KRO_CMAKE_DIR}/PluginExports.map")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${KRO_CMAKE_DIR}/PluginExports.map")
 
     if(NOT ARG_NO_INSTALL)
         install(TARGETS ${target} LIBRARY DESTINATION "${KRO_VST_INSTALL_DIR}")
@@ -76,13 +88,23 @@ function(kro_write_plugin_list output)
         get_target_property(code ${plugin} KRO_CODE)
         get_target_property(version ${plugin} KRO_VERSION)
         get_target_property(parameter_count ${plugin} KRO_PARAMETER_COUNT)
+        get_target_property(latency ${plugin} KRO_LATENCY)
+        get_target_property(busy_settings ${plugin} KRO_BUSY_SETTINGS)
+        set(busy "")
+        foreach(setting IN LISTS busy_settings)
+            string(FIND "${setting}" "=" split)
+            string(SUBSTRING "${setting}" 0 ${split} parameter)
+            math(EXPR value_start "${split} + 1")
+            string(SUBSTRING "${setting}" ${value_start} -1 value)
+            string(APPEND busy "{ \"${parameter}\", \"${value}\" }, ")
+        endforeach()
         string(REPLACE "." ";" version_parts "${version}")
         list(GET version_parts 0 major)
         list(GET version_parts 1 minor)
         list(GET version_parts 2 patch)
         math(EXPR version_code "(${major} << 16) | (${minor} << 8) | ${patch}")
         string(APPEND entries
-            "    { \"${plugin}\", \"$<TARGET_FILE:${plugin}>\", \"${name}\", \"${code}\", ${version_code}, ${parameter_count} },\n")
+            "    { \"${plugin}\", \"$<TARGET_FILE:${plugin}>\", \"${name}\", \"${code}\", ${version_code}, ${parameter_count}, ${latency}, { ${busy}} },\n")
     endforeach()
     set(KRO_PLUGIN_ENTRIES "${entries}")
     configure_file("${KRO_CMAKE_DIR}/PluginList.h.in" "${output}.configured" @ONLY)

@@ -5,7 +5,7 @@
 #include <atomic>
 
 // JUCE exports the entry points itself; they are renamed here so that ours can stand in
-// front of them and guard what the host hands in.
+// front of them and guard what the host hands in. The link keeps only ours visible.
 #define VSTPluginMain juceVSTPluginMain
 #define asm(label) __asm__ ("juceVSTLegacyMain")
 #include <juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp>
@@ -16,9 +16,42 @@
  #error "JUCE's VST client must compile against our ABI header in platform/vst2, not any other"
 #endif
 
+// Only the guard's own header: the framework's processor brings in GUI headers, which
+// must not meet the client's configuration of them.
+#include <framework/client/HostCallGuard.h>
+
 namespace
 {
+    // JUCE keeps its wrapper's processor private. An explicit instantiation may name a
+    // private member, which is the one standard way to reach it from here.
+    using ProcessorMember = std::unique_ptr<juce::AudioProcessor> JuceVSTWrapper::*;
+    ProcessorMember wrapperProcessor();
+
+    template <ProcessorMember member>
+    struct ProcessorAccess
+    {
+        friend ProcessorMember wrapperProcessor() { return member; }
+    };
+
+    template struct ProcessorAccess<&JuceVSTWrapper::processor>;
+
+    /** Every plug-in built with this client has a processor of the framework's kind. */
+    juce::AudioProcessor& processorOf (Vst2::AEffect* effect)
+    {
+        auto& wrapper = *static_cast<JuceVSTWrapper*> (effect->object);
+        return *(wrapper.*wrapperProcessor());
+    }
+
+    Velmaren::HostCallGuard& guardOf (Vst2::AEffect* effect)
+    {
+        return Velmaren::hostCallGuardOf (processorOf (effect));
+    }
+
+    // JUCE's own callbacks, the same for every instance of this library.
+    std::atomic<Vst2::AEffectDispatcherProc> juceDispatcher { nullptr };
     std::atomic<Vst2::AEffectSetParameterProc> juceSetParameter { nullptr };
+    std::atomic<Vst2::AEffectProcessProc> juceProcessReplacing { nullptr };
+    std::atomic<Vst2::AEffectProcessDoubleProc> juceProcessDoubleReplacing { nullptr };
 
     // A host that automates NaN or infinity must not reach a parameter: JUCE would pass
     // the value on to the parameter tree's listeners, and from there to the audio code.
@@ -28,14 +61,97 @@ namespace
             juceSetParameter.load() (effect, index, value);
     }
 
-    Vst2::AEffect* guardEntry (Vst2::AEffect* effect)
+    /** Rates and sizes are made ones the processing supports before JUCE stores them;
+        resuming makes room for the guard's copies first, suspending stops processing
+        before JUCE frees its buffers. */
+    Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, int32 opcode, int32 index,
+                                       Vst2::VstIntPtr value, void* ptr, float opt)
     {
-        if (effect != nullptr && effect->setParameter != setFiniteParameter)
+        const auto dispatch = juceDispatcher.load();
+
+        switch (opcode)
         {
-            juceSetParameter = effect->setParameter;
-            effect->setParameter = setFiniteParameter;
+            case Vst2::effSetSampleRate:
+                opt = (float) Velmaren::HostLimits::sampleRateFor (opt);
+                break;
+
+            case Vst2::effSetBlockSize:
+                value = Velmaren::HostLimits::blockSizeFor (value);
+                guardOf (effect).blockSize = (int) value;
+                break;
+
+            case Vst2::effMainsChanged:
+            {
+                auto& guard = guardOf (effect);
+
+                if (value == 0)
+                {
+                    guard.resumed = false;
+                    break;
+                }
+
+                const int channels = juce::jmax (effect->numInputs, effect->numOutputs);
+                guard.floatCalls.prepare (channels, guard.blockSize);
+                guard.doubleCalls.prepare (channels, guard.blockSize);
+                const auto result = dispatch (effect, opcode, index, value, ptr, opt);
+                guard.resumed = true;
+                return result;
+            }
+
+            default:
+                break;
         }
 
+        return dispatch (effect, opcode, index, value, ptr, opt);
+    }
+
+    template <typename Sample, typename JuceProcess>
+    void guardedProcess (Vst2::AEffect* effect, Sample** inputs, Sample** outputs, int32 numFrames,
+                         Velmaren::ProcessGuard<Sample>& guard, bool resumed, JuceProcess juceProcess)
+    {
+        if (! resumed)
+        {
+            Velmaren::ProcessGuard<Sample>::clearOutputs (outputs, effect->numOutputs, numFrames);
+            return;
+        }
+
+        auto& processor = processorOf (effect);
+
+        guard.process (inputs, effect->numInputs, outputs, effect->numOutputs, numFrames,
+                       [&] (Sample** channels, int length) { juceProcess (effect, channels, channels, length); },
+                       [&] { Velmaren::resetProcessingStateOf (processor); });
+    }
+
+    void guardedProcessReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, int32 numFrames)
+    {
+        auto& guard = guardOf (effect);
+        guardedProcess (effect, inputs, outputs, numFrames, guard.floatCalls, guard.resumed.load(),
+                        juceProcessReplacing.load());
+    }
+
+    void guardedProcessDoubleReplacing (Vst2::AEffect* effect, double** inputs, double** outputs, int32 numFrames)
+    {
+        // Double precision only for a plug-in that said it takes it.
+        auto& guard = guardOf (effect);
+        const bool takesDoubles = (effect->flags & Vst2::effFlagsCanDoubleReplacing) != 0;
+        guardedProcess (effect, inputs, outputs, numFrames, guard.doubleCalls, guard.resumed.load() && takesDoubles,
+                        juceProcessDoubleReplacing.load());
+    }
+
+    Vst2::AEffect* guardEntry (Vst2::AEffect* effect)
+    {
+        if (effect == nullptr || effect->dispatcher == guardedDispatcher)
+            return effect;
+
+        juceDispatcher = effect->dispatcher;
+        juceSetParameter = effect->setParameter;
+        juceProcessReplacing = effect->processReplacing;
+        juceProcessDoubleReplacing = effect->processDoubleReplacing;
+
+        effect->dispatcher = guardedDispatcher;
+        effect->setParameter = setFiniteParameter;
+        effect->processReplacing = guardedProcessReplacing;
+        effect->processDoubleReplacing = guardedProcessDoubleReplacing;
         return effect;
     }
 } // namespace

@@ -29,8 +29,17 @@ float AudioParameter::getValue() const
 
 void AudioParameter::setValue (float newValue)
 {
-    if (std::isfinite (newValue))
-        value.store (juce::jlimit (0.0f, 1.0f, newValue), std::memory_order_relaxed);
+    if (! std::isfinite (newValue))
+        return;
+
+    auto normalised = juce::jlimit (0.0f, 1.0f, newValue);
+
+    // A switch or a choice holds exactly one of its steps: what the host reads back is
+    // then what a saved state brings back.
+    if (isDiscrete())
+        normalised = convertTo0to1 (convertFrom0to1 (normalised));
+
+    value.store (normalised, std::memory_order_relaxed);
 }
 
 juce::String AudioParameter::cutToLength (const juce::String& text, int maximumStringLength)

@@ -11,7 +11,9 @@ namespace Velmaren
 {
 
 /** Common base of the framework's parameters: a lock-free normalised value, a range
-    and an automatable flag. A value that is not a finite number never gets in. */
+    and an automatable flag. A value that is not a finite number never gets in, and a
+    discrete parameter (a switch, a choice, a whole number) holds exactly one of its
+    steps. */
 class AudioParameter : public juce::RangedAudioParameter
 {
 public:

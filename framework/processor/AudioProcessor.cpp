@@ -91,7 +91,7 @@ void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier&
     if (id == juce::Identifier ("PARAM"))
         return;
 
-    value.referTo (juce::Value (new StateSettingSource (parameters.state, id, value.getValue())));
+    value.referTo (bindings.bind (parameters.state, id, value.getValue()));
 }
 
 //==============================================================================
@@ -99,6 +99,7 @@ void AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto copy = parameters.copyState();
     copy.setProperty (SavedState::version, stateVersion, nullptr);
+    SavedState::writeBypass (copy, bypassParameter->getValue() > 0.5f);
 
     if (auto xml = copy.createXml())
         copyXmlToBinary (*xml, destData);
@@ -106,7 +107,7 @@ void AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = SavedState::readChunk (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
@@ -128,42 +129,53 @@ void AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
     }
 
-    SavedState::keepCurrentValuesWhereMissing (tree, parameters);
-    SavedState::takeExactValues (tree, parameters);
-    parameters.replaceState (tree);
-
-    if (tree.hasProperty (SavedState::pluginTheme))
-        applyStoredTheme (tree[SavedState::pluginTheme].toString());
+    replaceState (tree);
 }
 
-void AudioProcessor::applyStoredTheme (const juce::String& theme)
+void AudioProcessor::replaceState (juce::ValueTree& tree)
 {
+    const bool bypassed = SavedState::takeBypass (tree);
+    SavedState::keepCurrentValuesWhereMissing (tree, parameters);
+    SavedState::takeExactValues (tree, parameters);
+    bindings.replaceState (parameters, tree);
+
+    if (bypassParameter->getValue() != (bypassed ? 1.0f : 0.0f))
+        bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+
+    if (! tree.hasProperty (SavedState::pluginTheme))
+        return;
+
     // The theme is swapped on the message thread only, never under a painting editor.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        cancelPendingUpdate(); // an older restore's theme must not follow this one
-        lookAndFeel->setTheme (theme);
-        return;
+        cancelPendingUpdate();
+        lookAndFeel->setTheme (tree[SavedState::pluginTheme].toString());
     }
-
+    else
     {
-        const juce::ScopedLock lock (restoredThemeLock);
-        restoredTheme = theme;
+        triggerAsyncUpdate();
     }
-
-    triggerAsyncUpdate();
 }
 
 void AudioProcessor::handleAsyncUpdate()
 {
-    juce::String theme;
+    // The tree's theme as it is now: a menu choice since the restore has the last word.
+    const auto theme = parameters.copyState()[SavedState::pluginTheme].toString();
 
-    {
-        const juce::ScopedLock lock (restoredThemeLock);
-        theme = restoredTheme;
-    }
+    if (theme.isNotEmpty())
+        lookAndFeel->setTheme (theme);
+}
 
-    lookAndFeel->setTheme (theme);
+//==============================================================================
+HostCallGuard& hostCallGuardOf (juce::AudioProcessor& processor)
+{
+    return static_cast<AudioProcessor&> (processor).hostCallGuard;
+}
+
+void resetProcessingStateOf (juce::AudioProcessor& processor)
+{
+    const juce::ScopedLock lock (processor.getCallbackLock());
+    static_cast<AudioProcessor&> (processor).resetProcessingState();
 }
 
 } // namespace Velmaren

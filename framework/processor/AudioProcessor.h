@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SilenceDetector.h"
+#include "StateBinding.h"
+#include "../client/HostCallGuard.h"
 #include "../lookandfeel/LookAndFeel.h"
 #include "../parameters/AudioParameter.h"
 
@@ -50,6 +52,21 @@ public:
         the wanted state itself. */
     virtual void convertState (const juce::ValueTree& state);
 
+    /** Every plug-in implements this: forget everything the signal has left in the
+        processing (filter and detector memories, delay lines, reverb tails, envelopes,
+        meters, the analyser), as a freshly prepared instance has it, so that the next
+        block starts clean.
+
+        The framework calls it on the audio thread, between two blocks and under the
+        callback lock, when a block comes out not finite or absurdly loud: a fault inside
+        the processing, which must not ring on. It must not allocate, lock or wait.
+        Parameter values, and glides towards them, may stay as they are.
+
+        The processing never sees such input in the first place: in front of JUCE's
+        client the framework silences every input sample that is not finite or lies
+        beyond Velmaren::absurdLevel (+100 dBFS) before processBlock runs. */
+    virtual void resetProcessingState() = 0;
+
     /** Audio thread: either bypass switch on. */
     bool isBypassed() const;
 
@@ -68,6 +85,10 @@ public:
     const std::unique_ptr<LookAndFeel> lookAndFeel;
     juce::AudioProcessorValueTreeState parameters;
 
+    /** The VST client's guard in front of JUCE's; kept here so that it lives exactly as
+        long as the instance. Nothing else touches it. */
+    HostCallGuard hostCallGuard;
+
 protected:
     AudioParameterBool* addBypassParameter (const juce::String& parameterID, const juce::String& name, bool automatable);
 
@@ -75,16 +96,14 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     int silentBlockLimit() const;
-    void applyStoredTheme (const juce::String& theme);
+    void replaceState (juce::ValueTree& state);
 
     const juce::String productName;
     const juce::int64 stateVersion;
     SilenceDetector silence;
     AudioParameterBool* bypassParameter = nullptr;
     AudioParameterBool* momentaryBypassParameter = nullptr;
-
-    juce::CriticalSection restoredThemeLock;
-    juce::String restoredTheme;
+    StateBindings bindings;
 };
 
 } // namespace Velmaren

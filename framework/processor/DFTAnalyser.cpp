@@ -112,6 +112,10 @@ void DFTAnalyser::process (const juce::AudioBuffer<float>& input)
     if (input.getNumChannels() == 0 || numSamples == 0 || disabled)
         return;
 
+    // On exact silence the bins' filters decay into denormals, which cost many times
+    // a normal number on this processor.
+    const juce::ScopedNoDenormals noDenormals;
+
     if (! ready)
         prepare (sampleRate);
 

@@ -11,6 +11,170 @@ const juce::Identifier pluginSize ("plugin_size");
 const juce::Identifier pluginTheme ("plugin_theme");
 const juce::Identifier version ("version");
 
+namespace
+{
+    const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
+    const juce::String bypassID ("bypass");
+
+    // A real state is a few kilobytes and three elements deep at most (root, PARAMS,
+    // PARAM in the older layouts); these leave a wide margin.
+    constexpr int largestText = 1 << 20;
+    constexpr int deepestNesting = 8;
+    constexpr int mostAttributes = 256;
+
+    /** Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF. */
+    bool isValidUtf8 (const unsigned char* text, int length)
+    {
+        for (int i = 0; i < length;)
+        {
+            const unsigned c = text[i];
+            int extra = 0;
+            unsigned lowest = 0, codePoint = 0;
+
+            if (c < 0x80)          { ++i; continue; }
+            else if ((c & 0xe0) == 0xc0) { extra = 1; lowest = 0x80;    codePoint = c & 0x1f; }
+            else if ((c & 0xf0) == 0xe0) { extra = 2; lowest = 0x800;   codePoint = c & 0x0f; }
+            else if ((c & 0xf8) == 0xf0) { extra = 3; lowest = 0x10000; codePoint = c & 0x07; }
+            else return false;
+
+            if (i + extra >= length)
+                return false;
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                if ((text[i + k] & 0xc0) != 0x80)
+                    return false;
+
+                codePoint = (codePoint << 6) | (text[i + k] & 0x3fu);
+            }
+
+            if (codePoint < lowest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+                return false;
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
+
+    /** An upper bound of how deep the parser would nest, or false for markup that is
+        none of ours (comments, CDATA, document types, processing instructions after the
+        declaration). */
+    bool nestsShallowly (const char* text, int length)
+    {
+        int depth = 0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            if (text[i] != '<')
+                continue;
+
+            const char next = i + 1 < length ? text[i + 1] : 0;
+
+            if (next == '!' || (next == '?' && i > 0))
+                return false;
+
+            bool quoted = false;
+            char quote = 0;
+            int end = i + 1;
+
+            for (; end < length; ++end)
+            {
+                if (quoted)
+                    quoted = text[end] != quote;
+                else if (text[end] == '"' || text[end] == '\'')
+                    quoted = true, quote = text[end];
+                else if (text[end] == '>' || text[end] == '<')
+                    break;
+            }
+
+            if (end >= length || text[end] == '<')
+                return false;
+
+            if (next == '/')
+                --depth;
+            else if (next != '?' && text[end - 1] != '/' && ++depth > deepestNesting)
+                return false;
+
+            i = end;
+        }
+
+        return true;
+    }
+
+    bool hasOurShape (const juce::XmlElement& element, int depth)
+    {
+        if (depth > deepestNesting || element.getNumAttributes() > mostAttributes)
+            return false;
+
+        for (auto* child : element.getChildIterator())
+            if (! hasOurShape (*child, depth + 1))
+                return false;
+
+        return true;
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes)
+{
+    constexpr int headerSize = 8;
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (data == nullptr || sizeInBytes <= headerSize
+        || juce::ByteOrder::littleEndianInt (bytes) != juce::ByteOrder::littleEndianInt ("VC2!"))
+        return {};
+
+    const auto declared = juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto* text = reinterpret_cast<const char*> (bytes + headerSize);
+    const int present = sizeInBytes - headerSize;
+
+    if (declared == 0 || juce::jmin ((juce::int64) declared, (juce::int64) present) > largestText)
+        return {};
+
+    // JUCE's container ends the text at its zero byte.
+    int length = (int) juce::jmin ((juce::int64) declared, (juce::int64) present);
+
+    for (int i = 0; i < length; ++i)
+        if (text[i] == 0)
+            length = i;
+
+    if (! isValidUtf8 (bytes + headerSize, length) || ! nestsShallowly (text, length))
+        return {};
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text, length));
+
+    if (xml == nullptr || ! hasOurShape (*xml, 1))
+        return {};
+
+    return xml;
+}
+
+void writeBypass (juce::ValueTree& state, bool bypassed)
+{
+    juce::ValueTree child (parameterType);
+    child.setProperty (idProperty, bypassID, nullptr);
+    child.setProperty (valueProperty, bypassed ? 1.0 : 0.0, nullptr);
+    state.appendChild (child, nullptr);
+}
+
+bool takeBypass (juce::ValueTree& state)
+{
+    bool bypassed = false;
+
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+
+        if (child.hasType (parameterType) && child[idProperty].toString() == bypassID)
+        {
+            bypassed = (double) child[valueProperty] > 0.5;
+            state.removeChild (i, nullptr);
+        }
+    }
+
+    return bypassed;
+}
+
 juce::Identifier stateTypeFor (const juce::String& productName)
 {
     return productName.removeCharacters (" ");
@@ -34,8 +198,6 @@ bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion)
 
 void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
-
     auto currentValue = [] (const juce::RangedAudioParameter& parameter) {
         return parameter.convertFrom0to1 (parameter.getValue());
     };
@@ -104,8 +266,6 @@ namespace
 
 void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
-
     for (const auto& child : state)
     {
         if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))

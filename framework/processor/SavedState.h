@@ -9,6 +9,19 @@ extern const juce::Identifier pluginSize;
 extern const juce::Identifier pluginTheme;
 extern const juce::Identifier version;
 
+/** The XML inside a chunk in JUCE's binary container, or nothing when the chunk is not
+    plausibly one of our states. A project file is outside input: before the XML parser
+    sees anything, the chunk's size, its text's UTF-8 and its nesting are checked, so
+    that no chunk can make the parser recurse deeply, loop or take long. */
+std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
+
+/** The bypass switch is saved as one more PARAM child, outside the parameter tree. */
+void writeBypass (juce::ValueTree& state, bool bypassed);
+
+/** Takes the bypass child out of a restored state: true when it says on, false when it
+    says off or is missing. */
+bool takeBypass (juce::ValueTree& state);
+
 /** The state type of a plug-in: its product name without blanks. */
 juce::Identifier stateTypeFor (const juce::String& productName);
 

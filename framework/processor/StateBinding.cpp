@@ -5,18 +5,27 @@ namespace Velmaren
 
 const juce::Identifier StateSettingSource::valueProperty ("value");
 
-StateSettingSource::StateSettingSource (juce::ValueTree& stateTree,
+StateSettingSource::StateSettingSource (StateBindings& owner,
+                                        juce::ValueTree& stateTree,
                                         const juce::Identifier& settingKey,
                                         const juce::var& initialValue)
-    : state (stateTree), key (settingKey)
+    : bindings (owner), state (stateTree), key (settingKey)
 {
     attach (initialValue);
-    state.addListener (this);
+    setting.addListener (this);
+
+    const juce::ScopedLock lock (bindings.lock);
+    bindings.sources.add (this);
 }
 
 StateSettingSource::~StateSettingSource()
 {
-    state.removeListener (this);
+    {
+        const juce::ScopedLock lock (bindings.lock);
+        bindings.sources.removeFirstMatchingValue (this);
+    }
+
+    setting.removeListener (this);
 }
 
 void StateSettingSource::attach (const juce::var& valueIfMissing)
@@ -32,6 +41,7 @@ void StateSettingSource::attach (const juce::var& valueIfMissing)
     if (! node.hasProperty (valueProperty))
         node.setProperty (valueProperty, valueIfMissing, nullptr);
 
+    // Assigning moves this listener along to the new node.
     const juce::SpinLock::ScopedLockType lock (settingLock);
     setting = node;
 }
@@ -60,15 +70,30 @@ void StateSettingSource::valueTreePropertyChanged (juce::ValueTree& tree, const 
         sendChangeMessage (juce::MessageManager::existsAndIsCurrentThread());
 }
 
-void StateSettingSource::valueTreeRedirected (juce::ValueTree&)
+void StateSettingSource::followRestoredState()
 {
-    // A restore swapped the whole tree: a setting the restored state lacks keeps the
-    // value it had.
     const auto previous = getValue();
     attach (previous);
 
     if (getValue() != previous)
         sendChangeMessage (juce::MessageManager::existsAndIsCurrentThread());
+}
+
+//==============================================================================
+juce::Value StateBindings::bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue)
+{
+    const juce::ScopedLock turn (lock);
+    return juce::Value (new StateSettingSource (*this, state, key, initialValue));
+}
+
+void StateBindings::replaceState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& restored)
+{
+    const juce::ScopedLock turn (lock);
+    parameters.replaceState (restored);
+
+    // By index: a listener told of a change may bind or drop a setting meanwhile.
+    for (int i = 0; i < sources.size(); ++i)
+        sources.getUnchecked (i)->followRestoredState();
 }
 
 } // namespace Velmaren

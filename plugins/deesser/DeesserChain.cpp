@@ -106,6 +106,14 @@ DeesserChain::DeesserChain (Meters metersToWrite)
 {
 }
 
+void DeesserChain::reset()
+{
+    referenceEnvelope = essEnvelope = trigger = reductionAmount = 0.0f;
+    essPeak = reductionPeak = 0.0f;
+    essSoloGain = hiSoloGain = wetGain = dryGain = 0.0f;
+    prepare (sampleRate);
+}
+
 void DeesserChain::prepare (double newSampleRate)
 {
     noiseState = 1;

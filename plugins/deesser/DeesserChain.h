@@ -48,6 +48,10 @@ public:
         the detector, the meter holds and the output gains carry on. */
     void prepare (double sampleRate);
 
+    /** Prepares again at the same rate and also forgets the detector, the meter holds and
+        the gains: the state of a new chain. */
+    void reset();
+
     void process (float* samples, int numSamples, const Settings& settings) noexcept;
 
 private:

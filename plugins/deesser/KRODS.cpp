@@ -97,6 +97,12 @@ void KRODS::prepareToPlay (double sampleRate, int)
     analyser.prepare (sampleRate);
 }
 
+void KRODS::resetProcessingState()
+{
+    chain.reset();
+    analyser.reset();
+}
+
 void KRODS::releaseResources()
 {
     resetSilence();

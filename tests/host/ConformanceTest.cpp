@@ -105,7 +105,7 @@ TEST_P (Conformance, ReportsItsFacts)
     EXPECT_EQ (instance.numParameters(), plugin.parameterCount);
     EXPECT_TRUE (instance.hasProgramChunks());
     EXPECT_TRUE (instance.canProcessReplacing());
-    EXPECT_EQ (instance.initialDelay(), 0);
+    EXPECT_EQ (instance.initialDelay(), plugin.latency);
 
     const int last = instance.numParameters() - 1;
     EXPECT_EQ (instance.parameterName (last - 1), "Bypass");

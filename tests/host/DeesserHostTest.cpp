@@ -1,6 +1,7 @@
 // KRO-DS as a host sees it: its parameter list, its mono buses, saved and legacy states,
 // and what it does to tones, against values worked out from its filters' formulas.
 
+#include "HostTestSupport.h"
 #include "PluginList.h"
 
 #include <kro/vsthost/AudioBlock.h>
@@ -55,16 +56,6 @@ namespace
         return std::pow (10.0, decibels / 20.0);
     }
 
-    /** JUCE's binary XML, as a host stores it. */
-    std::vector<unsigned char> chunkOf (const std::string& xml)
-    {
-        const auto size = (std::uint32_t) xml.size();
-        std::string bytes { 'V', 'C', '2', '!', (char) size, (char) (size >> 8), (char) (size >> 16), (char) (size >> 24) };
-        bytes += xml;
-        bytes += '\0';
-        return { bytes.begin(), bytes.end() };
-    }
-
     std::vector<std::string> displays (const PluginInstance& instance)
     {
         std::vector<std::string> texts;
@@ -81,14 +72,8 @@ namespace
         /** A fresh, running instance with the settings applied. */
         std::unique_ptr<PluginInstance> instanceWith (const Settings& settings, double rate = sampleRate)
         {
-            auto instance = std::make_unique<PluginInstance> (library, rate, blockSize);
-
-            for (const auto& [index, text] : settings)
-                EXPECT_TRUE (instance->setParameterFromText (index, text)) << index << " " << text;
-
-            instance->resume();
             position = 0;
-            return instance;
+            return hosttest::startInstance (library, settings, rate, blockSize);
         }
 
         /** Plays a sine for `blocks` blocks: output over input RMS of each block. */
@@ -203,7 +188,7 @@ TEST_F (DeesserInHost, StateVersionDecidesBetweenReplaceAndImport)
 {
     // The state's own list says -20 dB, the older list inside it -40 dB.
     const auto state = [] (const std::string& versionAttribute) {
-        return chunkOf ("<KRODe-Esser " + versionAttribute + "><PARAM id=\"krods_threshold\" value=\"-20\"/>"
+        return hosttest::chunkOf ("<KRODe-Esser " + versionAttribute + "><PARAM id=\"krods_threshold\" value=\"-20\"/>"
                         "<PARAMS><PARAM id=\"krods_threshold\" value=\"-40\"/></PARAMS></KRODe-Esser>");
     };
 
@@ -231,7 +216,7 @@ TEST_F (DeesserInHost, LegacyStatesChangeOnlyTheFiniteValuesTheyCarry)
     auto expected = displays (instance);
 
     instance.setChunk (ChunkScope::program,
-                       chunkOf ("<SomeOlderDeEsser><PARAMS>"
+                       hosttest::chunkOf ("<SomeOlderDeEsser><PARAMS>"
                                 "<PARAM id=\"krods_threshold\" value=\"-20\"/>"
                                 "<PARAM id=\"krods_hi_depth\" value=\"-40\"/>"
                                 "<PARAM id=\"krods_attack\" value=\"\"/>"

@@ -148,8 +148,15 @@ TEST_F (FixtureInHost, ChunkIsTheStateDocument)
     for (const char* part : { "<KROFixture plugin_size=\"1.0\" plugin_theme=\"Modern\" version=\"65536\">",
                               "<PARAM id=\"fixture_frequency\" value=\"1000.0\"/>",
                               "<PARAM id=\"fixture_gain\" value=\"0.0\"/>",
-                              "<FIXTURE_SETTING value=\"initial\"/>" })
+                              "<FIXTURE_SETTING value=\"initial\"/>",
+                              "<PARAM id=\"bypass\" value=\"0.0\"/>" })
         EXPECT_NE (xml.find (part), std::string::npos) << part << "\n" << xml;
 
-    EXPECT_EQ (xml.find ("bypass"), std::string::npos);
+    EXPECT_EQ (xml.find ("momentary_bypass"), std::string::npos);
+}
+
+TEST_F (FixtureInHost, NoTailAndNoSoundInStop)
+{
+    EXPECT_EQ (instance.dispatch (effGetTailSize), 0);
+    EXPECT_NE (instance.flags() & effFlagsNoSoundInStop, 0);
 }

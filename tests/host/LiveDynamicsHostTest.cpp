@@ -3,6 +3,7 @@
 // the blocks' formulas. Levels inside the gate and the compressor go through straight-line
 // log2 and power-of-two conversions, which the expectations follow.
 
+#include "HostTestSupport.h"
 #include "PluginList.h"
 
 #include <kro/vsthost/AudioBlock.h>
@@ -17,6 +18,7 @@
 #include <optional>
 
 using namespace kro::vsthost;
+using namespace hosttest;
 
 namespace
 {
@@ -38,7 +40,6 @@ namespace
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 480;
-    constexpr double pi = 3.14159265358979323846;
     constexpr double unitsPerDecibel = 0.1660964; // log2 units of amplitude per dB
 
     /** log2 (x), straight between powers of two. */
@@ -56,36 +57,9 @@ namespace
         return std::ldexp (1.0 - 0.5 * (a - whole), -(int) whole);
     }
 
-    /** |H| of a bilinear fourth-order Butterworth low-pass (true) or high-pass at `corner`. */
-    double butterworth4 (double frequency, double corner, bool lowPass)
-    {
-        const auto ratio = std::tan (pi * frequency / sampleRate) / std::tan (pi * corner / sampleRate);
-        return 1.0 / std::sqrt (1.0 + std::pow (lowPass ? ratio : 1.0 / ratio, 8.0));
-    }
-
     double decibelsToGain (double decibels)
     {
         return std::pow (10.0, decibels / 20.0);
-    }
-
-    using Settings = std::vector<std::pair<int, std::string>>;
-    using Signal = std::function<float (long)>;
-
-    Settings operator+ (Settings first, const Settings& second)
-    {
-        first.insert (first.end(), second.begin(), second.end());
-        return first;
-    }
-
-    Signal constant (double level)
-    {
-        return [level] (long) { return (float) level; };
-    }
-
-    /** Starts at phase 0: a 1 kHz sine at 48 kHz has a sample on every crest. */
-    Signal sine (double frequency, double amplitude)
-    {
-        return [=] (long n) { return (float) (amplitude * std::sin (2.0 * pi * frequency * (double) n / sampleRate)); };
     }
 
     class LiveDynamicsInHost : public testing::Test
@@ -94,14 +68,8 @@ namespace
         /** A fresh, running instance with the block soloed and the settings applied. */
         std::unique_ptr<PluginInstance> instanceWith (int solo, const Settings& settings)
         {
-            auto instance = std::make_unique<PluginInstance> (library, sampleRate, blockSize);
-
-            for (const auto& [index, text] : Settings { { solo, "On" } } + settings)
-                EXPECT_TRUE (instance->setParameterFromText (index, text)) << index << " " << text;
-
-            instance->resume();
             position = 0;
-            return instance;
+            return startInstance (library, Settings { { solo, "On" } } + settings, sampleRate, blockSize);
         }
 
         /** Plays the signal for `seconds` and returns output over input RMS of the last

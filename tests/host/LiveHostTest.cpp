@@ -1,5 +1,6 @@
 // KRO-LV's processor-level behaviour as a host sees it.
 
+#include "HostTestSupport.h"
 #include "PluginList.h"
 
 #include <kro/vsthost/AudioBlock.h>
@@ -35,8 +36,7 @@ namespace
 
 TEST_F (LiveInHost, FullParameterListInHostOrder)
 {
-    // Name, label, default text, automatable.
-    const std::tuple<const char*, const char*, const char*, bool> expected[] = {
+    hosttest::expectParameterList (instance, {
         { "Gate In", "", "Off", true },
         { "Gate Solo", "", "Off", false },
         { "De-Esser In", "", "On", true },
@@ -122,18 +122,7 @@ TEST_F (LiveInHost, FullParameterListInHostOrder)
         { "Reverb Output Level", "", "-Inf", true },
         { "Bypass", "", "Off", true },
         { "Momentary Bypass", "", "Off", false },
-    };
-
-    ASSERT_EQ (instance.numParameters(), (int) std::size (expected));
-
-    for (int i = 0; i < instance.numParameters(); ++i)
-    {
-        const auto& [name, label, text, automatable] = expected[i];
-        EXPECT_EQ (instance.parameterName (i), name) << i;
-        EXPECT_EQ (instance.parameterLabel (i), label) << name;
-        EXPECT_EQ (instance.parameterDisplay (i), text) << name;
-        EXPECT_EQ (instance.canBeAutomated (i), automatable) << name;
-    }
+    });
 }
 
 TEST_F (LiveInHost, RoutingTextBothWays)
@@ -186,4 +175,34 @@ TEST_F (LiveInHost, PassesAudioThroughTrimsAndPolarity)
         processConstant (0.5f);
 
     EXPECT_NEAR (processConstant (0.5f)[300], 0.5f, 1e-4f) << "bypass glides back to unity";
+}
+
+TEST_F (LiveInHost, TailCoversTheDelayAndTheReverb)
+{
+    EXPECT_EQ (instance.flags() & effFlagsNoSoundInStop, 0) << "a host must keep calling after it stops";
+
+    auto set = [&] (const std::string& name, const std::string& text) {
+        for (int i = 0; i < instance.numParameters(); ++i)
+            if (instance.parameterName (i) == name)
+                return instance.setParameterFromText (i, text);
+        return false;
+    };
+    auto tailSeconds = [&] { return (double) instance.dispatch (effGetTailSize) / 48000.0; };
+
+    // Defaults: the delay has no feedback; room size 70 % keeps 0.896 of the longest comb
+    // (37.2 ms) a round: 62.9 rounds to -60 dB, 2.34 s.
+    EXPECT_NEAR (tailSeconds(), 2.34, 0.01);
+
+    // Room size 100 %: 0.98 a round, 342 rounds, 12.7 s.
+    ASSERT_TRUE (set ("Reverb Room Size", "100"));
+    EXPECT_NEAR (tailSeconds(), 12.7, 0.05);
+
+    // 250 ms at 90 % feedback: 65.6 repeats to -60 dB after the first, 16.6 s.
+    ASSERT_TRUE (set ("Delay Time", "250"));
+    ASSERT_TRUE (set ("Delay Feedback", "90"));
+    EXPECT_NEAR (tailSeconds(), 16.6, 0.05);
+
+    // At full feedback the repeats never end.
+    ASSERT_TRUE (set ("Delay Feedback", "100"));
+    EXPECT_EQ (instance.dispatch (effGetTailSize), std::numeric_limits<int32_t>::max());
 }

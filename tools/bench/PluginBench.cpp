@@ -10,6 +10,7 @@
 #include "PluginList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -24,19 +25,6 @@ using namespace kro::bench;
 namespace
 {
     constexpr double sampleRate = 48000.0;
-
-    /** Typed parameter values that make one of our plug-ins do as much as it can. */
-    const std::map<std::string, std::vector<ParameterSetting>> busySettings {
-        { "kro_live",
-          { { "Gate In", "On" }, { "Gate Threshold", "-30" }, { "Gate Expander Mode", "On" },
-            { "De-Esser Threshold", "-30" }, { "Compressor Threshold", "-20" }, { "Compressor Makeup", "6" },
-            { "EQ Hi Band Gain", "6" }, { "EQ Hi-Mid Band Gain", "-4" }, { "EQ Low-Mid Band Gain", "3" },
-            { "EQ Low Band Gain", "5" }, { "EQ Low Band Bell/Shelf Mode", "On" }, { "High-Pass Filter Frequency", "80" },
-            { "High-Pass Filter Bump", "On" }, { "Low-Pass Filter Frequency", "12000" }, { "Chorus Mix", "50" },
-            { "Delay Feedback", "50" }, { "Delay Output Level", "-10" }, { "Reverb Output Level", "-10" } } },
-        { "kro_deesser",
-          { { "Ess Threshold", "-50" }, { "Ess Frequency", "3000" }, { "Hi In", "On" }, { "Hi Depth", "-6" } } },
-    };
 
     std::string peer (const std::string& file)
     {
@@ -78,6 +66,48 @@ namespace
                                                  { { "scm", "Peak" }, { "shpm", "24 dB/oct" }, { "shpf", "4000" },
                                                    { "al", "-30" }, { "cr", "5" }, { "at", "1" }, { "rt", "20" } } };
 
+        // Four bands split at 100, 500 and 5 kHz (ZAM's has three), each compressing from -30 dB.
+        const StageSpec lspMultiband { peer ("lsp-plugins/mb-compressor-stereo.so"),
+                                       { { "sf_2", "100" }, { "sf_4", "500" }, { "sf_6", "5000" },
+                                         { "al_0", "-30" }, { "al_2", "-30" }, { "al_4", "-30" }, { "al_6", "-30" },
+                                         { "cr_0", "4" }, { "cr_2", "4" }, { "cr_4", "4" }, { "cr_6", "4" },
+                                         { "at_0", "5" }, { "at_2", "5" }, { "at_4", "5" }, { "at_6", "5" },
+                                         { "rt_0", "20" }, { "rt_2", "20" }, { "rt_4", "20" }, { "rt_6", "20" } } };
+        const StageSpec zamMultiband { peer ("ZaMultiCompX2-vst.so"),
+                                       { { "ZamComp 1 ON", "1" }, { "ZamComp 2 ON", "1" }, { "ZamComp 3 ON", "1" },
+                                         { "Threshold 1", "-30" }, { "Threshold 2", "-30" }, { "Threshold 3", "-30" },
+                                         { "Attack1", "5" }, { "Attack2", "5" }, { "Attack3", "5" },
+                                         { "Release1", "20" }, { "Release2", "20" }, { "Release3", "20" },
+                                         { "Knee1", "6" }, { "Knee2", "6" }, { "Knee3", "6" } } };
+
+        // The spectral compressor's work: 18 bells, each cut when its own band passes
+        // -40 dB, at the bands of its full range (20 Hz to 18 kHz, about 0.6 octaves
+        // apart). ZAM's dynamic EQ does one such band a plug-in; LSP's multiband compressor
+        // does it in eight wider bands, with the same 512 samples of look-ahead.
+        // ZAM's frequencies run linearly from 20 Hz to 16 kHz and are set in 1/2048
+        // steps of that, so the lowest bands take the nearest step and the top band 16 kHz.
+        std::vector<StageSpec> zamDynamicBells;
+
+        for (int band = 0; band < 18; ++band)
+        {
+            const auto step = 15980.0 / 2048.0;
+            const auto wanted = std::min (16000.0, 20.0 * std::pow (900.0, band / 17.0));
+            const auto frequency = std::to_string (20.0 + step * std::round ((wanted - 20.0) / step));
+            zamDynamicBells.push_back ({ peer ("ZamDynamicEQ-vst.so"),
+                                         { { "Detect Frequenc", frequency }, { "Target Frequenc", frequency },
+                                           { "Target width", "1.5" }, { "Threshold", "-40" }, { "Ratio", "4" },
+                                           { "Max Boost/Cut", "6.6" } } });
+        }
+
+        StageSpec lspMultibandCompressor { peer ("lsp-plugins/mb-compressor-stereo.so"), { { "mode", "Classic" } } };
+
+        for (int split = 1; split < 8; ++split)
+            lspMultibandCompressor.settings.push_back ({ "cbe_" + std::to_string (split), "on" });
+
+        for (int band = 0; band < 8; ++band)
+            for (const auto& [name, value] : { std::pair { "sla_", "10.7" }, { "al_", "-40" }, { "cr_", "4" } })
+                lspMultibandCompressor.settings.push_back ({ name + std::to_string (band), value });
+
         return {
             { "peers: ZAM gate, compressor, EQ x2, delay x2, MVerb",
               { zamGate, zamCompressor, zamEqualiser, zamDelay, mverb } },
@@ -85,6 +115,10 @@ namespace
               { lspGate, lspCompressor, lspEqualiser, lspDelay } },
             { "peers: ZAM dynamic EQ, high shelf cut by a 6 kHz detector", { zamDynamicShelf } },
             { "peers: LSP compressor keyed through a 4 kHz high-pass", { lspSideChainCompressor } },
+            { "peers: LSP multiband compressor, four bands", { lspMultiband } },
+            { "peers: ZAM multiband compressor, three bands", { zamMultiband } },
+            { "peers: ZAM dynamic EQ x18, one bell a band", zamDynamicBells },
+            { "peers: LSP multiband compressor, 8 bands with look-ahead", { lspMultibandCompressor } },
         };
     }
 
@@ -94,13 +128,16 @@ namespace
 
         for (const auto& plugin : pluginList)
         {
-            const auto busy = busySettings.find (plugin.target);
-
-            if (busy == busySettings.end())
+            if (plugin.busySettings.empty())
                 continue;  // test fixtures
 
+            std::vector<ParameterSetting> busy;
+
+            for (const auto& [parameter, value] : plugin.busySettings)
+                busy.push_back ({ parameter, value });
+
             all.push_back ({ std::string (plugin.name) + ", default", { { plugin.path, {} } } });
-            all.push_back ({ std::string (plugin.name) + ", busy", { { plugin.path, busy->second } } });
+            all.push_back ({ std::string (plugin.name) + ", busy", { { plugin.path, busy } } });
         }
 
         for (auto& chain : peerChains())

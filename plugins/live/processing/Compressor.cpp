@@ -1,14 +1,15 @@
 #include "Compressor.h"
 
 #include "DynamicsParameters.h"
-#include "Log2Math.h"
 
 #include <framework/processor/ControlGlide.h>
+#include <framework/processor/Log2Math.h>
 
 #include <algorithm>
 #include <cmath>
 
 using Velmaren::controlGlide;
+namespace Log2Math = Velmaren::Log2Math;
 
 namespace
 {
@@ -115,6 +116,14 @@ void Compressor::publishLevels()
     reductionGain.store (minGain, std::memory_order_relaxed);
     inputMeterParam->setValue (juce::jlimit (0.0f, 1.0f, inputPeak));
     reductionMeterParam->setValue (1.0f - minGain);
+}
+
+void Compressor::reset()
+{
+    inputPeak = reductionLog2 = heldPower = peakPower = 0.0f;
+    currentGain = gainStep = minGain = makeupGain = gainFloor = 0.0f;
+    thresholdLog2 = slope = 0.0f;
+    prepare (sampleRate, 0);
 }
 
 void Compressor::process (juce::AudioBuffer<float>& buffer)

@@ -29,6 +29,10 @@ public:
         later prepare does not fade in again. */
     void prepare (double sampleRate, int maximumBlockSize);
 
+    /** Prepares again at the same rate and also forgets the detector and the gains: the
+        state of a new instance. */
+    void reset();
+
     /** Replaces the buffer in place. */
     void process (juce::AudioBuffer<float>& buffer);
 

@@ -198,6 +198,13 @@ void Deesser::prepare (double newSampleRate, int)
         channel.prepare (1.0f / rate);
 }
 
+void Deesser::reset()
+{
+    detector = {};
+    outputWeight = essSoloWeight = hiSoloWeight = 0.0f;
+    prepare (sampleRate, 0);
+}
+
 void Deesser::updateControlValues()
 {
     const auto read = [this] (const std::atomic<float>* value) {

@@ -38,6 +38,10 @@ public:
         again; the detector and the solo and output weights carry on. */
     void prepare (double sampleRate, int maximumBlockSize);
 
+    /** Prepares again at the same rate and also forgets the detector and the weights: the
+        state of a new instance. */
+    void reset();
+
     /** Replaces the buffer in place. */
     void process (juce::AudioBuffer<float>& buffer);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using Velmaren::controlGlide;
 
@@ -76,6 +77,20 @@ void Delay::prepare (double sampleRate, int)
     lastOutput[0] = lastOutput[1] = 0.0f;
     timeMs = lowPassTarget = highPassTarget = feedbackTarget = 0.0f;
     lowPassGlide = highPassGlide = feedbackGlide = 0.0f;
+}
+
+double Delay::tailSeconds() const
+{
+    const double seconds = time->load (std::memory_order_relaxed) / 1000.0;
+    const double loopGain = feedback->load (std::memory_order_relaxed) / 100.0;
+
+    if (loopGain >= 1.0)
+        return std::numeric_limits<double>::infinity();
+
+    if (loopGain <= 0.001)
+        return seconds;
+
+    return seconds * (1.0 + std::log (0.001) / std::log (loopGain));
 }
 
 void Delay::controlTick()

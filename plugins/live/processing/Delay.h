@@ -24,6 +24,10 @@ public:
     /** Replaces the send buffer with the effect's return only. */
     void process (juce::AudioBuffer<float>& buffer);
 
+    /** How long the return goes on after its input stops, until the repeats are 60 dB
+        down: infinite with full feedback. */
+    double tailSeconds() const;
+
     bool bypassed = false;
 
 private:

@@ -1,14 +1,15 @@
 #include "Gate.h"
 
 #include "DynamicsParameters.h"
-#include "Log2Math.h"
 
 #include <framework/processor/ControlGlide.h>
+#include <framework/processor/Log2Math.h>
 
 #include <algorithm>
 #include <cmath>
 
 using Velmaren::controlGlide;
+namespace Log2Math = Velmaren::Log2Math;
 
 namespace
 {

@@ -196,20 +196,44 @@ void KROLVProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     delaySend.setSize (2, maximumExpectedSamplesPerBlock);
     reverbSend.setSize (2, maximumExpectedSamplesPerBlock);
 
-    gateBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    deesserBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    compressorBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    equalizerBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    filtersBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    chorusBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    delayBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    reverbBlock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    prepareBlocks (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void KROLVProcessor::prepareBlocks (double sampleRate, int maximumBlockSize)
+{
+    gateBlock.prepare (sampleRate, maximumBlockSize);
+    deesserBlock.prepare (sampleRate, maximumBlockSize);
+    compressorBlock.prepare (sampleRate, maximumBlockSize);
+    equalizerBlock.prepare (sampleRate, maximumBlockSize);
+    filtersBlock.prepare (sampleRate, maximumBlockSize);
+    chorusBlock.prepare (sampleRate, maximumBlockSize);
+    delayBlock.prepare (sampleRate, maximumBlockSize);
+    reverbBlock.prepare (sampleRate, maximumBlockSize);
 }
 
 void KROLVProcessor::releaseResources()
 {
     if (analyser != nullptr)
         analyser->reset();
+}
+
+void KROLVProcessor::resetProcessingState()
+{
+    // At the rate they were prepared for, no block allocates when prepared again.
+    prepareBlocks (getSampleRate(), getBlockSize());
+    compressorBlock.reset();
+    deesserBlock.reset();
+
+    smoothedOutputPeak = windowPeak = 0.0f;
+    outputLevel.store (0.0f, std::memory_order_relaxed);
+
+    if (analyser != nullptr)
+        analyser->reset();
+}
+
+double KROLVProcessor::getTailLengthSeconds() const
+{
+    return juce::jmax (delayBlock.tailSeconds(), reverbBlock.tailSeconds());
 }
 
 juce::AudioProcessorEditor* KROLVProcessor::createEditor()

@@ -55,6 +55,11 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void resetProcessingState() override;
+
+    /** Covers the delay's and the reverb's ring-out at their current settings, so that a
+        host keeps calling after its transport stops until both have died away. */
+    double getTailLengthSeconds() const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     juce::AudioProcessorEditor* createEditor() override;
@@ -90,6 +95,7 @@ private:
         std::atomic<float>* routing = nullptr;
     };
 
+    void prepareBlocks (double sampleRate, int maximumBlockSize);
     bool isHostBypassed() const;
     int listenPoint() const;
     void setBlockBypassFlags (const RoutingTable::Positions& positions, int listen, bool delayPre, bool reverbPre);

@@ -68,6 +68,16 @@ void Reverb::prepare (double sampleRate, int)
     prepareSection (highPass, Velmaren::SmoothedFilterType::highPass1, 20.0f, sampleRate);
 }
 
+double Reverb::tailSeconds() const
+{
+    // JUCE's reverberator: its longest comb (1617 + 23 samples at 44.1 kHz, the same
+    // time at every rate) keeps room size × 0.28 + 0.7 of the signal per round; damping
+    // only shortens that.
+    constexpr double longestComb = (1617.0 + 23.0) / 44100.0;
+    const double loopGain = roomSize->load (std::memory_order_relaxed) / 100.0 * 0.28 + 0.7;
+    return longestComb * std::log (0.001) / std::log (loopGain);
+}
+
 void Reverb::controlTick()
 {
     lowPassGlide = controlGlide (lowPassGlide, lowPassFrequency->load (std::memory_order_relaxed));

@@ -24,6 +24,9 @@ public:
     /** Replaces the send buffer with the effect's return only. */
     void process (juce::AudioBuffer<float>& buffer);
 
+    /** How long the return goes on after its input stops, until it is 60 dB down. */
+    double tailSeconds() const;
+
     bool bypassed = false;
 
 private:

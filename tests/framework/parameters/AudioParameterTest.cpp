@@ -164,3 +164,28 @@ TEST (AudioParameterInt, RangeSnappingAndTexts)
     AudioParameterInt withUnit ("count", "Count", "x", { 0, 100 }, 10, std::make_unique<UnitTextConverter> ("x", 0));
     EXPECT_EQ (withUnit.getText (0.5f, 0), "50 x");
 }
+
+TEST (AudioParameter, SwitchesAndChoicesHoldOneOfTheirSteps)
+{
+    AudioParameterBool onOff ("switch", "Switch", false);
+    AudioParameterChoice shape ("shape", "Shape", { "One", "Two", "Three", "Four", "Five" }, 1);
+    AudioParameterInt range ("range", "Range", {}, { 1, 6 }, 1);
+    AudioParameterFloat stepped ("stepped", "Stepped", {}, { 0.0f, 2.0f, 1.0f }, 0.0f, {}, true, true);
+    AudioParameterFloat continuous ("gain", "Gain", "dB", { -24.0f, 24.0f, 0.1f }, 0.0f);
+
+    // (parameter, value set, value read back): a discrete parameter reads back the step
+    // its plain value snaps to, the value a saved state brings back.
+    const std::tuple<AudioParameter*, float, float> cases[] = {
+        { &onOff, 0.78f, 1.0f }, { &onOff, 0.22f, 0.0f }, { &onOff, 0.5f, 1.0f },
+        { &shape, 0.3f, 0.25f }, { &shape, 0.9f, 1.0f },
+        { &range, 0.5f, 0.6f }, { &range, 0.33f, 0.4f },
+        { &stepped, 0.3f, 0.5f },
+        { &continuous, 0.3f, 0.3f },
+    };
+
+    for (auto [parameter, set, expected] : cases)
+    {
+        parameter->setValue (set);
+        EXPECT_FLOAT_EQ (parameter->getValue(), expected) << parameter->getName (0) << " " << set;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DispatchUntil.h"
+
 namespace
 {
     juce::AudioProcessorParameter& hostParameter (juce::AudioProcessor& processor, const juce::String& id)
@@ -57,7 +59,8 @@ TEST (AudioProcessor, EitherBypassSwitchBypasses)
     auto& momentary = hostParameter (processor, "momentary_bypass");
 
     const std::tuple<float, float, bool> cases[] = {
-        { 0.6f, 0.0f, true }, { 0.0f, 0.6f, true }, { 0.5f, 0.5f, false }, { 0.0f, 0.0f, false },
+        // A switch snaps to its nearer step; 0.5 is on, as its text says.
+        { 0.6f, 0.0f, true }, { 0.0f, 0.6f, true }, { 0.49f, 0.49f, false }, { 0.5f, 0.0f, true }, { 0.0f, 0.0f, false },
     };
 
     for (auto [b, m, bypassed] : cases)
@@ -102,8 +105,7 @@ TEST (AudioProcessor, CountdownFollowsTheTimer)
     EXPECT_FALSE (processor.isInputSilent());
 
     // Four 25 ms ticks without a block: processing has stopped.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
-    EXPECT_TRUE (processor.isInputSilent());
+    EXPECT_TRUE (dispatchUntil ([&] { return processor.isInputSilent(); }));
 
     juce::AudioBuffer<float> loud (2, 64);
     loud.clear();

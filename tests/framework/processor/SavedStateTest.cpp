@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DispatchUntil.h"
+
 #include <thread>
 
 namespace
@@ -81,7 +83,8 @@ TEST (SavedState, NewInstanceWritesTheDocument)
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         ids.add (param->getStringAttribute ("id"));
 
-    EXPECT_EQ (ids, juce::StringArray ({ "fixture_frequency", "fixture_gain", "fixture_invert", "fixture_meter", "fixture_shape" }));
+    EXPECT_EQ (ids, juce::StringArray ({ "fixture_frequency", "fixture_gain", "fixture_invert", "fixture_meter", "fixture_shape",
+                                         "bypass" }));
     EXPECT_EQ (xml->getChildByName (FixtureProcessor::settingKey)->getStringAttribute ("value"), "initial");
 }
 
@@ -147,6 +150,63 @@ TEST (SavedState, UnreadableChunksChangeNothing)
 
     processor.setStateInformation (nullptr, 0);
     EXPECT_EQ (save (processor), before);
+}
+
+TEST (SavedState, ChunksThatAreNotOursNeverReachTheParser)
+{
+    auto rawChunk = [] (const std::string& xml) {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xml.size());
+        out.write (xml.data(), xml.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+
+    auto nested = [] (int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<Other>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</Other>";
+        return xml;
+    };
+
+    // A parsed state with another root tag reaches the import hook: these must not.
+    const std::pair<const char*, std::string> refused[] = {
+        { "invalid UTF-8", "<Other a=\"\xCB\x8E\xAC\xBB\xA6\"/>" },
+        { "overlong UTF-8", "<Other a=\"\xC0\xAF\"/>" },
+        { "UTF-16 surrogate", "<Other a=\"\xED\xA0\x80\"/>" },
+        { "nine levels", nested (9) },
+        { "20,000 levels", nested (20000) },
+        { "comment", "<!-- x --><Other/>" },
+        { "CDATA", "<Other><![CDATA[<a>]]></Other>" },
+        { "processing instruction", "<Other><?x?></Other>" },
+        { "tag left open", "<Other a=\"1\"" },
+        { "more than a megabyte", "<Other a=\"" + std::string (1 << 20, 'x') + "\"/>" },
+    };
+
+    for (const auto& [what, xml] : refused)
+    {
+        ConvertingProcessor processor;
+        restore (processor, rawChunk (xml));
+        EXPECT_TRUE (processor.converted.empty()) << what;
+    }
+
+    // The older layouts' three levels, text beyond ASCII and quoted markup still pass.
+    const std::pair<const char*, std::string> accepted[] = {
+        { "older layout", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Other><PARAMS><PARAM id=\"a\" value=\"1\"/></PARAMS></Other>" },
+        { "eight levels", nested (8) },
+        { "text beyond ASCII", "<Other name=\"Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8E\xB5\"/>" },
+        { "markup in quotes", "<Other a=\"/>\" b='<x>'/>" },
+    };
+
+    for (const auto& [what, xml] : accepted)
+    {
+        ConvertingProcessor processor;
+        restore (processor, rawChunk (xml));
+        EXPECT_EQ (processor.converted.size(), 1u) << what;
+    }
 }
 
 TEST (SavedState, LengthFieldBeyondTheDataReadsWhatIsThere)
@@ -220,7 +280,7 @@ TEST (SavedState, DirectReplaceRules)
     EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::gainID), 0.0f) << "no value: the default";
     EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::shapeID), 2.0f);
     EXPECT_NEAR (plainValue (processor, FixtureProcessor::frequencyID), 440.0f, 0.1f) << "not named: unchanged";
-    EXPECT_TRUE (processor.isBypassed()) << "bypass is not part of the state";
+    EXPECT_FALSE (processor.isBypassed()) << "a state without bypass restores it off";
     EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern") << "unknown theme refused";
 
     const auto xml = xmlOf (save (processor));
@@ -228,6 +288,28 @@ TEST (SavedState, DirectReplaceRules)
     EXPECT_NE (xml->getChildByAttribute ("id", "retired_knob"), nullptr) << "unknown child kept";
     EXPECT_FALSE (xml->hasAttribute ("plugin_size")) << "root properties are the stored ones";
     EXPECT_EQ (xml->getStringAttribute ("version"), "65536");
+}
+
+TEST (SavedState, BypassIsSavedButMomentaryBypassIsNot)
+{
+    FixtureProcessor original;
+    original.getBypassParameter()->setValueNotifyingHost (1.0f);
+    const auto bypassedChunk = save (original);
+
+    for (auto* parameter : original.getParameters())
+        if (parameter->getName (0) == "Momentary Bypass")
+            parameter->setValueNotifyingHost (1.0f);
+
+    EXPECT_EQ (save (original), bypassedChunk) << "momentary bypass is released on reload";
+    EXPECT_EQ (xmlOf (bypassedChunk)->getChildByAttribute ("id", "momentary_bypass"), nullptr);
+
+    FixtureProcessor restored;
+    restore (restored, bypassedChunk);
+    EXPECT_TRUE (restored.isBypassed());
+    EXPECT_EQ (save (restored), bypassedChunk) << "the bypass child is read, not kept twice";
+
+    restore (restored, chunkOf (fixtureState ("", "<PARAM id=\"fixture_gain\" value=\"1\"/>")));
+    EXPECT_FALSE (restored.isBypassed());
 }
 
 TEST (SavedState, NonFiniteValuesKeepTheParameter)
@@ -274,8 +356,15 @@ TEST (SavedState, ThemeFromAnotherThreadIsAppliedOnTheMessageThread)
     EXPECT_EQ (processor.parameters.state["plugin_theme"].toString(), "Vintage") << "stored at once";
     EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern") << "not swapped off the message thread";
 
+    EXPECT_TRUE (dispatchUntil ([&] { return processor.lookAndFeel->getTheme() == "Vintage"; }));
+
+    // A theme chosen between a restore and the message loop's turn is the one that stays.
+    std::thread again ([&] { restore (processor, chunk); });
+    again.join();
+    processor.parameters.state.setProperty ("plugin_theme", "Modern", nullptr);
+    processor.lookAndFeel->setTheme ("Modern");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (processor.lookAndFeel->getTheme(), "Vintage");
+    EXPECT_EQ (processor.lookAndFeel->getTheme(), "Modern");
 }
 
 TEST (SavedState, LegacyImportTakesFiniteNumbersAndLeavesTheTreeToTheMessageThread)
@@ -323,9 +412,8 @@ TEST (SavedState, LegacyImportTakesFiniteNumbersAndLeavesTheTreeToTheMessageThre
     EXPECT_EQ (plainValue (processor, FixtureProcessor::frequencyID), 440.0f);
     EXPECT_EQ (plainValue (processor, FixtureProcessor::shapeID), 2.0f) << "not in the old state";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     const auto gainChild = processor.parameters.state.getChildWithProperty ("id", FixtureProcessor::gainID);
-    EXPECT_EQ ((float) gainChild["value"], 6.5f) << "the tree follows on the message thread";
+    EXPECT_TRUE (dispatchUntil ([&] { return (float) gainChild["value"] == 6.5f; })) << "the tree follows on the message thread";
     processor.parameters.state.removeListener (&watcher);
 
     for (const auto* text : { "", " ", "nan", "inf", "-inf", "1e999", "abc", "12abc", "0x10" })

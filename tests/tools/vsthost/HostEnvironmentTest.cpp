@@ -68,6 +68,16 @@ TEST (HostEnvironment, NamesItselfWithinTheVendorStringLimit)
     }
 }
 
+TEST (HostEnvironment, CountsIOChanges)
+{
+    HostEnvironment host (44100.0, 512);
+
+    EXPECT_EQ (host.answer (audioMasterIOChanged, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ (host.answer (audioMasterIOChanged, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ (host.answer (audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ (host.ioChangeCount(), 2);
+}
+
 TEST (HostEnvironment, ReportsRealtimeOnlyInsideAnAudioThreadScope)
 {
     HostEnvironment host (44100.0, 512);

@@ -127,6 +127,9 @@ VstIntPtr HostEnvironment::answer (VstInt32 opcode, VstInt32 index, VstIntPtr, v
 
         // Counts, latency and display are read afresh from the effect whenever needed.
         case audioMasterIOChanged:
+            ++ioChanges;
+            return 1;
+
         case audioMasterUpdateDisplay:          return 1;
 
         default:                                return 0;

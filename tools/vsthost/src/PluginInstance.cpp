@@ -130,6 +130,12 @@ void PluginInstance::processReplacing (float** inputs, float** outputs, int numF
     environment.transport().advance (numFrames);
 }
 
+void PluginInstance::processReplacingUnchecked (float** inputs, float** outputs, int numFrames)
+{
+    const HostEnvironment::AudioThreadScope audioThread;
+    effect->processReplacing (effect, inputs, outputs, numFrames);
+}
+
 void PluginInstance::process (AudioBlock& inputs, AudioBlock& outputs)
 {
     if (inputs.numChannels() < numInputs() || outputs.numChannels() < numOutputs())

@@ -121,3 +121,49 @@ TEST (KROLVProcessor, AnalyserComesWithTheFirstPrepareAndStays)
     processor.prepareToPlay (96000.0, 256);
     EXPECT_EQ (processor.analyser.get(), first);
 }
+
+TEST (KROLVProcessor, ResetForgetsAPoisonedState)
+{
+    KROLVProcessor processor;
+
+    // The sends audible, so that a fault reaches the long memories too.
+    for (const char* id : { "delay_level", "reverb_level", "delay_feedback" })
+        processor.parameters.getParameter (id)->setValueNotifyingHost (0.7f);
+
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (3);
+
+    // Processes a block of noise; true when all of it comes out finite.
+    auto processNoise = [&] {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 0.4f - 0.2f);
+        processor.processBlock (buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                if (! std::isfinite (buffer.getSample (c, i)))
+                    return false;
+
+        return true;
+    };
+
+    processNoise();
+    buffer.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    processor.processBlock (buffer, midi);
+
+    // Straight into processBlock, past the framework's guard: the fault stays.
+    bool stillPoisoned = true;
+    for (int block = 0; block < 10; ++block)
+        stillPoisoned = stillPoisoned && ! processNoise();
+    ASSERT_TRUE (stillPoisoned);
+
+    processor.resetProcessingState();
+
+    for (int block = 0; block < 100; ++block)
+        ASSERT_TRUE (processNoise()) << block;
+}

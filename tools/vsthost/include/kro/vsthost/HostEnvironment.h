@@ -44,6 +44,10 @@ public:
     const AutomationRecorder& automation() const noexcept  { return recorder; }
     AutomationRecorder& automation() noexcept              { return recorder; }
 
+    // How often the plug-in said its counts or latency changed (audioMasterIOChanged);
+    // JUCE's client says so from its message thread, some time after the change.
+    int ioChangeCount() const noexcept  { return ioChanges.load(); }
+
     // While one lives, callbacks on this thread report the realtime process level.
     class AudioThreadScope
     {
@@ -62,6 +66,7 @@ private:
     std::atomic<int> blockSize;
     Transport clock;
     AutomationRecorder recorder;
+    std::atomic<int> ioChanges { 0 };
 };
 
 } // namespace kro::vsthost

@@ -72,6 +72,9 @@ public:
     bool isResumed() const noexcept  { return resumed; }
     void processReplacing (float** inputs, float** outputs, int numFrames);
     void process (AudioBlock& inputs, AudioBlock& outputs);
+
+    // As a careless host calls: whatever the plug-in's state, the size or the pointers.
+    void processReplacingUnchecked (float** inputs, float** outputs, int numFrames);
     bool setBypass (bool shouldBypass);  // false if the plug-in has no soft bypass
 
     // State; an empty chunk means the plug-in gave none.

@@ -1,11 +1,11 @@
-#include "Log2Math.h"
+#include <framework/processor/Log2Math.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using Log2Math::fastExp2Neg;
-using Log2Math::fastLog2;
+using Velmaren::Log2Math::fastExp2Neg;
+using Velmaren::Log2Math::fastLog2;
 
 TEST (Log2Math, ExactAtPowersOfTwoAndStraightInBetween)
 {

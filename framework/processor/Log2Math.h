@@ -5,9 +5,9 @@
 
 /** Levels in log2 units of amplitude (one unit is 6.02 dB), converted by reading and
     writing float bit patterns: no library call on the per-sample path. Both conversions
-    are exact at powers of two and linear in between, which shapes the dynamics blocks'
+    are exact at powers of two and linear in between, which shapes the dynamics
     curves: log2 reads up to 0.0861 units low, the power up to 6.14 % high. */
-namespace Log2Math
+namespace Velmaren::Log2Math
 {
     /** Log2 units per decibel: 1 / 6.0206. */
     constexpr float unitsPerDecibel = 0.1660964f;
@@ -29,4 +29,4 @@ namespace Log2Math
         std::memcpy (&result, &bits, sizeof (result));
         return result;
     }
-} // namespace Log2Math
+} // namespace Velmaren::Log2Math

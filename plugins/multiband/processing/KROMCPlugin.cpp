@@ -1,0 +1,6 @@
+#include "KROMC.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KROMC();
+}

@@ -1,0 +1,6 @@
+#include "KROSCProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KROSCProcessor();
+}
