@@ -68,8 +68,7 @@ TEST (BandControl, SitsAtItsFrequencyAndGain)
 
     // Zooming the axis moves the handle without telling the listeners.
     display.frequencyAxis.setStart (true, 2.0f);
-    dispatchPendingMessages();
-    EXPECT_EQ (display.centre(), juce::Point<float> (400.0f, 100.0f));
+    EXPECT_TRUE (dispatchUntil ([&] { return display.centre() == juce::Point<float> (400.0f, 100.0f); }));
     EXPECT_EQ (display.counter.calls, 0);
 }
 
@@ -209,7 +208,7 @@ TEST (BandControl, ClickToEnable)
 {
     Display display;
     display.band.setEnabled (false);
-    dispatchPendingMessages();
+    ASSERT_TRUE (dispatchUntil ([&] { return display.counter.calls == 1; }));
     display.counter.calls = 0;
 
     // Enabled by the click; the listeners learn it later, not during the click.
@@ -217,8 +216,7 @@ TEST (BandControl, ClickToEnable)
     mouse.click ({ 10.0f, 10.0f });
     EXPECT_TRUE (display.band.isEnabled());
     EXPECT_EQ (display.counter.calls, 0);
-    dispatchPendingMessages();
-    EXPECT_EQ (display.counter.calls, 1);
+    EXPECT_TRUE (dispatchUntil ([&] { return display.counter.calls == 1; }));
 
     // Without click-to-enable a disabled handle lets clicks through to the display.
     display.band.clickToEnable = false;

@@ -244,7 +244,7 @@ TEST (Ruler, ListenersHearChangesAsynchronously)
     ruler.setStart (true, 2.0f);
     ruler.setEnd (true, 0.5f);
     EXPECT_EQ (first.starts, 0);
-    dispatchPendingMessages();
+    ASSERT_TRUE (dispatchUntil ([&] { return first.starts == 1 && first.ends == 1; }));
     EXPECT_EQ (zoomCallbacks, 1);
     EXPECT_EQ (first.starts, 1);
     EXPECT_EQ (first.ends, 1);
@@ -252,9 +252,8 @@ TEST (Ruler, ListenersHearChangesAsynchronously)
 
     ruler.removeListener (&first);
     ruler.setStart (true, 3.0f);
-    dispatchPendingMessages();
+    EXPECT_TRUE (dispatchUntil ([&] { return second.starts == 2; }));
     EXPECT_EQ (first.starts, 1);
-    EXPECT_EQ (second.starts, 2);
 }
 
 TEST (Ruler, AnchorNeverDangles)

@@ -2,6 +2,8 @@
 
 #include "MouseDriver.h"
 
+#include <DispatchUntil.h>
+
 #include <framework/lookandfeel/LookAndFeel.h>
 
 /** Runs the message loop briefly, for asynchronous notifications already posted. */
