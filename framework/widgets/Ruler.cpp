@@ -160,11 +160,11 @@ void Ruler::setEnd (bool force, float newOffset)
 
 float Ruler::rangeProportion (float value) const
 {
-    auto legal = range.snapToLegalValue (value);
+    // An empty range has no proportions: everything sits at its start.
+    if (! (range.end > range.start))
+        return 0.0f;
 
-    if (range.end >= range.start)
-        legal = juce::jlimit (range.start, range.end, legal);
-
+    const auto legal = juce::jlimit (range.start, range.end, range.snapToLegalValue (value));
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (legal));
 }
 
