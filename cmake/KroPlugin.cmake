@@ -9,7 +9,8 @@
 # plug-in reports before its first prepare (0 when left out).
 set(KRO_VST_CLIENT_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClient.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/../framework/client/PluginBuildInfo.cpp")
 set(KRO_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(KRO_VENDOR "Velmaren")
 set(KRO_VST_INSTALL_DIR "$ENV{HOME}/.vst" CACHE PATH "Where the plug-ins are installed")

@@ -12,6 +12,7 @@ packages=(
     dpf-plugins-vst zam-plugins lsp-plugins-vst ardour
     xvfb xauth libgl1-mesa-dri
     fonts-manrope libfreetype-dev
+    libx11-dev libxtst-dev libgl-dev
 )
 
 missing=()

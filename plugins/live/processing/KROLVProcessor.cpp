@@ -1,5 +1,8 @@
 #include "KROLVProcessor.h"
 
+#include "KROLVEditor.h"
+
+#include <framework/editor/TopLevelEditor.h>
 #include <framework/processor/ControlGlide.h>
 
 #include <cmath>
@@ -238,12 +241,12 @@ double KROLVProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* KROLVProcessor::createEditor()
 {
-    return nullptr;
+    return new Velmaren::TopLevelEditor (new KROLVEditor (*this), false);
 }
 
 bool KROLVProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 //==============================================================================

@@ -43,7 +43,7 @@ TEST (HostEnvironment, AnswersCanDoWithYesNoOrDontKnow)
     const std::pair<std::string, VstIntPtr> answers[] = {
         { "sendVstTimeInfo", 1 },
         { "acceptIOChanges", 1 },
-        { "sizeWindow", -1 },
+        { "sizeWindow", 1 },
         { "receiveVstMidiEvent", -1 },
         { "somethingNoHostSupports", 0 },
     };

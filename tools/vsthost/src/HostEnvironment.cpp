@@ -54,7 +54,7 @@ namespace
         { "sendVstMidiEvent", -1 },
         { "receiveVstEvents", -1 },
         { "receiveVstMidiEvent", -1 },
-        { "sizeWindow", -1 },
+        { "sizeWindow", 1 },
         { "offline", -1 },
         { "openFileSelector", -1 },
         { "closeFileSelector", -1 },
@@ -98,10 +98,16 @@ VstIntPtr HostEnvironment::callback (AEffect* effect, VstInt32 opcode, VstInt32 
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-VstIntPtr HostEnvironment::answer (VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float opt) noexcept
+VstIntPtr HostEnvironment::answer (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept
 {
     switch (opcode)
     {
+        case audioMasterSizeWindow:
+        {
+            const std::lock_guard<std::mutex> lock (windowSizerLock);
+            return windowSizer != nullptr && windowSizer (index, static_cast<int> (value)) ? 1 : 0;
+        }
+
         case audioMasterAutomate:
             recorder.record ({ EditKind::automate, index, opt });
             return 0;
@@ -146,6 +152,12 @@ VstIntPtr HostEnvironment::canDo (const char* feature) noexcept
             return entry.answer;
 
     return 0;
+}
+
+void HostEnvironment::setWindowSizer (WindowSizer sizer)
+{
+    const std::lock_guard<std::mutex> lock (windowSizerLock);
+    windowSizer = std::move (sizer);
 }
 
 void HostEnvironment::setSampleRate (double newRate)

@@ -6,6 +6,8 @@
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 namespace kro::vsthost
 {
@@ -44,6 +46,11 @@ public:
     const AutomationRecorder& automation() const noexcept  { return recorder; }
     AutomationRecorder& automation() noexcept              { return recorder; }
 
+    // Carries out audioMasterSizeWindow (width, height) while an editor window is open;
+    // without one the request is refused.
+    using WindowSizer = std::function<bool (int width, int height)>;
+    void setWindowSizer (WindowSizer sizer);
+
     // How often the plug-in said its counts or latency changed (audioMasterIOChanged);
     // JUCE's client says so from its message thread, some time after the change.
     int ioChangeCount() const noexcept  { return ioChanges.load(); }
@@ -67,6 +74,8 @@ private:
     Transport clock;
     AutomationRecorder recorder;
     std::atomic<int> ioChanges { 0 };
+    std::mutex windowSizerLock;
+    WindowSizer windowSizer;
 };
 
 } // namespace kro::vsthost

@@ -1,0 +1,178 @@
+#include "AudioProcessorEditor.h"
+
+#include <memory>
+
+namespace Velmaren
+{
+
+namespace
+{
+    // One tooltip window for every open editor of every instance in the process.
+    juce::SpinLock sharedTooltipLock;
+    int editorCount = 0;
+    juce::TooltipWindow* sharedTooltipWindow = nullptr;
+
+    constexpr int tooltipDelayMs = 700;
+
+    juce::Colour outlineColourFor (juce::Colour suggested)
+    {
+        if (suggested == juce::Colour (0xffff0000)) return suggested.withAlpha (0.35f);
+        if (suggested == juce::Colour (0xff008000)) return suggested.withAlpha (0.65f);
+        if (suggested == juce::Colour (0xffffff00)) return suggested.withAlpha (0.35f);
+        if (suggested == juce::Colour (0xff0000ff)) return juce::Colour (0xff00bfff).withAlpha (0.5f);
+
+        // Hosts rarely suggest anything else; such a colour is shown as it is, half strong.
+        return suggested.withMultipliedAlpha (0.5f);
+    }
+}
+
+AudioProcessorEditor::AudioProcessorEditor (AudioProcessor& processorToShow)
+    : juce::AudioProcessorEditor (processorToShow),
+      processor (processorToShow)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (sharedTooltipLock);
+
+        if (editorCount++ == 0)
+        {
+            delete sharedTooltipWindow;
+            sharedTooltipWindow = new juce::TooltipWindow (nullptr, tooltipDelayMs);
+        }
+
+        tooltipWindow = sharedTooltipWindow;
+    }
+
+    setResizable (true, false);
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (true);
+    setOpaque (true);
+
+    openGestures.ensureStorageAllocated (processorToShow.getParameters().size());
+}
+
+AudioProcessorEditor::~AudioProcessorEditor()
+{
+    for (auto* parameter : openGestures)
+        parameter->endChangeGesture();
+
+    openGestures.clear();
+    gestureTimer.stopTimer();
+
+    {
+        const juce::SpinLock::ScopedLockType lock (sharedTooltipLock);
+
+        if (--editorCount == 0)
+        {
+            delete sharedTooltipWindow;
+            sharedTooltipWindow = nullptr;
+        }
+
+        tooltipWindow = nullptr;
+    }
+
+    attachments.clear (true);
+    renderViews.clear();
+}
+
+void AudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    for (auto* attachment : attachments)
+    {
+        auto* widget = attachment->getComponent();
+
+        if (widget == nullptr || ! widget->isColourSpecified (highlightColourId))
+            continue;
+
+        g.setColour (outlineColourFor (widget->findColour (highlightColourId)));
+        g.drawRect (getLocalArea (widget, widget->getLocalBounds()), 1);
+    }
+}
+
+void AudioProcessorEditor::setControlHighlight (ParameterControlHighlightInfo info)
+{
+    juce::String parameterID;
+
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getParameterIndex() == info.parameterIndex)
+            if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                parameterID = withID->paramID;
+
+    if (parameterID.isEmpty())
+        return;
+
+    juce::Array<juce::Component*> widgets;
+
+    for (auto* attachment : attachments)
+        if (auto* widget = attachment->getComponent(); widget != nullptr && attachment->isBoundTo (parameterID))
+            widgets.addIfNotAlreadyThere (widget);
+
+    for (auto* widget : widgets)
+    {
+        if (info.isHighlighted)
+            widget->setColour (highlightColourId, info.suggestedColour);
+        else
+            widget->removeColour (highlightColourId);
+    }
+
+    repaint();
+}
+
+int AudioProcessorEditor::getControlParameterIndex (juce::Component& component)
+{
+    const auto parameterID = component.getComponentID();
+
+    if (parameterID.isEmpty())
+        return -1;
+
+    if (auto* parameter = processor.parameters.getParameter (parameterID))
+        return parameter->getParameterIndex();
+
+    return -1;
+}
+
+void AudioProcessorEditor::stopGestureTimer()
+{
+    gestureTimer.stopTimer();
+    gestureOpen = true;
+}
+
+void AudioProcessorEditor::startGestureTimer()
+{
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || gestureOpen)
+        return;
+
+    gestureTimer.startTimer (gestureTimeoutMs);
+    gestureOpen = true;
+}
+
+void AudioProcessorEditor::endAllGestures()
+{
+    gestureTimer.stopTimer();
+
+    for (auto* parameter : openGestures)
+        parameter->endChangeGesture();
+
+    openGestures.clearQuick();
+    gestureOpen = false;
+}
+
+void AudioProcessorEditor::beginGestureIfWanted (juce::AudioProcessorParameter& parameter)
+{
+    if (! gestureOpen || openGestures.contains (&parameter))
+        return;
+
+    parameter.beginChangeGesture();
+    openGestures.add (&parameter);
+}
+
+void AudioProcessorEditor::GestureTimer::timerCallback()
+{
+    editor.endAllGestures();
+}
+
+} // namespace Velmaren

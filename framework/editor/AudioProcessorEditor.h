@@ -1,0 +1,82 @@
+#pragma once
+
+#include "../gl/RenderView.h"
+#include "../parameters/ParameterAttachment.h"
+#include "../processor/AudioProcessor.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+namespace Velmaren
+{
+
+/** Base of every plug-in's own editor, the content under the top-level editor's header.
+    It owns the window's OpenGL context (configured and attached by the top-level editor),
+    the render views the frame draws, the parameter attachments and the host gestures
+    they share, and takes part in one tooltip window shared by every open editor. */
+class AudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    enum ColourIds
+    {
+        /** Set on a widget while the host highlights its parameter; the host's colour. */
+        highlightColourId = 0x0ffffff4
+    };
+
+    explicit AudioProcessorEditor (AudioProcessor& processor);
+    ~AudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info) override;
+    int getControlParameterIndex (juce::Component& component) override;
+
+    /** A press begins on a control: changes through attachments open host gestures until
+        endAllGestures. */
+    void stopGestureTimer();
+
+    /** A wheel move: unless a button is held or a gesture period is on, starts one that
+        the timer closes 750 ms later (it is not restarted by the following moves). */
+    void startGestureTimer();
+
+    /** Ends every open host gesture, in the order they were opened. */
+    void endAllGestures();
+
+    /** Opens the parameter's host gesture when a gesture period is on and it has none yet. */
+    void beginGestureIfWanted (juce::AudioProcessorParameter& parameter);
+
+    bool isGestureOpen() const noexcept  { return gestureOpen; }
+
+    AudioProcessor& processor;
+
+    /** Configured, attached and detached by the top-level editor. */
+    juce::OpenGLContext openGLContext;
+
+    /** Filled while the plug-in editor is built, before the context is attached, and
+        never changed afterwards: the render thread reads it without a lock. */
+    juce::Array<RenderView*> renderViews;
+
+    /** Every attachment the plug-in editor made; deleted with the editor, last first. */
+    juce::OwnedArray<ParameterAttachment> attachments;
+
+    static constexpr int gestureTimeoutMs = 750;
+
+private:
+    class GestureTimer : public juce::Timer
+    {
+    public:
+        explicit GestureTimer (AudioProcessorEditor& owner) : editor (owner) {}
+        void timerCallback() override;
+
+    private:
+        AudioProcessorEditor& editor;
+    };
+
+    juce::TooltipWindow* tooltipWindow = nullptr;
+    bool gestureOpen = false;
+    GestureTimer gestureTimer { *this };
+    juce::Array<juce::AudioProcessorParameter*> openGestures;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditor)
+};
+
+} // namespace Velmaren

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "AudioProcessorEditor.h"
+#include "../gl/FrameLoop.h"
+#include "../gl/SpinLock.h"
+#include "../widgets/Button.h"
+
+#include <memory>
+#include <vector>
+
+namespace Velmaren
+{
+
+/** What the host gets as the editor: the plug-in's own editor (the content) under a
+    40-unit header with the logo, the plug-in's name, "Momentary Bypass" and "Settings".
+    It scales the content at a fixed aspect ratio, keeps the scale in the state property
+    plugin_size, and is the renderer of the content's OpenGL context, drawing the
+    content's render views every frame. */
+class TopLevelEditor : public juce::AudioProcessorEditor,
+                       private juce::OpenGLRenderer,
+                       private juce::ComponentListener
+{
+public:
+    static constexpr int headerHeight = 40;
+
+    /** Takes ownership of the content. wideLogo chooses the wide logo artwork. */
+    TopLevelEditor (Velmaren::AudioProcessorEditor* content, bool wideLogo);
+    ~TopLevelEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void setControlHighlight (ParameterControlHighlightInfo info) override;
+    int getControlParameterIndex (juce::Component& component) override;
+    bool supportsHostMIDIControllerPresence (bool hostMIDIControllerIsAvailable) override;
+    void hostMIDIControllerIsAvailable (bool controllerIsAvailable) override;
+
+    /** The host's display scale. JUCE's client would apply it as a transform on top of
+        plugin_size, and the two would multiply into a window larger than the screen
+        limits allow for; the display scale reaches the window through JUCE's own
+        per-display scaling, so only plugin_size scales the editor. */
+    void setScaleFactor (float hostScale) override;
+
+    /** Refreshes the size limits from the display that holds the window. */
+    void updateConstraints();
+
+    /** Numbers the keyboard-focus order of every descendant of parent, depth first. */
+    static void assignFocusOrder (juce::Component* parent);
+
+    /** Shows the settings menu, or closes it when it is showing. */
+    void displaySettings();
+
+    /** The menu's entries as they are offered now. */
+    juce::PopupMenu createSettingsMenu() const;
+
+    /** Carries out a menu result: 0 for a dismissed menu. */
+    void handleSettingsResult (int result);
+
+    /** 1 leaves the size; above 0 adds factor - 1 to the scale; 0 returns to scale 1;
+        -1 fits the window to the screen. The scale asked for is stored in plugin_size. */
+    void scaleBy (float factor);
+
+    bool canGrowLarger() const noexcept   { return canGrow; }
+    bool canShrinkSmaller() const noexcept  { return canShrink; }
+    bool isScaledFromBase() const noexcept  { return isScaled; }
+
+    enum SettingsMenuIds
+    {
+        smallerId = 1, largerId, fitToScreenId, resetId, documentationId, versionId, builtId, copyId,
+        firstThemeId
+    };
+
+private:
+    struct RenderLayout
+    {
+        struct Placement
+        {
+            juce::Rectangle<float> bounds;  // in this editor's coordinates
+            bool showing = false;
+        };
+
+        std::vector<Placement> views;
+        float contentScale = 1.0f;
+        int contentY = headerHeight;
+        int contentHeight = 0;
+    };
+
+    float currentScale() const noexcept;
+    void restoreScale();
+    void handleMomentaryBypass();
+    juce::AudioProcessorParameter* findMomentaryBypass() const;
+    void setPluginSize (double scale);
+    juce::String documentationAddress() const;
+
+    // Layout the render thread needs, copied here on the message thread whenever it changes.
+    void publishRenderLayout();
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void componentVisibilityChanged (juce::Component&) override;
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    std::unique_ptr<Velmaren::AudioProcessorEditor> content;
+    juce::ComponentBoundsConstrainer constrainer;
+    float baseWidth = 0.0f, baseHeight = 0.0f;
+    bool canGrow = true, canShrink = true, isScaled = false;
+    std::unique_ptr<juce::Drawable> logo;
+    IconButton bypassButton, settingsButton;
+    bool settingsMenuOpen = false;
+    FramePacer framePacer;
+    const bool wideLogo;
+
+    juce::Rectangle<int> logoBox;
+
+    ByteSpinLock layoutLock;
+    RenderLayout publishedLayout, frameLayout;
+    std::atomic<juce::uint32> clearColour { 0xff000000 };
+    juce::Array<juce::Component*> watchedComponents;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelEditor)
+};
+
+} // namespace Velmaren

@@ -1,0 +1,185 @@
+#include "RenderView.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace Velmaren
+{
+
+using namespace juce::gl;
+
+namespace
+{
+    // Two triangles' worth of fan over the whole viewport.
+    constexpr GLfloat quadVertices[] = { 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f, 1.0f, -1.0f };
+    constexpr GLsizei quadVertexCount = 5;
+
+    constexpr const char* flatColourVertexShader = R"(#version 330 core
+layout (location = 0) in vec3 position;
+void main()
+{
+    gl_Position = vec4 (position, 1.0);
+})";
+
+    constexpr const char* flatColourFragmentShader = R"(#version 330 core
+uniform vec4 colour;
+out vec4 fragmentColour;
+void main()
+{
+    fragmentColour = colour;
+})";
+}
+
+RenderView::RenderView()
+{
+    setOpaque (true);
+}
+
+// By now the context has closed (the top-level editor detaches it first), which freed
+// the GL objects on the render thread; nothing GL is left to free here.
+RenderView::~RenderView() = default;
+
+void RenderView::addRenderer (juce::OpenGLRenderer* renderer, int position)
+{
+    if (renderer == nullptr)
+        return;
+
+    if (juce::OpenGLContext::getCurrentContext() != nullptr)
+    {
+        if (std::find (renderers.begin(), renderers.end(), renderer) == renderers.end())
+        {
+            renderer->newOpenGLContextCreated();
+            renderers.push_back (renderer);
+        }
+
+        return;
+    }
+
+    const std::lock_guard<ByteSpinLock> lock (pendingLock);
+
+    if (position == -1)
+        position = (int) pending.size() - 1;
+
+    for (auto& request : pending)
+    {
+        if (request.renderer == renderer)
+        {
+            request.position = position;
+            return;
+        }
+    }
+
+    pending.push_back ({ renderer, position });
+}
+
+void RenderView::applyPendingRenderers()
+{
+    const std::lock_guard<ByteSpinLock> lock (pendingLock);
+
+    if (pending.empty())
+        return;
+
+    for (const auto& [renderer, position] : pending)
+    {
+        const auto found = std::find (renderers.begin(), renderers.end(), renderer);
+
+        if (found == renderers.end())
+        {
+            renderer->newOpenGLContextCreated();
+
+            if (position < 0 || position >= (int) renderers.size())
+                renderers.push_back (renderer);
+            else
+                renderers.insert (renderers.begin() + position, renderer);
+
+            continue;
+        }
+
+        const auto last = (int) renderers.size() - 1;
+        const auto target = position < 0 || position > last ? last : position;
+        const auto current = (int) std::distance (renderers.begin(), found);
+
+        if (target != current)
+        {
+            renderers.erase (found);
+            renderers.insert (renderers.begin() + target, renderer);
+        }
+    }
+
+    pending.clear();
+    pending.shrink_to_fit();
+}
+
+void RenderView::paint (juce::Graphics&)
+{
+}
+
+void RenderView::colourChanged()
+{
+    background.store (findColour (backgroundColourId, true).getARGB(), std::memory_order_relaxed);
+}
+
+void RenderView::createQuad()
+{
+    glGenVertexArrays (1, &quadVertexArray);
+    glBindVertexArray (quadVertexArray);
+    glGenBuffers (1, &quadVertexBuffer);
+    glBindBuffer (GL_ARRAY_BUFFER, quadVertexBuffer);
+    glBufferData (GL_ARRAY_BUFFER, sizeof (quadVertices), quadVertices, GL_STATIC_DRAW);
+    glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof (GLfloat), nullptr);
+    glEnableVertexAttribArray (0);
+}
+
+void RenderView::newOpenGLContextCreated()
+{
+    for (auto* renderer : renderers)
+        renderer->newOpenGLContextCreated();
+
+    applyPendingRenderers();
+    createQuad();
+
+    flatColour = std::make_unique<juce::OpenGLShaderProgram> (*juce::OpenGLContext::getCurrentContext());
+
+    if (! (flatColour->addVertexShader (flatColourVertexShader)
+           && flatColour->addFragmentShader (flatColourFragmentShader)
+           && flatColour->link()))
+        flatColour.reset();  // the children still draw, over no background
+
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindVertexArray (0);
+}
+
+void RenderView::renderOpenGL()
+{
+    applyPendingRenderers();
+
+    if (flatColour != nullptr)
+    {
+        const auto colour = juce::Colour (background.load (std::memory_order_relaxed));
+
+        flatColour->use();
+        flatColour->setUniform ("colour", colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+        glBindVertexArray (quadVertexArray);
+        glBindBuffer (GL_ARRAY_BUFFER, quadVertexBuffer);
+        glDrawArrays (GL_TRIANGLE_FAN, 0, quadVertexCount);
+        glBindBuffer (GL_ARRAY_BUFFER, 0);
+        glBindVertexArray (0);
+    }
+
+    for (auto* renderer : renderers)
+        renderer->renderOpenGL();
+}
+
+void RenderView::openGLContextClosing()
+{
+    for (auto* renderer : renderers)
+        renderer->openGLContextClosing();
+
+    glDeleteBuffers (1, &quadVertexBuffer);
+    glDeleteVertexArrays (1, &quadVertexArray);
+    flatColour.reset();
+    quadVertexBuffer = 0;
+    quadVertexArray = 0;
+}
+
+} // namespace Velmaren

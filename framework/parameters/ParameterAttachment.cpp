@@ -1,0 +1,127 @@
+#include "ParameterAttachment.h"
+
+#include "../editor/AudioProcessorEditor.h"
+
+namespace Velmaren
+{
+
+ParameterAttachment::ParameterAttachment (AudioProcessorEditor& owner, const juce::StringArray& parameterIDs,
+                                          juce::Component& widget)
+    : editor (owner), listenedIDs (parameterIDs), component (&widget)
+{
+    auto& tree = editor.processor.parameters;
+
+    for (const auto& id : listenedIDs)
+    {
+        if (id.isEmpty())
+            continue;
+
+        if (auto* parameter = tree.getParameter (id))
+            entries.push_back (std::make_unique<Entry> (id, *parameter));
+    }
+
+    // Listeners last: a callback from another thread may come at once and must find the
+    // entries complete.
+    for (const auto& id : listenedIDs)
+        if (id.isNotEmpty())
+            tree.addParameterListener (id, this);
+
+    widget.addComponentListener (this);
+}
+
+ParameterAttachment::~ParameterAttachment()
+{
+    detachFromParameters();
+
+    if (auto* widget = component.get())
+        widget->removeComponentListener (this);
+}
+
+void ParameterAttachment::detachFromParameters()
+{
+    // Removing a listener waits for a callback running on another thread, so once they
+    // are gone nothing can touch the entries any more.
+    for (const auto& id : listenedIDs)
+        if (id.isNotEmpty())
+            editor.processor.parameters.removeParameterListener (id, this);
+
+    cancelPendingUpdate();
+    entries.clear();
+}
+
+bool ParameterAttachment::isBoundTo (const juce::String& parameterID) const
+{
+    for (const auto& entry : entries)
+        if (entry->parameterID == parameterID)
+            return true;
+
+    return false;
+}
+
+juce::RangedAudioParameter* ParameterAttachment::findParameter (const juce::String& parameterID) const
+{
+    for (const auto& entry : entries)
+        if (entry->parameterID == parameterID)
+            return &entry->parameter;
+
+    return nullptr;
+}
+
+void ParameterAttachment::setParameterValue (const juce::String& parameterID, bool isNormalised, float value)
+{
+    if (updating)
+        return;
+
+    auto* parameter = findParameter (parameterID);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto current = isNormalised ? parameter->getValue() : parameter->convertFrom0to1 (parameter->getValue());
+
+    if (value == current)
+        return;
+
+    const juce::ScopedValueSetter<bool> pushing (updating, true);
+
+    editor.beginGestureIfWanted (*parameter);
+    parameter->setValueNotifyingHost (isNormalised ? value : parameter->convertTo0to1 (value));
+}
+
+void ParameterAttachment::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    // Any thread, the audio thread included: store and hand over, nothing more.
+    for (const auto& entry : entries)
+    {
+        if (entry->parameterID == parameterID)
+        {
+            entry->latestValue.store (newValue, std::memory_order_relaxed);
+            entry->changed.store (true, std::memory_order_release);
+            triggerAsyncUpdate();
+            return;
+        }
+    }
+}
+
+void ParameterAttachment::handleAsyncUpdate()
+{
+    if (updating)
+        return;
+
+    for (const auto& entry : entries)
+    {
+        if (! entry->changed.exchange (false, std::memory_order_acquire))
+            continue;
+
+        const juce::ScopedValueSetter<bool> pushing (updating, true);
+        setComponentValue (entry->parameterID, entry->latestValue.load (std::memory_order_relaxed));
+    }
+}
+
+void ParameterAttachment::componentBeingDeleted (juce::Component&)
+{
+    updating = true;
+    detachFromParameters();
+}
+
+} // namespace Velmaren

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Velmaren
+{
+
+class AudioProcessorEditor;
+
+/** Binds one widget to parameters of the processor's tree by ID. A user's change goes to
+    the host (inside a host gesture while the editor has a gesture period on); a change
+    from anywhere else (automation, a restored state, another widget) reaches the widget
+    on the message thread. The editor owns its attachments. */
+class ParameterAttachment : private juce::ComponentListener,
+                            private juce::AudioProcessorValueTreeState::Listener,
+                            private juce::AsyncUpdater
+{
+public:
+    ~ParameterAttachment() override;
+
+    /** The widget, or null once it has been deleted. */
+    juce::Component* getComponent() const noexcept  { return component.get(); }
+
+    bool isBoundTo (const juce::String& parameterID) const;
+
+protected:
+    /** IDs naming no parameter get a listener but no entry, so they never reach the widget. */
+    ParameterAttachment (AudioProcessorEditor& editor, const juce::StringArray& parameterIDs, juce::Component& component);
+
+    /** Shows a parameter's plain value on the widget. Message thread; a change this makes
+        cannot come back to the host. */
+    virtual void setComponentValue (const juce::String& parameterID, float plainValue) = 0;
+
+    /** The one way attachments set parameters. Nothing is sent while the attachment is
+        itself pushing a value, or when the value is the parameter's current one. */
+    void setParameterValue (const juce::String& parameterID, bool isNormalised, float value);
+
+    juce::RangedAudioParameter* findParameter (const juce::String& parameterID) const;
+
+    AudioProcessorEditor& editor;
+
+private:
+    struct Entry
+    {
+        Entry (const juce::String& id, juce::RangedAudioParameter& p) : parameterID (id), parameter (p) {}
+
+        const juce::String parameterID;
+        juce::RangedAudioParameter& parameter;
+
+        // Written by whichever thread changed the parameter, read on the message thread.
+        std::atomic<float> latestValue { 0.0f };
+        std::atomic<bool> changed { false };
+    };
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+    void componentBeingDeleted (juce::Component& deleted) override;
+    void detachFromParameters();
+
+    const juce::StringArray listenedIDs;
+    std::vector<std::unique_ptr<Entry>> entries;
+    juce::WeakReference<juce::Component> component;
+    bool updating = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterAttachment)
+};
+
+} // namespace Velmaren

@@ -1,0 +1,209 @@
+#include "EditorTestSupport.h"
+
+#include <thread>
+
+namespace editortest
+{
+namespace
+{
+
+class Attachments : public EditorOnDesktop
+{
+protected:
+    PeerMouse mouse { open.editor };
+};
+
+TEST_F (Attachments, SliderDragIsOneGestureHoweverManyValues)
+{
+    const auto from = open.centreOf (content.stepped);
+
+    mouse.press (from);
+
+    for (int i = 1; i <= 8; ++i)
+        mouse.moveTo (from + juce::Point<float> (10.0f * (float) i, 0.0f));
+
+    mouse.release (from + juce::Point<float> (80.0f, 0.0f));
+
+    const auto index = indexOf (IDs::stepped);
+    const auto events = open.log.events();
+    ASSERT_GE (events.size(), 3u);
+    EXPECT_EQ (events.front(), (HostLog::Event { HostLog::begin, index, 0.0f }));
+    EXPECT_EQ (events.back(), (HostLog::Event { HostLog::end, index, 0.0f }));
+    EXPECT_EQ (open.log.count (HostLog::begin), 1);
+    EXPECT_EQ (open.log.count (HostLog::end), 1);
+    EXPECT_GE (open.log.count (HostLog::change), 2);
+    EXPECT_GT (processor.parameter (IDs::stepped).convertFrom0to1 (processor.parameter (IDs::stepped).getValue()), 5.0f);
+}
+
+TEST_F (Attachments, ReservedPressOpensNoGesture)
+{
+    const auto ctrlAlt = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
+    const auto from = open.centreOf (content.stepped);
+
+    mouse.press (from, ctrlAlt);
+    mouse.moveTo (from + juce::Point<float> (60.0f, 0.0f), ctrlAlt);
+    mouse.release (from + juce::Point<float> (60.0f, 0.0f), ctrlAlt);
+
+    EXPECT_EQ (open.log.count (HostLog::begin), 0);
+    EXPECT_FALSE (content.isGestureOpen());
+}
+
+TEST_F (Attachments, WheelSeriesIsClosedByTheGestureTimer)
+{
+    const auto at = open.centreOf (content.stepped);
+
+    // The first step reaches the host before the attachment hears of the wheel.
+    for (int i = 0; i < 4; ++i)
+        mouse.wheel (at, 0.2f);
+
+    EXPECT_TRUE (content.isGestureOpen());
+    EXPECT_EQ (open.log.count (HostLog::end), 0);
+    ASSERT_GE (open.log.count (HostLog::change), 2);
+    EXPECT_EQ (open.log.events().front().kind, HostLog::change);
+
+    pumpMessages (Velmaren::AudioProcessorEditor::gestureTimeoutMs + 250);
+
+    EXPECT_FALSE (content.isGestureOpen());
+    EXPECT_EQ (open.log.count (HostLog::begin), 1);
+    EXPECT_EQ (open.log.events().back().kind, HostLog::end);
+}
+
+TEST_F (Attachments, ButtonClickSendsItsValueWithoutAGesture)
+{
+    mouse.press (open.centreOf (content.toggle));
+    mouse.release (open.centreOf (content.toggle));
+
+    const std::vector<HostLog::Event> expected { { HostLog::change, indexOf (IDs::toggle), 1.0f } };
+    EXPECT_EQ (open.log.events(), expected);
+}
+
+TEST_F (Attachments, HostChangeOfASwitchClicksTheButtonForOthersButNotBackToTheHost)
+{
+    int clicks = 0;
+    content.toggle.onClick = [&] { ++clicks; };
+
+    // What JUCE's client does with a host's setParameter.
+    auto& toggle = processor.parameter (IDs::toggle);
+    toggle.setValue (1.0f);
+    toggle.sendValueChangedMessageToListeners (1.0f);
+    pumpMessages();
+
+    EXPECT_TRUE (content.toggle.getToggleState());
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (open.log.count (HostLog::change), 1) << "the change went back to the host";
+}
+
+TEST_F (Attachments, ChangesFromAnotherThreadReachTheWidgetOnTheMessageThread)
+{
+    auto& stepped = processor.parameter (IDs::stepped);
+    const auto otherText = content.frequency.getText();
+
+    std::thread audio ([&]
+                       {
+                           for (int i = 0; i <= 10; ++i)
+                               stepped.setValueNotifyingHost (stepped.convertTo0to1 ((float) i));
+                       });
+    audio.join();
+    pumpMessages();
+
+    EXPECT_EQ (content.stepped.getValue(), 10.0);
+    EXPECT_EQ (content.frequency.getText(), otherText) << "a widget of another parameter was touched";
+}
+
+TEST_F (Attachments, SlidersTakeTheParametersRanges)
+{
+    // A stepped range gives the slider its plain steps; the Q scale drives it through its own mapping.
+    EXPECT_EQ (content.stepped.getInterval(), 1.0);
+    EXPECT_EQ (content.stepped.getMaximum(), 10.0);
+
+    auto& q = processor.parameter (IDs::q);
+
+    for (float proportion : { 0.1f, 0.5f, 0.9f })
+        EXPECT_NEAR (content.q.proportionOfLengthToValue (proportion), q.convertFrom0to1 (proportion), 1.0e-4) << proportion;
+
+    EXPECT_EQ (content.q.getDoubleClickReturnValue(), q.convertFrom0to1 (q.getDefaultValue()));
+    EXPECT_EQ (content.q.getComponentID(), IDs::q);
+    EXPECT_EQ (content.q.getTooltip(), "Q");
+}
+
+TEST_F (Attachments, ComboBoxWritesItemIDsAndResetsToTheDefault)
+{
+    auto& choice = processor.parameter (IDs::choice);
+
+    EXPECT_EQ (content.choice.getSelectedId(), 7);
+    EXPECT_EQ (content.choice.getResetId(), 7);
+
+    content.choice.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (choice.convertFrom0to1 (choice.getValue()), 3.0f);
+
+    open.log.clear();
+    content.choice.setSelectedId (3, juce::sendNotificationSync);
+    content.choice.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_TRUE (open.log.events().empty()) << "the selected item was sent again";
+}
+
+TEST_F (Attachments, LabelShowsTheParametersOwnTextForWhatIsTyped)
+{
+    auto& frequency = processor.parameter (IDs::frequency);
+
+    for (const char* typed : { "2k", "440", "abc" })
+    {
+        content.frequency.setText (typed, juce::sendNotificationSync);
+        const auto value = frequency.getValueForText (typed);
+        EXPECT_EQ (content.frequency.getText(), frequency.getText (value, 1024)) << typed;
+        EXPECT_NEAR (frequency.getValue(), value, 1.0e-6f) << typed;
+    }
+}
+
+TEST_F (Attachments, LabelDragsByFifteenHeightsPerRange)
+{
+    auto& frequency = processor.parameter (IDs::frequency);
+    const auto from = open.centreOf (content.frequency);
+    const auto start = frequency.getValue();
+
+    // Up and left by the same distance cancel.
+    mouse.press (from);
+    mouse.moveTo (from + juce::Point<float> (-150.0f, -150.0f));
+    EXPECT_NEAR (frequency.getValue(), start, 1.0e-6f);
+
+    // A 20-pixel label spans the range in 300 pixels; the value stops at the end.
+    mouse.moveTo (from + juce::Point<float> (300.0f, 0.0f));
+    EXPECT_EQ (frequency.getValue(), 1.0f);
+    mouse.release (from + juce::Point<float> (300.0f, 0.0f));
+
+    EXPECT_EQ (open.log.count (HostLog::begin), 1);
+    EXPECT_EQ (open.log.count (HostLog::end), 1);
+}
+
+TEST_F (Attachments, LabelAltClickResetsAndTheFollowingDragDoesNothing)
+{
+    auto& frequency = processor.parameter (IDs::frequency);
+    frequency.setValueNotifyingHost (0.9f);
+    const auto from = open.centreOf (content.frequency);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+
+    mouse.press (from, alt);
+    EXPECT_NEAR (frequency.getValue(), frequency.getDefaultValue(), 1.0e-6f);
+
+    mouse.moveTo (from + juce::Point<float> (100.0f, 0.0f));
+    EXPECT_NEAR (frequency.getValue(), frequency.getDefaultValue(), 1.0e-6f);
+    mouse.release (from + juce::Point<float> (100.0f, 0.0f));
+}
+
+TEST_F (Attachments, WidgetDeletedFirstLeavesTheAttachmentInert)
+{
+    auto& stepped = processor.parameter (IDs::stepped);
+    auto slider = std::make_unique<Velmaren::Slider>();
+    auto* attachment = content.attachments.add (new Velmaren::SliderAttachment (content, IDs::stepped, *slider));
+
+    slider.reset();
+    stepped.setValueNotifyingHost (0.2f);
+    pumpMessages();
+
+    EXPECT_EQ (attachment->getComponent(), nullptr);
+    EXPECT_FALSE (attachment->isBoundTo (IDs::stepped));
+    EXPECT_EQ (content.stepped.getValue(), 2.0) << "the other slider of the parameter stopped following it";
+}
+
+} // namespace
+} // namespace editortest

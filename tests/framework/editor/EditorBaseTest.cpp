@@ -1,0 +1,98 @@
+#include "EditorTestSupport.h"
+
+namespace editortest
+{
+namespace
+{
+
+using EditorBase = EditorOnDesktop;
+
+TEST_F (EditorBase, GesturePeriodHoldsEveryChangeUntilItEnds)
+{
+    content.stopGestureTimer();
+    content.stepped.setValue (2.0, juce::sendNotificationSync);
+    content.stepped.setValue (3.0, juce::sendNotificationSync);
+    content.choice.setSelectedId (2, juce::sendNotificationSync);
+    pumpMessages (Velmaren::AudioProcessorEditor::gestureTimeoutMs + 100);  // no timer runs
+
+    EXPECT_EQ (open.log.count (HostLog::end), 0);
+
+    content.endAllGestures();
+
+    const auto stepped = indexOf (IDs::stepped), choice = indexOf (IDs::choice);
+    const auto events = open.log.events();
+    ASSERT_EQ (events.size(), 7u);
+    EXPECT_EQ (events[0], (HostLog::Event { HostLog::begin, stepped, 0.0f }));
+    EXPECT_EQ (events[3], (HostLog::Event { HostLog::begin, choice, 0.0f }));
+    EXPECT_EQ (events[5], (HostLog::Event { HostLog::end, stepped, 0.0f })) << "gestures end in the order they began";
+    EXPECT_EQ (events[6], (HostLog::Event { HostLog::end, choice, 0.0f }));
+    EXPECT_FALSE (content.isGestureOpen());
+}
+
+TEST_F (EditorBase, WheelGesturePeriodStartsOnceAndTheTimerEndsIt)
+{
+    content.startGestureTimer();
+    content.stepped.setValue (4.0, juce::sendNotificationSync);
+    content.startGestureTimer();  // a period is on: changes nothing
+    content.stepped.setValue (6.0, juce::sendNotificationSync);
+    pumpMessages (Velmaren::AudioProcessorEditor::gestureTimeoutMs + 750);
+
+    EXPECT_FALSE (content.isGestureOpen());
+    EXPECT_EQ (open.log.count (HostLog::begin), 1);
+    EXPECT_EQ (open.log.count (HostLog::end), 1);
+
+    open.log.clear();
+    content.endAllGestures();
+    EXPECT_TRUE (open.log.events().empty());
+}
+
+TEST (EditorBaseLifetime, ClosingInTheMiddleOfADragEndsItsGestures)
+{
+    TestProcessor processor;
+    HostLog log (processor);
+
+    {
+        OpenEditor open (processor);
+        open.content->stopGestureTimer();
+        open.content->stepped.setValue (8.0, juce::sendNotificationSync);
+    }
+
+    const auto events = log.events();
+    ASSERT_FALSE (events.empty());
+    EXPECT_EQ (events.back().kind, HostLog::end);
+    EXPECT_EQ (log.count (HostLog::begin), log.count (HostLog::end));
+}
+
+TEST_F (EditorBase, HostHighlightOutlinesTheParametersWidgets)
+{
+    const auto red = juce::Colour (0xffff0000);
+    const auto edgeOf = [] (juce::Component& c) { return juce::Point<int> (c.getX(), c.getY() + c.getHeight() / 2); };
+    const auto before = content.createComponentSnapshot (content.getLocalBounds());
+
+    open.editor.setControlHighlight ({ indexOf (IDs::choice), true, red });
+
+    EXPECT_EQ (content.choice.findColour (Velmaren::AudioProcessorEditor::highlightColourId), red);
+    EXPECT_FALSE (content.stepped.isColourSpecified (Velmaren::AudioProcessorEditor::highlightColourId));
+
+    const auto highlighted = content.createComponentSnapshot (content.getLocalBounds());
+    const auto choiceEdge = edgeOf (content.choice), steppedEdge = edgeOf (content.stepped);
+    EXPECT_NE (highlighted.getPixelAt (choiceEdge.x, choiceEdge.y), before.getPixelAt (choiceEdge.x, choiceEdge.y));
+    EXPECT_EQ (highlighted.getPixelAt (steppedEdge.x, steppedEdge.y), before.getPixelAt (steppedEdge.x, steppedEdge.y));
+
+    open.editor.setControlHighlight ({ indexOf (IDs::choice), false, red });
+    EXPECT_FALSE (content.choice.isColourSpecified (Velmaren::AudioProcessorEditor::highlightColourId));
+}
+
+TEST_F (EditorBase, MapsWidgetsToTheirParameters)
+{
+    juce::Label unnamed, foreign;
+    foreign.setComponentID ("no_such_parameter");
+
+    EXPECT_EQ (open.editor.getControlParameterIndex (content.q), indexOf (IDs::q));
+    EXPECT_EQ (open.editor.getControlParameterIndex (content.toggle), indexOf (IDs::toggle));
+    EXPECT_EQ (open.editor.getControlParameterIndex (unnamed), -1);
+    EXPECT_EQ (open.editor.getControlParameterIndex (foreign), -1);
+}
+
+} // namespace
+} // namespace editortest

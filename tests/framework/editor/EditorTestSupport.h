@@ -1,0 +1,267 @@
+#pragma once
+
+// A processor with one parameter of each kind the attachments bind, a content editor with
+// one widget per attachment kind and a render view, and what records host gestures.
+
+#include <framework/editor/TopLevelEditor.h>
+#include <framework/parameters/ButtonAttachment.h>
+#include <framework/parameters/ComboBoxAttachment.h>
+#include <framework/parameters/LabelAttachment.h>
+#include <framework/parameters/QScale.h>
+#include <framework/parameters/SliderAttachment.h>
+#include <framework/widgets/ComboBox.h>
+#include <framework/widgets/Label.h>
+#include <framework/widgets/Slider.h>
+
+#include <kro/vsthost/DesktopAtoms.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace editortest
+{
+
+// Made before main, so before JUCE opens its connection to the display.
+inline const kro::vsthost::DesktopAtoms desktopAtoms;
+
+struct IDs
+{
+    static constexpr const char* toggle = "toggle";
+    static constexpr const char* stepped = "stepped";   // 0 to 10 in steps of 1
+    static constexpr const char* q = "q";               // the Q scale
+    static constexpr const char* choice = "choice";     // nine items, the seventh by default
+    static constexpr const char* frequency = "frequency";
+};
+
+class TestProcessor : public Velmaren::AudioProcessor
+{
+public:
+    TestProcessor()
+        : Velmaren::AudioProcessor ("KRO Editor Test", 1, BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                                    new Velmaren::ToviLookAndFeel(), createParameters())
+    {
+    }
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameters()
+    {
+        using namespace Velmaren;
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add (std::make_unique<AudioParameterBool> (IDs::toggle, "Toggle", false),
+                    std::make_unique<AudioParameterFloat> (IDs::stepped, "Stepped", "", juce::NormalisableRange<float> (0.0f, 10.0f, 1.0f), 5.0f,
+                                                           std::make_unique<UnitTextConverter> ("", 0)),
+                    std::make_unique<AudioParameterFloat> (IDs::q, "Q", "", generateQScale(), 1.0f, std::make_unique<UnitTextConverter> ("", 2)),
+                    std::make_unique<AudioParameterChoice> (IDs::choice, "Choice",
+                                                            juce::StringArray { "1", "2", "3", "4", "5", "6", "7", "8", "9" }, 7),
+                    std::make_unique<AudioParameterFloat> (IDs::frequency, "Frequency", "Hz",
+                                                           juce::NormalisableRange<float> (20.0f, 20000.0f, 0.0f, 0.3f), 1000.0f,
+                                                           std::make_unique<FrequencyTextConverter> (true)));
+        return layout;
+    }
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void resetProcessingState() override {}
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *parameters.getParameter (id); }
+};
+
+class TestContent : public Velmaren::AudioProcessorEditor
+{
+public:
+    explicit TestContent (TestProcessor& p) : Velmaren::AudioProcessorEditor (p)
+    {
+        for (auto* widget : std::initializer_list<juce::Component*> { &stepped, &q, &toggle, &choice, &frequency, &view })
+            addAndMakeVisible (widget);
+
+        for (int item = 1; item <= 9; ++item)
+            choice.addItem (juce::String (item), item);
+
+        stepped.setSliderStyle (juce::Slider::LinearHorizontal);
+        stepped.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+
+        attachments.add (new Velmaren::SliderAttachment (*this, IDs::stepped, stepped));
+        attachments.add (new Velmaren::SliderAttachment (*this, IDs::q, q));
+        attachments.add (new Velmaren::ButtonAttachment (*this, IDs::toggle, toggle));
+        attachments.add (new Velmaren::ComboBoxAttachment (*this, IDs::choice, choice));
+        attachments.add (new Velmaren::LabelAttachment (*this, IDs::frequency, frequency));
+        renderViews.add (&view);
+
+        setSize (400, 200);
+    }
+
+    void resized() override
+    {
+        stepped.setBounds (10, 10, 200, 30);
+        q.setBounds (220, 10, 60, 60);
+        toggle.setBounds (300, 10, 80, 30);
+        choice.setBounds (10, 60, 120, 24);
+        frequency.setBounds (10, 100, 120, 20);
+        view.setBounds (200, 100, 180, 90);
+    }
+
+    Velmaren::Slider stepped, q;
+    Velmaren::Button toggle;
+    Velmaren::ComboBox choice;
+    Velmaren::Label frequency;
+    Velmaren::RenderView view;
+};
+
+// What the host hears of the processor: gesture starts and ends and changed values.
+class HostLog : public juce::AudioProcessorListener
+{
+public:
+    enum Kind { begin, change, end };
+
+    struct Event
+    {
+        Kind kind;
+        int index;
+        float value;
+
+        bool operator== (const Event& other) const { return kind == other.kind && index == other.index && value == other.value; }
+    };
+
+    explicit HostLog (juce::AudioProcessor& p) : processor (p)  { processor.addListener (this); }
+    ~HostLog() override  { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override  { add ({ change, index, value }); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override   { add ({ begin, index, 0.0f }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override     { add ({ end, index, 0.0f }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<Event> events() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return recorded;
+    }
+
+    int count (Kind kind) const
+    {
+        int n = 0;
+
+        for (const auto& e : events())
+            n += e.kind == kind ? 1 : 0;
+
+        return n;
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        recorded.clear();
+    }
+
+private:
+    void add (const Event& e)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        recorded.push_back (e);
+    }
+
+    juce::AudioProcessor& processor;
+    mutable std::mutex mutex;
+    std::vector<Event> recorded;
+};
+
+inline void pumpMessages (int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Mouse input through the window's peer, as the window system delivers it.
+class PeerMouse
+{
+public:
+    explicit PeerMouse (juce::Component& window) : peer (*window.getPeer()) {}
+
+    void send (juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        // The window system reports the keys held with each event; JUCE keeps them here.
+        juce::ModifierKeys::currentModifiers = mods;
+        time += 20;
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    void press (juce::Point<float> at, juce::ModifierKeys keys = {})
+    {
+        send (at, keys);
+        send (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+    }
+
+    void moveTo (juce::Point<float> at, juce::ModifierKeys keys = {})
+    {
+        send (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+    }
+
+    void release (juce::Point<float> at, juce::ModifierKeys keys = {})
+    {
+        send (at, keys);
+    }
+
+    void wheel (juce::Point<float> at, float deltaY)
+    {
+        time += 20;
+        juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
+        peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time, details);
+    }
+
+private:
+    juce::ComponentPeer& peer;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+// The top-level editor over a test content, on the desktop as a host would show it.
+struct OpenEditor
+{
+    /** prepare runs on the content before the window (and its OpenGL context) exists. */
+    explicit OpenEditor (TestProcessor& p, const std::function<void (TestContent&)>& prepare = {})
+        : content (makeContent (p, prepare)), editor (content, false), log (p)
+    {
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        pumpMessages (50);
+    }
+
+    ~OpenEditor()
+    {
+        editor.removeFromDesktop();
+    }
+
+    static TestContent* makeContent (TestProcessor& p, const std::function<void (TestContent&)>& prepare)
+    {
+        auto* made = new TestContent (p);
+
+        if (prepare != nullptr)
+            prepare (*made);
+
+        return made;
+    }
+
+    juce::Point<float> centreOf (juce::Component& widget) const
+    {
+        return editor.getLocalArea (&widget, widget.getLocalBounds().toFloat()).getCentre();
+    }
+
+    TestContent* content;
+    Velmaren::TopLevelEditor editor;
+    HostLog log;
+};
+
+class EditorOnDesktop : public testing::Test
+{
+protected:
+    int indexOf (const char* id) { return processor.parameter (id).getParameterIndex(); }
+
+    TestProcessor processor;
+    OpenEditor open { processor };
+    TestContent& content = *open.content;
+};
+
+} // namespace editortest

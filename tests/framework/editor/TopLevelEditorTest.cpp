@@ -1,0 +1,279 @@
+#include "EditorTestSupport.h"
+
+#include <framework/editor/BuildInfo.h>
+
+#include <cmath>
+
+namespace editortest
+{
+namespace
+{
+
+using Velmaren::TopLevelEditor;
+
+// The test content is 400 x 200: the window is 400 x 240 at scale 1.
+constexpr int baseWidth = 400, baseHeight = 240;
+
+juce::Rectangle<int> screenArea()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+}
+
+// The largest window at the fixed aspect within the screen, less the header's 40.
+juce::Rectangle<int> fitToScreenSize()
+{
+    const auto area = screenArea();
+    const auto height = std::min ((double) area.getHeight() - 40.0, area.getWidth() * (double) baseHeight / baseWidth);
+    return { (int) std::lround (height * baseWidth / baseHeight), (int) std::lround (height) };
+}
+
+juce::Component* childNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+
+    return nullptr;
+}
+
+double storedSize (TestProcessor& processor)
+{
+    return processor.parameters.state.getProperty ("plugin_size");
+}
+
+struct MenuEntry
+{
+    juce::String text;
+    bool enabled, ticked, isSubMenu, isSeparator;
+};
+
+std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> entries;
+
+    for (juce::PopupMenu::MenuItemIterator i (menu); i.next();)
+    {
+        const auto& item = i.getItem();
+        entries.push_back ({ item.text, item.isEnabled, item.isTicked, item.subMenu != nullptr, item.isSeparator });
+    }
+
+    return entries;
+}
+
+std::vector<MenuEntry> subMenuEntries (const juce::PopupMenu& menu, const juce::String& name)
+{
+    for (juce::PopupMenu::MenuItemIterator i (menu); i.next();)
+        if (i.getItem().text == name && i.getItem().subMenu != nullptr)
+            return entriesOf (*i.getItem().subMenu);
+
+    return {};
+}
+
+class TopLevel : public testing::Test
+{
+protected:
+    TestProcessor processor;
+};
+
+TEST_F (TopLevel, NewInstanceOpensAtTheContentSizeWithTheHeader)
+{
+    OpenEditor open (processor);
+
+    EXPECT_EQ (open.editor.getWidth(), baseWidth);
+    EXPECT_EQ (open.editor.getHeight(), baseHeight);
+    EXPECT_EQ (open.content->getBoundsInParent(), juce::Rectangle<int> (0, 40, 400, 200));
+    EXPECT_FALSE (open.editor.isScaledFromBase());
+    EXPECT_EQ (storedSize (processor), 1.0);
+
+    const auto size = subMenuEntries (open.editor.createSettingsMenu(), "Size");
+    ASSERT_EQ (size.size(), 5u);
+    EXPECT_EQ (size[4].text, "Reset");
+    EXPECT_FALSE (size[4].enabled);
+}
+
+TEST_F (TopLevel, OpensAtTheStoredScaleWhereAWindowCanTakeIt)
+{
+    const auto fit = fitToScreenSize();
+    const struct { juce::var stored; int width, height; double restored; } cases[] = {
+        { 0.0, 400, 240, 1.0 },
+        { 1.5, 600, 360, 1.5 },
+        { 0.5, 200, 120, 0.5 },
+        { 0.1, 200, 120, 0.5 },  // below half: the constrainer raises it
+        { 50.0, fit.getWidth(), fit.getHeight(), fit.getWidth() / 400.0 },
+        { std::nan (""), 400, 240, 1.0 },
+        { HUGE_VAL, 400, 240, 1.0 },
+        { -2.0, 400, 240, 1.0 },
+        { 1.0e30, 400, 240, 1.0 },
+        { "rubbish", 400, 240, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.parameters.state.setProperty ("plugin_size", c.stored, nullptr);
+        OpenEditor open (processor);
+
+        EXPECT_EQ (open.editor.getWidth(), c.width) << c.stored.toString();
+        EXPECT_EQ (open.editor.getHeight(), c.height) << c.stored.toString();
+        EXPECT_DOUBLE_EQ (storedSize (processor), c.restored) << c.stored.toString();
+    }
+}
+
+TEST_F (TopLevel, HeaderScalesWithTheWindow)
+{
+    const struct { double scale; juce::Rectangle<int> settings, bypass; int contentTop; } cases[] = {
+        // Icon size 0.6 of the bar, margin 12 and gap 8 units; buttons inset by 2 pixels.
+        { 1.0, { 366, 10, 20, 20 }, { 334, 10, 20, 20 }, 40 },
+        { 1.5, { 548, 14, 32, 32 }, { 500, 14, 32, 32 }, 60 },
+        { 0.5, { 184, 6, 8, 8 }, { 168, 6, 8, 8 }, 20 },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.parameters.state.setProperty ("plugin_size", c.scale, nullptr);
+        OpenEditor open (processor);
+
+        EXPECT_EQ (childNamed (open.editor, "Settings")->getBounds(), c.settings) << c.scale;
+        EXPECT_EQ (childNamed (open.editor, "Momentary Bypass")->getBounds(), c.bypass) << c.scale;
+        EXPECT_EQ (open.content->getBoundsInParent().getY(), c.contentTop) << c.scale;
+        EXPECT_EQ (open.content->getBoundsInParent().getBottom(), open.editor.getHeight()) << c.scale;
+    }
+}
+
+TEST_F (TopLevel, SizeStepsKeepTheAspectAndStoreTheScaleAskedFor)
+{
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+    const auto fit = fitToScreenSize();
+
+    const struct
+    {
+        float factor;
+        int width, height;
+        double stored;
+        bool canGrow, canShrink, isScaled;
+    } steps[] = {
+        { 1.25f, 500, 300, 1.25, true, true, true },
+        { 1.25f, 600, 360, 1.5, true, true, true },
+        { 0.0f, 400, 240, 1.0, true, true, false },
+        { 0.75f, 300, 180, 0.75, true, true, true },
+        { 0.75f, 200, 120, 0.5, true, false, true },   // half size: no smaller
+        { 0.75f, 200, 120, 0.25, true, false, true },  // asked for less, kept at half
+        { -1.0f, fit.getWidth(), fit.getHeight(), fit.getWidth() / 400.0, false, true, true },
+        { 1.25f, fit.getWidth(), fit.getHeight(), fit.getWidth() / 400.0 + 0.25, false, true, true },
+        { 0.0f, 400, 240, 1.0, true, true, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        editor.scaleBy (step.factor);
+
+        EXPECT_EQ (editor.getWidth(), step.width) << step.factor << " to " << step.stored;
+        EXPECT_EQ (editor.getHeight(), step.height) << step.factor << " to " << step.stored;
+        EXPECT_NEAR (storedSize (processor), step.stored, 1.0e-6) << step.factor;
+        EXPECT_EQ (editor.canGrowLarger(), step.canGrow) << step.factor << " to " << step.stored;
+        EXPECT_EQ (editor.canShrinkSmaller(), step.canShrink) << step.factor << " to " << step.stored;
+        EXPECT_EQ (editor.isScaledFromBase(), step.isScaled) << step.factor << " to " << step.stored;
+    }
+}
+
+TEST_F (TopLevel, SettingsMenuOffersWhatTheEditorCanDo)
+{
+    Velmaren::BuildInfo::set ("1.0.0", "Dec  3 2026", "09:05:00");
+    OpenEditor open (processor);
+    open.editor.scaleBy (0.5f);
+
+    const auto menu = open.editor.createSettingsMenu();
+    const auto main = entriesOf (menu);
+
+    ASSERT_EQ (main.size(), 8u);
+    EXPECT_TRUE (main[0].isSubMenu && main[0].text == "Theme");
+    EXPECT_TRUE (main[1].isSubMenu && main[1].text == "Size");
+    EXPECT_TRUE (main[2].isSeparator);
+    EXPECT_EQ (main[3].text, "Documentation");
+    EXPECT_TRUE (main[4].isSeparator);
+    EXPECT_EQ (main[5].text, "Version v1.0.0");
+    EXPECT_FALSE (main[5].enabled);
+    EXPECT_EQ (main[6].text, "Built 3 Dec 2026 9:05");
+    EXPECT_FALSE (main[6].enabled);
+    EXPECT_EQ (main[7].text, "Copy To Clipboard");
+
+    const auto themes = subMenuEntries (menu, "Theme");
+    ASSERT_EQ (themes.size(), 2u);
+    EXPECT_TRUE (themes[0].text == "Modern" && themes[0].ticked);
+    EXPECT_TRUE (themes[1].text == "Vintage" && ! themes[1].ticked);
+
+    const auto size = subMenuEntries (menu, "Size");
+    EXPECT_FALSE (size[0].enabled) << "Smaller at half size";
+    EXPECT_TRUE (size[1].enabled && size[3].enabled && size[4].enabled);
+
+    open.editor.handleSettingsResult (TopLevelEditor::copyId);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "Version v1.0.0 - 3 Dec 2026 9:05");
+}
+
+TEST_F (TopLevel, ChosenThemeIsAppliedAndStoredEvenWhenCurrent)
+{
+    OpenEditor open (processor);
+    const auto vintage = TopLevelEditor::firstThemeId + 1;
+
+    for (int result : { vintage, vintage, TopLevelEditor::firstThemeId + 7 })
+    {
+        processor.parameters.state.setProperty ("plugin_theme", "stale", nullptr);
+        open.editor.handleSettingsResult (result);
+
+        EXPECT_EQ (processor.lookAndFeel->getTheme(), "Vintage") << result;
+        EXPECT_EQ (processor.parameters.state.getProperty ("plugin_theme").toString(), "Vintage") << result;
+    }
+}
+
+TEST_F (TopLevel, SettingsButtonOpensAndClosesTheMenu)
+{
+    OpenEditor open (processor);
+    const auto children = open.editor.getNumChildComponents();
+
+    open.editor.displaySettings();
+    pumpMessages (100);
+    EXPECT_EQ (open.editor.getNumChildComponents(), children + 1) << "the menu lives inside the window";
+
+    open.editor.displaySettings();
+    pumpMessages (100);
+    EXPECT_EQ (open.editor.getNumChildComponents(), children);
+}
+
+TEST_F (TopLevel, MenuResultAfterTheEditorClosedTouchesNothing)
+{
+    {
+        OpenEditor open (processor);
+        open.editor.displaySettings();
+        pumpMessages (100);
+    }
+
+    pumpMessages (100);  // the dismissed menu's result arrives now
+    EXPECT_EQ (storedSize (processor), 1.0);
+}
+
+TEST_F (TopLevel, MomentaryBypassIsOnWhilePressedAndGreysTheContent)
+{
+    OpenEditor open (processor);
+    PeerMouse mouse (open.editor);
+    auto* button = childNamed (open.editor, "Momentary Bypass");
+    const auto at = button->getBounds().getCentre().toFloat();
+    auto& bypass = *processor.getParameters().getLast();
+
+    mouse.press (at);
+    EXPECT_EQ (bypass.getValue(), 1.0f);
+    EXPECT_FALSE (open.content->isEnabled());
+
+    mouse.release (at);
+    EXPECT_EQ (bypass.getValue(), 0.0f);
+    EXPECT_TRUE (open.content->isEnabled());
+
+    const auto index = bypass.getParameterIndex();
+    const std::vector<HostLog::Event> expected {
+        { HostLog::begin, index, 0.0f }, { HostLog::change, index, 1.0f }, { HostLog::end, index, 0.0f },
+        { HostLog::begin, index, 0.0f }, { HostLog::change, index, 0.0f }, { HostLog::end, index, 0.0f },
+    };
+    EXPECT_EQ (open.log.events(), expected);
+}
+
+} // namespace
+} // namespace editortest

@@ -1,0 +1,54 @@
+#include <framework/gl/FrameLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace Velmaren
+{
+namespace
+{
+
+TEST (FramePacer, WaitsOnlyForTheRestOfOneInterval)
+{
+    const struct { std::int64_t elapsedMs; int expectedWait; } cases[] = {
+        { 0, 16 },
+        { 5, 11 },
+        { 16, 0 },
+        { 40, 0 },
+        { -1, 16 },                                          // a clock stepped back
+        { -3'600'000, 16 },                                  // by an hour
+        { std::numeric_limits<std::int64_t>::min() / 2, 16 },
+        { std::numeric_limits<std::int64_t>::max(), 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (FramePacer::waitBefore (c.elapsedMs), c.expectedWait) << c.elapsedMs << " ms";
+}
+
+TEST (Viewport, AreaInRenderPixelsCountedFromTheBottom)
+{
+    const struct
+    {
+        juce::Rectangle<float> area;
+        double scale;
+        int windowHeight;
+        Viewport expected;
+    } cases[] = {
+        // Content (10, 20, 100, 50) at window scale 1.5 under the 40-unit header is
+        // (15, 90, 150, 75) in the window; at rendering scale 2 its top is 180 pixels down.
+        { { 15.0f, 90.0f, 150.0f, 75.0f }, 2.0, 1000, { 30, 1000 - 330, 300, 150 } },
+        { { 0.0f, 40.0f, 980.0f, 780.0f }, 1.0, 820, { 0, 0, 980, 780 } },
+        // Edges round outwards.
+        { { 10.25f, 20.75f, 5.5f, 5.0f }, 1.0, 100, { 10, 100 - 26, 6, 6 } },
+        // Far beyond any window: saturates instead of wrapping.
+        { { 0.0f, 0.0f, 3.0e9f, 3.0e9f }, 1.0, 100, { 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                                       std::numeric_limits<int>::max() } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Viewport::forArea (c.area, c.scale, c.windowHeight), c.expected) << c.area.toString();
+}
+
+} // namespace
+} // namespace Velmaren

@@ -1,0 +1,276 @@
+// What every plug-in with an editor must survive in a host, through our test host in an
+// X window under Xvfb.
+
+#include "EditorTestSupport.h"
+
+#include <kro/vsthost/AudioBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace editortest;
+
+namespace
+{
+    int threadCount()
+    {
+        int count = 0;
+
+        if (auto* folder = opendir ("/proc/self/task"))
+        {
+            while (auto* entry = readdir (folder))
+                count += entry->d_name[0] != '.' ? 1 : 0;
+
+            closedir (folder);
+        }
+
+        return count;
+    }
+
+    // Audio on a thread of its own, as a host's audio thread runs beside its GUI thread.
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (PluginInstance& instance)
+            : worker ([this, &instance]
+                      {
+                          AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);
+
+                          for (int i = 0; i < in.numFrames(); ++i)
+                              for (int c = 0; c < in.numChannels(); ++c)
+                                  in.channel (c)[i] = 0.25f * (float) ((i * 7 + c) % 13 - 6) / 6.0f;
+
+                          while (! stop)
+                          {
+                              instance.process (in, out);
+                              finite = finite && out.isFinite();
+                              ++blocks;
+                          }
+                      })
+        {
+        }
+
+        ~AudioThread()
+        {
+            stop = true;
+            worker.join();
+        }
+
+        std::atomic<bool> stop { false }, finite { true };
+        std::atomic<int> blocks { 0 };
+
+    private:
+        std::thread worker;
+    };
+
+    // Mesa reports every OpenGL error on the standard error stream when MESA_DEBUG is set;
+    // the stream goes to a file while a test runs and is searched afterwards.
+    class GLErrorWatch
+    {
+    public:
+        GLErrorWatch()
+        {
+            setenv ("MESA_DEBUG", "1", 1);
+            std::fflush (stderr);
+            savedStderr = dup (STDERR_FILENO);
+            capture = std::tmpfile();
+            dup2 (fileno (capture), STDERR_FILENO);
+        }
+
+        ~GLErrorWatch()
+        {
+            std::fflush (stderr);
+            dup2 (savedStderr, STDERR_FILENO);
+            close (savedStderr);
+            std::fclose (capture);
+        }
+
+        std::string captured()
+        {
+            std::fflush (stderr);
+            std::rewind (capture);
+            std::string text;
+
+            for (int c; (c = std::fgetc (capture)) != EOF;)
+                text.push_back ((char) c);
+
+            return text;
+        }
+
+    private:
+        int savedStderr = -1;
+        std::FILE* capture = nullptr;
+    };
+
+    class EditorConformance : public testing::TestWithParam<PluginFacts>
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! PluginInstance (load (plugin)).hasEditor())
+                GTEST_SKIP() << plugin.name << " has no editor";
+        }
+
+        void TearDown() override
+        {
+            EXPECT_EQ (EditorWindow::xErrorCount(), xErrorsBefore) << "X protocol errors";
+
+            const auto errors = glErrors.captured();
+            EXPECT_EQ (errors.find ("Mesa: User error"), std::string::npos) << errors;
+        }
+
+        const PluginFacts& plugin = GetParam();
+        const int xErrorsBefore = EditorWindow::xErrorCount();
+        GLErrorWatch glErrors;
+    };
+} // namespace
+
+TEST_P (EditorConformance, OpensAndClosesThreeTimes)
+{
+    PluginInstance instance (load (plugin));
+    const auto parametersBefore = instance.getChunk (ChunkScope::bank);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EditorWindow window (instance);
+        EXPECT_GT (window.editorRect().width, 0);
+        EXPECT_EQ (window.editorRect(), window.windowSize());
+        window.idle (std::chrono::milliseconds (100));
+    }
+
+    EXPECT_EQ (instance.getChunk (ChunkScope::bank), parametersBefore) << "opening the editor changed the state";
+}
+
+TEST_P (EditorConformance, OpensWhileAudioRunsOnAnotherThread)
+{
+    PluginInstance instance (load (plugin), 48000.0, 256);
+    instance.resume();
+
+    {
+        AudioThread audio (instance);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            EditorWindow window (instance);
+            const auto blocksBefore = audio.blocks.load();
+            EXPECT_TRUE (window.idleUntil ([&] { return audio.blocks > blocksBefore + 10; }));
+        }
+
+        EXPECT_TRUE (audio.finite);
+    }
+
+    instance.suspend();
+}
+
+// Off until the crash it finds is mended: with editors of several instances of one library
+// open, opening or closing one now and then (about one run in fifteen here) crashes inside
+// glXMakeCurrent on JUCE 7.0.5's render thread, which draws every window of the library in
+// turn. It happens without the framework's renderer too. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_P (EditorConformance, DISABLED_EditorsOfSeveralInstancesAtOnce)
+{
+    PluginInstance first (load (plugin)), second (load (plugin)), third (load (plugin));
+
+    auto a = std::make_unique<EditorWindow> (first, 0, 0);
+    auto b = std::make_unique<EditorWindow> (second, 40, 40);
+    b->idle (std::chrono::milliseconds (50));
+    auto c = std::make_unique<EditorWindow> (third, 80, 80);
+    c->idle (std::chrono::milliseconds (100));
+
+    // Closed in another order than opened; the others go on being idled meanwhile.
+    b.reset();
+    a->idle (std::chrono::milliseconds (50));
+    a.reset();
+    c->idle (std::chrono::milliseconds (50));
+    c.reset();
+
+    EditorWindow again (second);
+    again.idle (std::chrono::milliseconds (50));
+}
+
+TEST_P (EditorConformance, ReopensAtAStoredScale)
+{
+    PluginInstance instance (load (plugin));
+    WindowSize baseSize;
+
+    {
+        EditorWindow window (instance);
+        baseSize = window.editorRect();
+    }
+
+    setRootProperty (instance, "plugin_size", "0.75");
+
+    EditorWindow window (instance);
+    const auto scaled = window.editorRect();
+    EXPECT_EQ (scaled.width, static_cast<int> (0.75f * static_cast<float> (baseSize.width)));
+    EXPECT_EQ (scaled.height, static_cast<int> (0.75f * static_cast<float> (baseSize.height)));
+    EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == scaled; }));
+    EXPECT_EQ (storedScale (instance), 0.75);
+}
+
+TEST_P (EditorConformance, StateRestoredOnAnotherThreadWhileOpen)
+{
+    PluginInstance instance (load (plugin));
+    setRootProperty (instance, "plugin_theme", "Vintage");
+    const auto vintage = instance.getChunk (ChunkScope::bank);
+    setRootProperty (instance, "plugin_theme", "Modern");
+    const auto modern = instance.getChunk (ChunkScope::bank);
+
+    EditorWindow window (instance);
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < 20; ++i)
+                              instance.setChunk (ChunkScope::bank, i % 2 == 0 ? vintage : modern);
+
+                          done = true;
+                      });
+
+    window.idleUntil ([&] { return done.load(); });
+    host.join();
+    window.idle (std::chrono::milliseconds (100));
+
+    EXPECT_EQ (rootProperty (instance, "plugin_theme"), "Modern");
+}
+
+TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)
+{
+    PluginInstance instance (load (plugin));
+
+    const auto cycle = [&]
+    {
+        EditorWindow window (instance, 100, 100);
+        window.idle (std::chrono::milliseconds (40));
+    };
+
+    // The first cycles build what lives as long as the library (typefaces, shared windows).
+    for (int i = 0; i < 3; ++i)
+        cycle();
+
+    // Each OpenGL context runs threads of the renderer's own: a context left alive, with
+    // its GL objects, shows as threads that stay.
+    const auto threadsBefore = threadCount();
+    int windowsBefore = 0;
+
+    {
+        EditorWindow window (instance);
+        windowsBefore = window.topLevelWindowCount();
+    }
+
+    for (int i = 0; i < 20; ++i)
+        cycle();
+
+    EditorWindow window (instance);
+    EXPECT_EQ (window.topLevelWindowCount(), windowsBefore) << "windows left on the screen";
+    EXPECT_EQ (threadCount(), threadsBefore) << "threads (and their contexts) left running";
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, EditorConformance, testing::ValuesIn (pluginList),
+                          [] (const auto& test) { return std::string (test.param.target); });

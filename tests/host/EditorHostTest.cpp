@@ -1,0 +1,242 @@
+// The framework's editor shell through our test host: window size and scale, the header,
+// the momentary-bypass button, a slider drag's host gesture and the settings menu. The
+// menu's size steps are covered beside the editor itself, on the desktop.
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace editortest;
+
+namespace
+{
+    constexpr std::uint32_t black = 0x000000;
+
+    // KRO Live's content is 980 x 780 under a 40-unit header.
+    constexpr int liveWidth = 980, liveHeight = 820;
+
+    // Header cells at scale 1: a 24-pixel icon row from y 8, 12 pixels from either side,
+    // the settings cell rightmost, the bypass cell 8 pixels left of it.
+    struct HeaderButtons
+    {
+        int y = 20;
+        int settingsX = liveWidth - 12 - 12;
+        int bypassX = liveWidth - 12 - 24 - 8 - 12;
+    };
+
+    std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int parameterIndex)
+    {
+        std::vector<AutomationEvent> found;
+
+        for (const auto& event : instance.host().automation().events())
+            if (event.parameterIndex == parameterIndex)
+                found.push_back (event);
+
+        return found;
+    }
+
+    bool rowIsBlack (const Image& image, int y, int fromX, int toX)
+    {
+        for (int x = fromX; x < toX; ++x)
+            if (image.pixel (x, y) != black)
+                return false;
+
+        return true;
+    }
+
+    // Clicks the settings button once the window has settled, and waits until the menu
+    // shows below the header.
+    bool openSettingsMenu (EditorWindow& window)
+    {
+        const HeaderButtons header;
+        auto before = window.screenshot();
+
+        window.idleUntil ([&]
+                          {
+                              const auto now = window.screenshot();
+                              const auto still = changedArea (before, now).isEmpty();
+                              before = now;
+                              return still;
+                          });
+
+        window.click (header.settingsX, header.y);
+
+        return window.idleUntil ([&]
+                                 {
+                                     const auto changed = changedArea (before, window.screenshot());
+                                     return ! changed.isEmpty() && changed.bottom > 60;
+                                 });
+    }
+
+    // Picks an entry of the settings menu with the keyboard, as a user may. A key that comes
+    // before the menu has the keyboard focus is lost, so when the outcome does not follow,
+    // the menu is closed (a click beside it) and the choice made again.
+    bool chooseInSettingsMenu (EditorWindow& window, std::initializer_list<const char*> keys,
+                               const std::function<bool()>& outcome)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (openSettingsMenu (window))
+            {
+                window.idle (std::chrono::milliseconds (300));
+
+                for (const char* key : keys)
+                {
+                    window.key (key);
+                    window.idle (std::chrono::milliseconds (100));
+                }
+
+                if (window.idleUntil (outcome, std::chrono::seconds (3)))
+                    return true;
+            }
+
+            window.click (300, 500);
+            window.idle (std::chrono::milliseconds (300));
+        }
+
+        return false;
+    }
+
+    class LiveEditor : public testing::Test
+    {
+    protected:
+        PluginInstance instance { load (findPlugin ("kro_live")) };
+    };
+
+    class FixtureEditor : public testing::Test
+    {
+    protected:
+        PluginInstance instance { load (findPlugin ("kro_fixture_plugin")) };
+    };
+} // namespace
+
+TEST_F (LiveEditor, OpensAtTheContentSizeWithTheHeader)
+{
+    EditorWindow window (instance);
+
+    EXPECT_EQ (window.editorRect(), (WindowSize { liveWidth, liveHeight }));
+    EXPECT_EQ (window.windowSize(), (WindowSize { liveWidth, liveHeight }));
+    EXPECT_EQ (storedScale (instance), 1.0);
+}
+
+TEST_F (LiveEditor, AStoredSizeNoWindowCouldTakeOpensAtScaleOne)
+{
+    for (const char* stored : { "0", "nan", "inf", "-1", "1e30" })
+    {
+        setRootProperty (instance, "plugin_size", stored);
+
+        EditorWindow window (instance);
+        EXPECT_EQ (window.editorRect(), (WindowSize { liveWidth, liveHeight })) << stored;
+        EXPECT_EQ (storedScale (instance), 1.0) << stored;
+    }
+}
+
+TEST_F (LiveEditor, HostScaleFactorDoesNotStackOnTheStoredScale)
+{
+    setRootProperty (instance, "plugin_size", "0.75");
+    EditorWindow window (instance);
+
+    // JUCE's client takes the host's display scale through this vendor opcode.
+    const auto code = [] (const char* c) { return (VstIntPtr) ((unsigned) c[0] << 24 | (unsigned) c[1] << 16 | (unsigned) c[2] << 8 | (unsigned) c[3]); };
+    instance.dispatch (effVendorSpecific, (VstInt32) code ("PreS"), code ("AeCs"), nullptr, 2.0f);
+    window.idle (std::chrono::milliseconds (50));
+
+    EXPECT_EQ (window.editorRect(), (WindowSize { 735, 615 }));
+}
+
+TEST_F (LiveEditor, HeaderIsABlackBandOfFortyUnits)
+{
+    EditorWindow window (instance);
+    Image shot;
+
+    // Between the name and the buttons the header holds nothing but black.
+    ASSERT_TRUE (window.idleUntil ([&]
+                                   {
+                                       shot = window.screenshot();
+                                       return rowIsBlack (shot, 0, 400, 800) && rowIsBlack (shot, 39, 400, 800)
+                                              && shot.pixel (600, 40) != black;
+                                   }));
+    EXPECT_TRUE (rowIsBlack (shot, 20, 400, 800));
+    shot.savePng (testing::TempDir() + "kro_live_editor.png");
+}
+
+TEST_F (LiveEditor, MomentaryBypassIsOnWhilePressed)
+{
+    const int momentaryBypass = instance.numParameters() - 1;
+    EditorWindow window (instance);
+    const HeaderButtons header;
+
+    instance.host().automation().clear();
+    window.press (header.bypassX, header.y);
+    EXPECT_TRUE (window.idleUntil ([&] { return editsOf (instance, momentaryBypass).size() >= 3; }));
+    EXPECT_EQ (instance.getParameter (momentaryBypass), 1.0f);
+
+    window.release (header.bypassX, header.y);
+    EXPECT_TRUE (window.idleUntil ([&] { return editsOf (instance, momentaryBypass).size() >= 6; }));
+    EXPECT_EQ (instance.getParameter (momentaryBypass), 0.0f);
+
+    const std::vector<AutomationEvent> expected {
+        { EditKind::beginEdit, momentaryBypass, 0.0f }, { EditKind::automate, momentaryBypass, 1.0f },
+        { EditKind::endEdit, momentaryBypass, 0.0f },   { EditKind::beginEdit, momentaryBypass, 0.0f },
+        { EditKind::automate, momentaryBypass, 0.0f },  { EditKind::endEdit, momentaryBypass, 0.0f },
+    };
+    EXPECT_EQ (editsOf (instance, momentaryBypass), expected);
+}
+
+TEST_F (LiveEditor, ThemeChosenInTheSettingsMenuIsSavedAndRepaints)
+{
+    EditorWindow window (instance);
+    Image before;
+    window.idleUntil ([&] { before = window.screenshot(); return before.pixel (600, 400) != black; });
+
+    // Theme is the first entry; its sub-menu lists "Modern", then "Vintage".
+    EXPECT_TRUE (chooseInSettingsMenu (window, { "Down", "Right", "Down", "Return" },
+                                       [&] { return rootProperty (instance, "plugin_theme") == "Vintage"; }));
+    EXPECT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (600, 400) != before.pixel (600, 400); }))
+        << "the content was not repainted in the new theme";
+}
+
+TEST_F (FixtureEditor, SliderDragIsOneHostGesture)
+{
+    const int gain = 1;
+    EditorWindow window (instance);
+    window.idle (std::chrono::milliseconds (100));
+    instance.host().automation().clear();
+
+    // The gain slider fills content (20, 20, 240, 40), below the 40-unit header.
+    window.drag (100, 80, 220, 80, 12);
+    EXPECT_TRUE (window.idleUntil ([&]
+                                   {
+                                       const auto sofar = editsOf (instance, gain);
+                                       return ! sofar.empty() && sofar.back().kind == EditKind::endEdit;
+                                   }));
+
+    const auto edits = editsOf (instance, gain);
+    ASSERT_GE (edits.size(), 3u);
+    EXPECT_EQ (edits.front().kind, EditKind::beginEdit);
+    EXPECT_EQ (edits.back().kind, EditKind::endEdit);
+
+    int begins = 0, ends = 0, moves = 0;
+
+    for (const auto& edit : edits)
+    {
+        begins += edit.kind == EditKind::beginEdit ? 1 : 0;
+        ends += edit.kind == EditKind::endEdit ? 1 : 0;
+        moves += edit.kind == EditKind::automate ? 1 : 0;
+    }
+
+    EXPECT_EQ (begins, 1);
+    EXPECT_EQ (ends, 1);
+    EXPECT_GT (moves, 1);
+    EXPECT_GT (instance.getParameter (gain), 0.5f);
+}
+
+TEST_F (FixtureEditor, RenderViewAreaShowsTheFrame)
+{
+    EditorWindow window (instance);
+
+    // The display sits at content (200, 90, 180, 90); its fill comes from the OpenGL frame.
+    EXPECT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (290, 175) == 0x2080c0; }));
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// What the editor tests share: reading and rewriting the saved state's root properties,
+// and comparing screenshots.
+
+#include "PluginList.h"
+
+#include <kro/vsthost/DesktopAtoms.h>
+#include <kro/vsthost/EditorWindow.h>
+#include <kro/vsthost/PluginInstance.h>
+#include <kro/vsthost/PluginLibrary.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace editortest
+{
+
+using namespace kro::vsthost;
+
+// Made before main, so before any plug-in opens its connection to the display.
+inline const DesktopAtoms desktopAtoms;
+
+inline std::shared_ptr<const PluginLibrary> load (const PluginFacts& plugin)
+{
+    return std::make_shared<const PluginLibrary> (plugin.path);
+}
+
+// The state is JUCE's binary XML: a magic word, the text's length (with its terminating
+// zero), then the text.
+constexpr std::uint32_t binaryXmlMagic = 0x21324356;
+
+inline std::string stateText (const std::vector<unsigned char>& chunk)
+{
+    if (chunk.size() < 8)
+        return {};
+
+    return std::string (reinterpret_cast<const char*> (chunk.data() + 8));
+}
+
+inline std::vector<unsigned char> stateChunk (const std::string& text)
+{
+    std::vector<unsigned char> chunk (8 + text.size() + 1, 0);
+    const auto length = static_cast<std::uint32_t> (text.size() + 1);
+    std::memcpy (chunk.data(), &binaryXmlMagic, 4);
+    std::memcpy (chunk.data() + 4, &length, 4);
+    std::memcpy (chunk.data() + 8, text.data(), text.size());
+    return chunk;
+}
+
+inline std::optional<std::string> rootProperty (PluginInstance& instance, const std::string& name)
+{
+    const auto text = stateText (instance.getChunk (ChunkScope::bank));
+    std::smatch match;
+
+    if (std::regex_search (text, match, std::regex (" " + name + "=\"([^\"]*)\"")))
+        return match[1].str();
+
+    return std::nullopt;
+}
+
+inline void setRootProperty (PluginInstance& instance, const std::string& name, const std::string& value)
+{
+    const auto text = stateText (instance.getChunk (ChunkScope::bank));
+    instance.setChunk (ChunkScope::bank, stateChunk (std::regex_replace (text, std::regex (" " + name + "=\"[^\"]*\""),
+                                                                         " " + name + "=\"" + value + "\"",
+                                                                         std::regex_constants::format_first_only)));
+}
+
+inline double storedScale (PluginInstance& instance)
+{
+    return std::stod (rootProperty (instance, "plugin_size").value_or ("nan"));
+}
+
+struct Area
+{
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+
+    bool isEmpty() const noexcept  { return right <= left || bottom <= top; }
+    int width() const noexcept     { return right - left; }
+    int height() const noexcept    { return bottom - top; }
+    int centreX() const noexcept   { return (left + right) / 2; }
+};
+
+// The smallest rectangle holding every pixel that differs between two screenshots.
+inline Area changedArea (const Image& before, const Image& after)
+{
+    Area area { after.width(), after.height(), 0, 0 };
+
+    for (int y = 0; y < std::min (before.height(), after.height()); ++y)
+    {
+        for (int x = 0; x < std::min (before.width(), after.width()); ++x)
+        {
+            if (before.pixel (x, y) != after.pixel (x, y))
+            {
+                area.left = std::min (area.left, x);
+                area.top = std::min (area.top, y);
+                area.right = std::max (area.right, x + 1);
+                area.bottom = std::max (area.bottom, y + 1);
+            }
+        }
+    }
+
+    return area;
+}
+
+} // namespace editortest

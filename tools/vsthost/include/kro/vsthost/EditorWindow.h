@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kro/vsthost/Image.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace kro::vsthost
+{
+
+class PluginInstance;
+
+class DisplayError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowSize
+{
+    int width = 0;
+    int height = 0;
+
+    bool operator== (const WindowSize& other) const noexcept  { return width == other.width && height == other.height; }
+    bool operator!= (const WindowSize& other) const noexcept  { return ! operator== (other); }
+};
+
+// A plug-in's editor in a top-level X window of the host's own, opened the way a Linux
+// DAW opens it: effEditGetRect, a window of that size, effEditOpen with its id, then
+// effEditIdle every 15 ms from the thread that opened it (which JUCE's client takes as its
+// message thread while an editor is open). Construct, use and destroy it on one thread.
+// Input goes through XTest at window coordinates, as a user's mouse would.
+class EditorWindow
+{
+public:
+    static constexpr std::chrono::milliseconds idleInterval { 15 };
+
+    // Throws DisplayError when there is no X display (DISPLAY) or it lacks XTest, and
+    // std::runtime_error when the plug-in has no editor or refuses to open it.
+    explicit EditorWindow (PluginInstance& instance, int x = 0, int y = 0);
+    ~EditorWindow();  // effEditClose, then the window goes
+
+    EditorWindow (const EditorWindow&) = delete;
+    EditorWindow& operator= (const EditorWindow&) = delete;
+
+    // The rectangle the plug-in reports now, and the host window's current size.
+    WindowSize editorRect() const;
+    WindowSize windowSize() const;
+
+    // Calls effEditIdle every idleInterval and keeps the host window in step with the
+    // plug-in's size requests, for the given time or until the condition holds.
+    void idle (std::chrono::milliseconds duration);
+    bool idleUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (15));
+
+    // Pointer input at window coordinates; each step is followed by a little idling so the
+    // plug-in sees the events in order.
+    void moveTo (int x, int y);
+    void press (int x, int y, int button = 1);
+    void release (int x, int y, int button = 1);
+    void click (int x, int y, int button = 1);
+    void drag (int fromX, int fromY, int toX, int toY, int steps = 10);
+    void wheel (int x, int y, int notches);  // positive scrolls up
+
+    // A key pressed and released, named as X names it ("Down", "Return", "Escape").
+    void key (const char* keyName);
+
+    // What the screen shows inside the window now.
+    Image screenshot() const;
+
+    // X protocol errors seen by this process (any connection) while any editor window was open.
+    static int xErrorCount() noexcept;
+
+    // Windows directly below the screen's root, every client's included.
+    int topLevelWindowCount() const;
+
+private:
+    struct Native;
+
+    void pointerButton (int x, int y, int button, bool down);
+    void pumpOwnEvents();
+    bool resizeTo (int width, int height);
+
+    PluginInstance& plugin;
+    std::unique_ptr<Native> native;
+};
+
+} // namespace kro::vsthost

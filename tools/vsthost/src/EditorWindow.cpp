@@ -1,0 +1,346 @@
+#include "kro/vsthost/EditorWindow.h"
+
+#include "kro/vsthost/PluginInstance.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace kro::vsthost
+{
+
+namespace
+{
+    std::atomic<int> xErrors { 0 };
+
+    // Xlib's error handler is one per process, shared with the plug-in's connection. While
+    // editor windows are open ours is in place: it counts and describes, and, unlike Xlib's
+    // default, does not end the process, as a DAW's does not.
+    std::mutex handlerLock;
+    int openWindows = 0;
+    XErrorHandler previousHandler = nullptr;
+
+    int countError (Display* display, XErrorEvent* event)
+    {
+        ++xErrors;
+
+        char text[128] = {};
+        XGetErrorText (display, event->error_code, text, sizeof (text));
+        std::fprintf (stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, event->request_code, event->minor_code,
+                      event->resourceid);
+        return 0;
+    }
+
+    void installErrorHandler()
+    {
+        const std::lock_guard<std::mutex> lock (handlerLock);
+
+        if (openWindows++ == 0)
+            previousHandler = XSetErrorHandler (countError);
+    }
+
+    void removeErrorHandler()
+    {
+        const std::lock_guard<std::mutex> lock (handlerLock);
+
+        if (--openWindows == 0)
+            XSetErrorHandler (previousHandler);
+    }
+
+    int channelAt (unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0)
+            return 0;
+
+        int shift = 0;
+
+        while (((mask >> shift) & 1u) == 0)
+            ++shift;
+
+        const auto maximum = mask >> shift;
+        return static_cast<int> (((pixel & mask) >> shift) * 255u / maximum);
+    }
+}
+
+struct EditorWindow::Native
+{
+    Display* display = nullptr;
+    Window window = 0;
+    int x = 0, y = 0;
+
+    std::mutex sizeLock;
+    WindowSize requested, current;
+
+    ~Native()
+    {
+        if (display == nullptr)
+            return;
+
+        if (window != 0)
+            XDestroyWindow (display, window);
+
+        XCloseDisplay (display);
+    }
+};
+
+EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
+    : plugin (instance), native (std::make_unique<Native>())
+{
+    if (! plugin.hasEditor())
+        throw std::runtime_error ("the plug-in reports no editor");
+
+    native->display = XOpenDisplay (nullptr);
+
+    if (native->display == nullptr)
+        throw DisplayError ("no X display: set DISPLAY (the tests run under Xvfb)");
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (! XTestQueryExtension (native->display, &eventBase, &errorBase, &major, &minor))
+        throw DisplayError ("the X display lacks the XTest extension");
+
+    const auto size = editorRect();
+
+    if (size.width <= 0 || size.height <= 0)
+        throw std::runtime_error ("effEditGetRect gave no size before the editor opened");
+
+    native->x = x;
+    native->y = y;
+    native->current = native->requested = size;
+
+    const int screen = DefaultScreen (native->display);
+    native->window = XCreateSimpleWindow (native->display, RootWindow (native->display, screen), x, y,
+                                          static_cast<unsigned> (size.width), static_cast<unsigned> (size.height), 0,
+                                          BlackPixel (native->display, screen), BlackPixel (native->display, screen));
+
+    // Without a window manager the server places the window where it was asked to.
+    XSizeHints hints {};
+    hints.flags = PPosition;
+    hints.x = x;
+    hints.y = y;
+    XSetWMNormalHints (native->display, native->window, &hints);
+    XStoreName (native->display, native->window, "kro-vsthost editor");
+    XMapWindow (native->display, native->window);
+    XSync (native->display, False);
+
+    installErrorHandler();
+
+    plugin.host().setWindowSizer ([this] (int width, int height) { return resizeTo (width, height); });
+
+    if (plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (native->window)) == 0)
+    {
+        plugin.host().setWindowSizer (nullptr);
+        removeErrorHandler();
+        throw std::runtime_error ("effEditOpen refused to open the editor");
+    }
+
+    idle (idleInterval);
+}
+
+EditorWindow::~EditorWindow()
+{
+    plugin.dispatch (effEditClose);
+    plugin.host().setWindowSizer (nullptr);
+    XSync (native->display, False);
+    removeErrorHandler();
+}
+
+WindowSize EditorWindow::editorRect() const
+{
+    ERect* rect = nullptr;
+
+    if (plugin.dispatch (effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        return {};
+
+    return { rect->right - rect->left, rect->bottom - rect->top };
+}
+
+WindowSize EditorWindow::windowSize() const
+{
+    const std::lock_guard<std::mutex> lock (native->sizeLock);
+    return native->current;
+}
+
+bool EditorWindow::resizeTo (int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+
+    // May come from any thread the plug-in calls back on; the window follows at the next idle.
+    const std::lock_guard<std::mutex> lock (native->sizeLock);
+    native->requested = { width, height };
+    return true;
+}
+
+void EditorWindow::pumpOwnEvents()
+{
+    WindowSize wanted;
+
+    {
+        const std::lock_guard<std::mutex> lock (native->sizeLock);
+        wanted = native->requested;
+
+        if (wanted == native->current)
+            wanted = {};
+        else
+            native->current = wanted;
+    }
+
+    if (wanted.width > 0)
+        XResizeWindow (native->display, native->window, static_cast<unsigned> (wanted.width),
+                       static_cast<unsigned> (wanted.height));
+
+    while (XPending (native->display) > 0)
+    {
+        XEvent event;
+        XNextEvent (native->display, &event);
+    }
+
+    XSync (native->display, False);
+}
+
+void EditorWindow::idle (std::chrono::milliseconds duration)
+{
+    idleUntil ([] { return false; }, duration);
+}
+
+bool EditorWindow::idleUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+
+    for (;;)
+    {
+        plugin.dispatch (effEditIdle);
+        pumpOwnEvents();
+
+        if (condition())
+            return true;
+
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        std::this_thread::sleep_for (idleInterval);
+    }
+}
+
+void EditorWindow::moveTo (int x, int y)
+{
+    XTestFakeMotionEvent (native->display, DefaultScreen (native->display), native->x + x, native->y + y, CurrentTime);
+    XFlush (native->display);
+    idle (idleInterval);
+}
+
+void EditorWindow::pointerButton (int x, int y, int button, bool down)
+{
+    XTestFakeMotionEvent (native->display, DefaultScreen (native->display), native->x + x, native->y + y, CurrentTime);
+    XTestFakeButtonEvent (native->display, static_cast<unsigned> (button), down ? True : False, CurrentTime);
+    XFlush (native->display);
+    idle (idleInterval);
+}
+
+void EditorWindow::press (int x, int y, int button)    { pointerButton (x, y, button, true); }
+void EditorWindow::release (int x, int y, int button)  { pointerButton (x, y, button, false); }
+
+void EditorWindow::click (int x, int y, int button)
+{
+    press (x, y, button);
+    release (x, y, button);
+}
+
+void EditorWindow::drag (int fromX, int fromY, int toX, int toY, int steps)
+{
+    press (fromX, fromY);
+
+    for (int i = 1; i <= steps; ++i)
+        moveTo (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+
+    release (toX, toY);
+}
+
+void EditorWindow::wheel (int x, int y, int notches)
+{
+    moveTo (x, y);
+
+    // X reports wheel notches as presses of buttons 4 (up) and 5 (down).
+    const unsigned button = notches > 0 ? 4u : 5u;
+
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
+    {
+        XTestFakeButtonEvent (native->display, button, True, CurrentTime);
+        XTestFakeButtonEvent (native->display, button, False, CurrentTime);
+        XFlush (native->display);
+        idle (idleInterval);
+    }
+}
+
+void EditorWindow::key (const char* keyName)
+{
+    const auto keysym = XStringToKeysym (keyName);
+
+    if (keysym == NoSymbol)
+        throw std::invalid_argument (std::string ("no X key named ") + keyName);
+
+    const auto keycode = XKeysymToKeycode (native->display, keysym);
+    XTestFakeKeyEvent (native->display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent (native->display, keycode, False, CurrentTime);
+    XFlush (native->display);
+    idle (idleInterval);
+}
+
+Image EditorWindow::screenshot() const
+{
+    const auto size = windowSize();
+    Display* display = native->display;
+
+    // Read from the root window: the plug-in's own windows (and its OpenGL surface) sit
+    // inside ours, and the root shows what is on screen, whatever their visuals.
+    XImage* shot = XGetImage (display, DefaultRootWindow (display), native->x, native->y,
+                              static_cast<unsigned> (size.width), static_cast<unsigned> (size.height), AllPlanes, ZPixmap);
+
+    if (shot == nullptr)
+        throw std::runtime_error ("XGetImage failed");
+
+    Image image (size.width, size.height);
+
+    for (int y = 0; y < size.height; ++y)
+    {
+        for (int x = 0; x < size.width; ++x)
+        {
+            const auto value = XGetPixel (shot, x, y);
+            image.setPixel (x, y, static_cast<std::uint32_t> (channelAt (value, shot->red_mask) << 16
+                                                              | channelAt (value, shot->green_mask) << 8
+                                                              | channelAt (value, shot->blue_mask)));
+        }
+    }
+
+    XDestroyImage (shot);
+    return image;
+}
+
+int EditorWindow::xErrorCount() noexcept
+{
+    return xErrors.load();
+}
+
+int EditorWindow::topLevelWindowCount() const
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+
+    if (XQueryTree (native->display, DefaultRootWindow (native->display), &root, &parent, &children, &count) == 0)
+        return -1;
+
+    if (children != nullptr)
+        XFree (children);
+
+    return static_cast<int> (count);
+}
+
+} // namespace kro::vsthost
