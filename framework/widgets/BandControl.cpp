@@ -1,9 +1,8 @@
 #include "BandControl.h"
 
+#include "../editor/AudioProcessorEditor.h"
 #include "../lookandfeel/LookAndFeel.h"
 #include "../parameters/QScale.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
 #include <array>
@@ -239,7 +238,7 @@ void BandControl::mouseEnter (const juce::MouseEvent&)
 {
     // The bubble lives on the editor, above every display and panel.
     if (valueBubble.getParentComponent() == nullptr)
-        if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        if (auto* editor = findParentComponentOfClass<AudioProcessorEditor>())
             editor->addChildComponent (valueBubble);
 
     if (showValueBubble && isEnabled())

@@ -1,5 +1,6 @@
 #include "MeterThumb.h"
 
+#include "../editor/TopLevelEditor.h"
 #include "../lookandfeel/LookAndFeel.h"
 
 namespace Velmaren
@@ -173,7 +174,11 @@ void MeterThumb::parentHierarchyChanged()
 void MeterThumb::updatePopupDisplay()
 {
     // The value pops up over the whole window where there is one.
-    auto* popupParent = getParentComponent();
+    juce::Component* popupParent = findParentComponentOfClass<TopLevelEditor>();
+
+    if (popupParent == nullptr)
+        popupParent = getParentComponent();
+
     setPopupDisplayEnabled (true, isEnabled(), popupParent, popupHoverTimeoutMs);
 }
 

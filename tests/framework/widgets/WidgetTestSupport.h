@@ -6,6 +6,8 @@
 
 #include <framework/lookandfeel/LookAndFeel.h>
 
+#include <kro/vsthost/DesktopAtoms.h>
+
 /** Runs the message loop briefly, for asynchronous notifications already posted. */
 inline void dispatchPendingMessages()
 {
@@ -28,6 +30,9 @@ struct Themed
     Velmaren::ToviLookAndFeel lookAndFeel;
     Widget widget;
 };
+
+// Made before main, so before JUCE opens its connection to the display.
+inline const kro::vsthost::DesktopAtoms desktopAtoms;
 
 /** Puts a component on the (virtual) screen for as long as it lives: widgets that act
     only while showing need this. */
