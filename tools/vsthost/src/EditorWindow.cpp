@@ -140,7 +140,45 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
         throw std::runtime_error ("effEditOpen refused to open the editor");
     }
 
-    idle (idleInterval);
+    // The editor maps, lays out and paints its window as its message loop runs; input sent
+    // before that goes astray, so the window counts as open once the editor has drawn in it.
+    idleUntil ([this] { return editorWindowIsViewable() && editorHasPainted(); });
+}
+
+bool EditorWindow::editorHasPainted() const
+{
+    const auto image = screenshot();
+
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8)
+            if ((image.pixel (x, y) & 0xffffffu) != 0)
+                return true;
+
+    return false;
+}
+
+bool EditorWindow::editorWindowIsViewable() const
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (native->display, native->window, &root, &parent, &children, &count) == 0)
+        return false;
+
+    bool viewable = false;
+
+    for (unsigned int i = 0; i < count && ! viewable; ++i)
+    {
+        XWindowAttributes attributes {};
+        viewable = XGetWindowAttributes (native->display, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return viewable;
 }
 
 EditorWindow::~EditorWindow()

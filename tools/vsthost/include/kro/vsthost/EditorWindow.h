@@ -80,6 +80,8 @@ private:
 
     void pointerButton (int x, int y, int button, bool down);
     void pumpOwnEvents();
+    bool editorWindowIsViewable() const;
+    bool editorHasPainted() const;
     bool resizeTo (int width, int height);
 
     PluginInstance& plugin;
