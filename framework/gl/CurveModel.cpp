@@ -1,6 +1,9 @@
 #include "CurveModel.h"
 
+#include "../processor/SmoothedFilter.h"
+
 #include <cmath>
+#include <complex>
 
 namespace Velmaren
 {
@@ -224,6 +227,35 @@ void applyCurveShape (int type, float frequency, float gain, float q, CurveShape
         case Type::notch:             curveShapeNotch (frequency, q, data); break;
         case Type::bandPass:          curveShapeBandPass (frequency, gain, q, data); break;
         default:                      break;
+    }
+}
+
+void curveShapeDigitalLowShelf (float frequency, float gain, float damping, double sampleRate, CurveShapeData data)
+{
+    if (! (sampleRate > 0.0))
+        return;
+
+    // Designed by the section itself, so that the curve carries the very coefficients the
+    // audio runs with. With every target on its value, the glide that comes with the
+    // design moves each by about 1e-8 of itself, far below anything a curve shows.
+    SmoothedFilterDouble shelf;
+    shelf.type = SmoothedFilterType::centredLowShelf;
+    shelf.frequencyTarget = shelf.frequency = frequency;
+    shelf.gainTarget = shelf.gain = gain;
+    shelf.damping = damping;
+    shelf.samplePeriod = 1.0 / sampleRate;
+    shelf.updateCoefficients();
+
+    const auto radiansPerHz = 2.0 * juce::MathConstants<double>::pi / sampleRate;
+    auto* gains = data.gains.getRawDataPointer();
+
+    for (int point = 0; point < data.gains.size(); ++point)
+    {
+        // Array's operator[] gives 0 past the end: such a point sits at 0 Hz.
+        const auto z = std::polar (1.0, radiansPerHz * data.frequencies[point]);
+        const auto numerator = (shelf.b0 * z + shelf.b1) * z + shelf.b2;
+        const auto denominator = (z - shelf.c1) * z - shelf.c2;
+        gains[point] += (float) (10.0 * std::log10 (std::norm (numerator) / std::norm (denominator)));
     }
 }
 

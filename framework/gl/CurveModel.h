@@ -88,6 +88,13 @@ void curveShapeNotch (float frequency, float q, CurveShapeData data);
 /** Band-pass whose peak sits at the gain. */
 void curveShapeBandPass (float frequency, float gain, float q, CurveShapeData data);
 
+/** The exact digital response of the double-precision filter section's centred low
+    shelf (section type 11) at a sample rate: the shelf's gain at 0 Hz, 0 dB at half the rate, the frequency
+    held at 0.45 × the rate. Four of them with a quarter of the gain each and the four
+    eighth-order Butterworth dampings make one eighth-order shelf. Without a sample rate
+    (not positive) the shelf adds nothing. */
+void curveShapeDigitalLowShelf (float frequency, float gain, float damping, double sampleRate, CurveShapeData data);
+
 /** |b²s² + c·s + d²|² at s = jw, that is w²c² + (d² − w²b²)². */
 double biquadMagnitudeTerm (double w, double b, double c, double d);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Velmaren
 {
@@ -195,6 +196,15 @@ namespace
 } // namespace
 
 template <typename Sample>
+bool SmoothedFilterSection<Sample>::DesignInputs::isSameAs (const DesignInputs& other) const noexcept
+{
+    // Bits, not values: +0 and -0 compare equal but may design apart.
+    const auto same = [] (Sample a, Sample b) { return std::memcmp (&a, &b, sizeof (Sample)) == 0; };
+    return type == other.type && same (frequency, other.frequency) && same (gain, other.gain) && same (q, other.q)
+           && same (damping, other.damping) && same (samplePeriod, other.samplePeriod);
+}
+
+template <typename Sample>
 void SmoothedFilterSection<Sample>::updateCoefficients() noexcept
 {
     using C = Constants<Sample>;
@@ -202,12 +212,19 @@ void SmoothedFilterSection<Sample>::updateCoefficients() noexcept
     q = (C::glideStep * qTarget + C::glideKeep * q) + C::antiDenormal;
     gain = (C::glideStep * gainTarget + C::glideKeep * gain) + C::antiDenormal;
 
+    const DesignInputs inputs { type, frequency, gain, q, damping, samplePeriod };
+
+    if (hasDesign && inputs.isSameAs (designedFrom))
+        return;
+
     const auto c = design (*this);
     b0 = c.b0;
     b1 = c.b1;
     b2 = c.b2;
     c1 = c.c1;
     c2 = c.c2;
+    designedFrom = inputs;
+    hasDesign = true;
 }
 
 template struct SmoothedFilterSection<float>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Lanes.h"
+
 #include <cstdint>
 
 namespace Velmaren
@@ -57,7 +59,9 @@ struct SmoothedFilterSection
     Sample b0 = 0, b1 = 0, b2 = 0, c1 = 0, c2 = 0;
 
     /** Moves frequency, Q and gain 5 % of the way to their targets, then designs the
-        coefficients of the current type from the moved values. */
+        coefficients of the current type from the moved values. Once the glides have come
+        to rest the design is skipped: with its inputs the same bit for bit as those of
+        the last design, it would give the same coefficients. */
     void updateCoefficients() noexcept;
 
     /** One sample of channel 0 or 1, transposed direct form II. */
@@ -90,6 +94,60 @@ struct SmoothedFilterSection
         state1[channel] = s1;
         state2[channel] = s2;
     }
+
+    /** What the current coefficients were designed from. */
+    struct DesignInputs
+    {
+        std::int32_t type;
+        Sample frequency, gain, q, damping, samplePeriod;
+
+        bool isSameAs (const DesignInputs& other) const noexcept;
+    };
+
+    DesignInputs designedFrom {};
+    bool hasDesign = false;
+};
+
+/** A section run over both channels at once: its coefficients in every lane and each
+    channel's memory in its own lane, held in registers for a run. Each lane does exactly
+    what processSample does for its channel. */
+template <typename Sample>
+struct SmoothedFilterLanes
+{
+    using Register = Lanes<Sample>;
+
+    explicit SmoothedFilterLanes (const SmoothedFilterSection<Sample>& section) noexcept
+        : b0 (bothLanes (section.b0)),
+          b1 (bothLanes (section.b1)),
+          b2 (bothLanes (section.b2)),
+          c1 (bothLanes (section.c1)),
+          c2 (bothLanes (section.c2)),
+          state1 (makeLanes (section.state1[0], section.state1[1])),
+          state2 (makeLanes (section.state2[0], section.state2[1]))
+    {
+    }
+
+    Register processSample (Register x) noexcept
+    {
+        const auto y = b0 * x + state1;
+        state1 = b1 * x + c1 * y + state2;
+        state2 = b2 * x + c2 * y;
+        return y;
+    }
+
+    /** Hands the memories of the first numChannels channels back to the section; the
+        others stay as they were. */
+    void saveState (SmoothedFilterSection<Sample>& section, int numChannels = 2) const noexcept
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            section.state1[channel] = state1[channel];
+            section.state2[channel] = state2[channel];
+        }
+    }
+
+    Register b0, b1, b2, c1, c2;
+    Register state1, state2;
 };
 
 extern template struct SmoothedFilterSection<float>;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+
 using namespace kro::vsthost;
 
 namespace
@@ -175,6 +178,41 @@ TEST_F (LiveInHost, PassesAudioThroughTrimsAndPolarity)
         processConstant (0.5f);
 
     EXPECT_NEAR (processConstant (0.5f)[300], 0.5f, 1e-4f) << "bypass glides back to unity";
+}
+
+TEST_F (LiveInHost, EachInstanceTakesAtMostEightMegabytes)
+{
+    // A channel strip sits on every track, so its memory is paid once per track. The
+    // resident size grows by what each instance holds once it has played at the highest
+    // rate; the fixture's instance has already paid what the library shares.
+    const auto residentKilobytes = [] {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+
+        while (std::getline (status, line))
+            if (line.rfind ("VmRSS:", 0) == 0)
+                return std::stol (line.substr (6));
+
+        return 0L;
+    };
+
+    constexpr int numInstances = 4;
+    constexpr int frames = 512;
+    const auto before = residentKilobytes();
+    std::vector<std::unique_ptr<PluginInstance>> instances;
+    AudioBlock in (2, frames), out (2, frames);
+
+    for (int i = 0; i < numInstances; ++i)
+    {
+        instances.push_back (std::make_unique<PluginInstance> (std::make_shared<const PluginLibrary> (findPlugin ("kro_live").path),
+                                                               384000.0, frames));
+        instances.back()->resume();
+
+        for (int block = 0; block < 384000 / frames; ++block)
+            instances.back()->process (in, out);
+    }
+
+    EXPECT_LT ((double) (residentKilobytes() - before) / numInstances, 8.0 * 1024.0);
 }
 
 TEST_F (LiveInHost, TailCoversTheDelayAndTheReverb)

@@ -1,110 +1,16 @@
 // KRO-LV's equaliser and filters as a host hears them: each soloed, so that the rest of
 // the chain stands aside, and compared with values worked out from the circuit.
 
-#include "PluginList.h"
-
-#include <kro/vsthost/AudioBlock.h>
-#include <kro/vsthost/PluginInstance.h>
-#include <kro/vsthost/PluginLibrary.h>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <complex>
-
-using namespace kro::vsthost;
+#include "HostedPlugin.h"
 
 namespace
 {
-    using Settings = std::vector<std::pair<std::string, std::string>>; // parameter name, text
+    using Settings = HostedPlugin::Settings;
 
-    constexpr double twoPi = 6.283185307179586;
-
-    /** One KRO-LV instance, its parameters found by name and set by text. */
-    class LiveTone
+    /** One KRO-LV instance. */
+    struct LiveTone : HostedPlugin
     {
-    public:
-        explicit LiveTone (double rate) : sampleRate (rate)
-        {
-            instance.resume();
-        }
-
-        void set (const Settings& settings)
-        {
-            for (const auto& [name, text] : settings)
-                EXPECT_TRUE (instance.setParameterFromText (indexOf (name), text)) << name;
-        }
-
-        /** Gain in dB for a sine once glides and transients have died away: the output's
-            and the input's components at the frequency over whole periods. */
-        double gainDb (double frequency)
-        {
-            const auto settle = (int) (0.5 * sampleRate);
-            const auto periods = std::max (20.0, std::ceil (0.2 * frequency));
-            const auto window = (int) std::lround (periods * sampleRate / frequency);
-            std::complex<double> in, out;
-
-            for (int start = 0; start < settle + window; start += blockSize)
-            {
-                AudioBlock input (2, blockSize), output (2, blockSize);
-
-                for (int i = 0; i < blockSize; ++i)
-                    input.channel (0)[i] = input.channel (1)[i] = 0.25f * (float) std::sin (twoPi * frequency * (start + i) / sampleRate);
-
-                instance.process (input, output);
-
-                for (int i = std::max (0, settle - start); i < blockSize && start + i < settle + window; ++i)
-                {
-                    const auto phasor = std::polar (1.0, -twoPi * frequency * (start + i) / sampleRate);
-                    in += (double) input.channel (0)[i] * phasor;
-                    out += (double) output.channel (0)[i] * phasor;
-                }
-            }
-
-            return 20.0 * std::log10 (std::abs (out) / std::abs (in));
-        }
-
-        /** Half a second of noise over a low tone; true when every output sample is finite. */
-        bool putsOutFiniteAudio()
-        {
-            std::uint32_t seed = 1;
-            bool finite = true;
-
-            for (int start = 0; start < (int) (0.5 * sampleRate); start += blockSize)
-            {
-                AudioBlock input (2, blockSize), output (2, blockSize);
-
-                for (int c = 0; c < 2; ++c)
-                {
-                    for (int i = 0; i < blockSize; ++i)
-                    {
-                        seed = seed * 1664525u + 1013904223u;
-                        input.channel (c)[i] = 0.3f * (float) std::sin (twoPi * 80.0 * (start + i) / sampleRate)
-                                             + 0.2f * ((float) (seed >> 8) / 16777216.0f - 0.5f);
-                    }
-                }
-
-                instance.process (input, output);
-                finite = finite && output.isFinite();
-            }
-
-            return finite;
-        }
-
-    private:
-        int indexOf (const std::string& name) const
-        {
-            for (int index = 0; index < instance.numParameters(); ++index)
-                if (instance.parameterName (index) == name)
-                    return index;
-
-            ADD_FAILURE() << "no parameter " << name;
-            return 0;
-        }
-
-        static constexpr int blockSize = 512;
-        const double sampleRate;
-        PluginInstance instance { std::make_shared<const PluginLibrary> (findPlugin ("kro_live").path), sampleRate, blockSize };
+        explicit LiveTone (double rate) : HostedPlugin ("kro_live", rate) {}
     };
 
     struct ResponseCase
@@ -175,7 +81,7 @@ TEST (LiveToneInHost, FiniteAtEverySampleRate)
             if (allIn)
                 live.set (everyBlockIn);
 
-            EXPECT_TRUE (live.putsOutFiniteAudio()) << sampleRate << " Hz" << (allIn ? ", every block in" : ", defaults");
+            EXPECT_TRUE (live.putsOutFiniteAudio (0.5)) << sampleRate << " Hz" << (allIn ? ", every block in" : ", defaults");
         }
     }
 }

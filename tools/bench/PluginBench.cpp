@@ -26,6 +26,22 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
+    /** Graphic equalisers moved alike: every band away from 0 dB, between -6 and +6 dB,
+        neighbours apart. The parameter of band k is named by bandName (k). */
+    template <typename BandName>
+    std::vector<ParameterSetting> graphicBandsMoved (int numBands, BandName bandName)
+    {
+        std::vector<ParameterSetting> settings;
+
+        for (int band = 0; band < numBands; ++band)
+        {
+            const auto gain = (band * 7) % 13 - 6;
+            settings.push_back ({ bandName (band), std::to_string (gain == 0 ? 1 : gain) });
+        }
+
+        return settings;
+    }
+
     std::string peer (const std::string& file)
     {
         return std::string (KRO_PEER_VST_DIR "/") + file;
@@ -108,6 +124,16 @@ namespace
             for (const auto& [name, value] : { std::pair { "sla_", "10.7" }, { "al_", "-40" }, { "cr_", "4" } })
                 lspMultibandCompressor.settings.push_back ({ name + std::to_string (band), value });
 
+        // Graphic equalisers for KRO Mastering EQ's busy setting: ZAM's 29 bands from 32 Hz
+        // (mono, so one per channel), LSP's 32 bands in its default IIR mode.
+        static const char* const zamBands[] = { "32Hz",   "40Hz",   "50Hz",   "63Hz",   "79Hz",   "100Hz",   "126Hz",   "158Hz",
+                                                "200Hz",  "251Hz",  "316Hz",  "398Hz",  "501Hz",  "631Hz",   "794Hz",   "999Hz",
+                                                "1257Hz", "1584Hz", "1997Hz", "2514Hz", "3165Hz", "3986Hz",  "5017Hz",  "6318Hz",
+                                                "7963Hz", "10032Hz", "12662Hz", "16081Hz", "20801Hz" };
+        const StageSpec zamGraphic { peer ("ZamGEQ31-vst.so"), graphicBandsMoved (29, [] (int band) { return std::string (zamBands[band]); }) };
+        const StageSpec lspGraphic { peer ("lsp-plugins/graph-equalizer-x32-stereo.so"),
+                                     graphicBandsMoved (32, [] (int band) { return "g_" + std::to_string (band); }) };
+
         return {
             { "peers: ZAM gate, compressor, EQ x2, delay x2, MVerb",
               { zamGate, zamCompressor, zamEqualiser, zamDelay, mverb } },
@@ -119,6 +145,8 @@ namespace
             { "peers: ZAM multiband compressor, three bands", { zamMultiband } },
             { "peers: ZAM dynamic EQ x18, one bell a band", zamDynamicBells },
             { "peers: LSP multiband compressor, 8 bands with look-ahead", { lspMultibandCompressor } },
+            { "peers: ZamGEQ31 x2, 29 bands moved", { zamGraphic } },
+            { "peers: LSP graphic equaliser x32 stereo, 32 bands moved", { lspGraphic } },
         };
     }
 

@@ -45,8 +45,7 @@ void Chorus::prepare (double sampleRate, int)
     voices.reset();
 
     // A restart must not replay what was played before it.
-    for (auto& lane : lanes)
-        lane.clear();
+    memory.clear();
 
     sampleCounter = 0;
     const float a = std::exp (-1.0f / (0.25f * (float) sampleRateInt));
@@ -75,17 +74,17 @@ void Chorus::process (juce::AudioBuffer<float>& buffer)
     else
         run<2> (buffer.getArrayOfWritePointers(), buffer.getNumSamples(), targets);
 
-    for (int lane = 0; lane < numChannels; ++lane)
-        lanes[lane].noteWritten ((std::size_t) buffer.getNumSamples() * ChorusUpsampler::factor);
+    memory.noteWritten ((std::size_t) buffer.getNumSamples() * ChorusUpsampler::factor * numLanes);
 }
 
-template <int numLanes>
+template <int numChannels>
 void Chorus::run (float* const* channels, int numSamples, Targets targets) noexcept
 {
     constexpr int positionMask = inputSamplesInMemory - 1;
     constexpr float memoryFramesAsFloat = (float) ChorusVoices::memoryFrames;
 
-    float* memory[2] = { lanes[0].data(), lanes[1].data() };
+    float* const frames = memory.data();
+    ChorusUpsampler::Writer writer (upsampler);
     auto localVoices = voices;
     int counter = sampleCounter;
     float wet = wetGain, dry = dryGain, delayShare = delayGlide, detuneAmount = detuneGlide;
@@ -100,26 +99,21 @@ void Chorus::run (float* const* channels, int numSamples, Targets targets) noexc
         }
 
         const int position = (counter & positionMask) * ChorusUpsampler::factor;
-        float inputs[numLanes], *frames[numLanes];
+        // In mono the one channel feeds both lanes; only lane 0 is heard.
+        const auto inputs = Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i]);
 
-        for (int lane = 0; lane < numLanes; ++lane)
-        {
-            inputs[lane] = channels[lane][i];
-            frames[lane] = memory[lane] + position;
-        }
-
-        upsampler.write<numLanes> (inputs, frames);
+        const int previousTail = (position - 3) & (ChorusVoices::memoryFrames - 1);
+        writer.write (Velmaren::toDoubleLanes (inputs), frames + numLanes * position, frames + numLanes * previousTail);
 
         detuneAmount = detuneAmount * keep + targets.detune * take + 1e-20f;
         delayShare = keep * delayShare + take * targets.delay + 1e-20f;
 
         localVoices.advance (detuneAmount, (int) (delayShare * memoryFramesAsFloat + 0.5f));
 
-        float sums[numLanes];
-        localVoices.read<numLanes> (memory, position, sums);
+        const auto outputs = localVoices.read (frames, position) * Velmaren::bothLanes (wet) + inputs * Velmaren::bothLanes (dry);
 
-        for (int lane = 0; lane < numLanes; ++lane)
-            channels[lane][i] = sums[lane] * wet + inputs[lane] * dry;
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] = outputs[c];
 
         counter = (counter + 1) & 65535;
     }

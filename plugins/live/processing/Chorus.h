@@ -31,7 +31,7 @@ private:
         float wet, dry, detune, delay;
     };
 
-    template <int numLanes>
+    template <int numChannels>
     void run (float* const* channels, int numSamples, Targets targets) noexcept;
 
     std::atomic<float>* detune;
@@ -39,7 +39,9 @@ private:
     std::atomic<float>* mix;
 
     ChorusUpsampler upsampler;
-    AudioMemory lanes[2] { AudioMemory (ChorusVoices::memoryFrames), AudioMemory (ChorusVoices::memoryFrames) };
+    static constexpr int numLanes = 2;
+
+    AudioMemory memory { (std::size_t) ChorusVoices::memoryFrames * numLanes }; // the lanes' frames interleaved
     ChorusVoices voices;
 
     int sampleRateInt = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <framework/processor/Lanes.h>
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -23,10 +26,9 @@ public:
         detune × 32 / sweep length. */
     void advance (float detune, int targetFrames) noexcept;
 
-    /** Sums the voices of each lane; the newest frames of the memories start at
-        writePosition. */
-    template <int numLanes>
-    void read (const float* const* lanes, int writePosition, float* sums) const noexcept;
+    /** Sums the voices of both lanes from a memory of interleaved lane frames, whose
+        newest frames start at writePosition. */
+    Velmaren::FloatLanes read (const float* frames, int writePosition) const noexcept;
 
 private:
     static constexpr int numVoices = 4;
@@ -40,25 +42,56 @@ private:
 };
 
 //==============================================================================
-template <int numLanes>
-void ChorusVoices::read (const float* const* lanes, int writePosition, float* sums) const noexcept
+inline Velmaren::FloatLanes ChorusVoices::read (const float* frames, int writePosition) const noexcept
 {
+    using Velmaren::FloatLanes;
     constexpr int mask = memoryFrames - 1;
     const float sweep = (float) sweepFrames;
     const int newest = writePosition - baseOffset;
-    float voices[numLanes][numVoices];
+
+    const auto frameAt = [frames] (int frame) { return Velmaren::loadTwoFloats (frames + 2 * frame); };
+
+    FloatLanes voices[numVoices];
 
     for (int v = 0; v < numVoices; ++v)
     {
         const float phase = phases[(std::size_t) v];
-        const float weight = window[(std::size_t) ((int) (phase * 1024.0f) & 1023)];
-        const int tapA = (newest - (int) (phase * sweep)) & mask;
-        const int tapB = (newest - (int) ((1.0f - phase) * sweep)) & mask;
+        const auto weight = Velmaren::bothLanes (window[(std::size_t) ((int) (phase * 1024.0f) & 1023)]);
+        const auto tapA = frameAt ((newest - (int) (phase * sweep)) & mask);
+        const auto tapB = frameAt ((newest - (int) ((1.0f - phase) * sweep)) & mask);
 
-        for (int lane = 0; lane < numLanes; ++lane)
-            voices[lane][v] = (lanes[lane][tapA] * weight + weight * lanes[lane][tapB]) * 32.0f;
+        voices[v] = (tapA * weight + weight * tapB) * Velmaren::bothLanes (32.0f);
     }
 
-    for (int lane = 0; lane < numLanes; ++lane)
-        sums[lane] = voices[lane][3] + voices[lane][2] + voices[lane][0] + voices[lane][1];
+    return voices[3] + voices[2] + voices[0] + voices[1];
+}
+
+inline void ChorusVoices::advance (float detune, int targetFrames) noexcept
+{
+    constexpr int sweepStep = 16;
+    // Above about 109 kHz the longest delay would sweep the reads round into newer frames.
+    targetFrames = std::min (targetFrames, maximumSweepFrames);
+
+    if (targetFrames > sweepFrames + sweepStep)
+        sweepFrames += sweepStep;
+
+    if (targetFrames < sweepFrames - sweepStep)
+        sweepFrames -= sweepStep;
+
+    const float step = detune * 32.0f / (float) sweepFrames;
+
+    phases[0] += step;
+
+    if (phases[0] > 1.0f)
+        phases[0] -= 1.0f;
+
+    // A wrapping voice restarts from voice 0, so rounding never lets the quarter
+    // spacing drift.
+    for (int v = 1; v < numVoices; ++v)
+    {
+        phases[(std::size_t) v] += step;
+
+        if (phases[(std::size_t) v] > 1.0f)
+            phases[(std::size_t) v] = phases[0] - 0.25f * (float) v;
+    }
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 /** What the equaliser and the filters share of the console they model: frequency pots
     read through a table of what they reach at each tenth of their travel, the taper of
@@ -93,58 +94,86 @@ namespace ConsoleModel
         section.frequency = glide (section.frequency, section.frequencyTarget);
     }
 
-    /** Runs a stretch of one or two channels through a section and mixes its output
-        with the input by the section's cross-fade; wetScale folds a fixed gain of the
-        section's output into the wet weight. The channels run side by side, so that
-        their two recursions overlap. */
-    template <int numChannels>
-    void filterChannels (Velmaren::SmoothedFilterDouble& section, float* const* channels, int numSamples,
-                         double wetScale) noexcept
+    /** A section in a series, with a fixed gain of its output that its stage folds into
+        the cross-fade's wet weight. */
+    struct Stage
     {
-        const auto b0 = section.b0, b1 = section.b1, b2 = section.b2, c1 = section.c1, c2 = section.c2;
-        const auto wet = section.wet * wetScale, dry = section.dry;
-        double s1[numChannels], s2[numChannels];
+        Velmaren::SmoothedFilterDouble* section;
+        double wetScale = 1.0;
+    };
 
-        for (int c = 0; c < numChannels; ++c)
+    /** The stages' sections with their coefficients and memories in registers. */
+    template <std::size_t... index>
+    auto sectionLanes (const std::array<Stage, sizeof...(index)>& stages, std::index_sequence<index...>) noexcept
+    {
+        return std::array<Velmaren::SmoothedFilterLanes<double>, sizeof...(index)> { Velmaren::SmoothedFilterLanes<double> (
+            *stages[index].section)... };
+    }
+
+    /** Runs a stretch of the buffer through sections in series: two channels side by side
+        as stereo, any other count channel 0 alone. Each stage mixes its section's output
+        with its input by the section's cross-fade and hands the next a single-precision
+        sample. */
+    template <std::size_t numStages>
+    void filterStretch (const std::array<Stage, numStages>& stages, juce::AudioBuffer<float>& buffer, int start,
+                        int numSamples) noexcept
+    {
+        using Velmaren::DoubleLanes;
+
+        const int numChannels = buffer.getNumChannels() == 2 ? 2 : 1;
+
+        if (buffer.getNumChannels() == 0)
+            return;
+
+        float* const left = buffer.getWritePointer (0, start);
+        float* const right = buffer.getWritePointer (numChannels - 1, start);
+
+        // Working copies, held in registers: the samples written below could alias them.
+        auto sections = sectionLanes (stages, std::make_index_sequence<numStages>());
+        std::array<DoubleLanes, numStages> wet {}, dry {};
+
+        for (std::size_t s = 0; s < numStages; ++s)
         {
-            s1[c] = section.state1[c];
-            s2[c] = section.state2[c];
+            wet[s] = Velmaren::bothLanes (stages[s].section->wet * stages[s].wetScale);
+            dry[s] = Velmaren::bothLanes (stages[s].section->dry);
         }
 
-        for (int i = 0; i < numSamples; ++i)
+        // Stage s takes sample t - s at step t, so that the stages of one step need not
+        // wait for one another; each still takes its samples in order, and the later
+        // stages go first so that they take what the earlier ones left them a step ago.
+        std::array<Velmaren::FloatLanes, numStages> waiting {};
+
+        for (int t = 0; t < numSamples + (int) numStages - 1; ++t)
         {
-            for (int c = 0; c < numChannels; ++c)
+            for (std::size_t s = numStages; s-- > 0;)
             {
-                const double x = channels[c][i];
-                const auto y = b0 * x + s1[c];
-                s1[c] = b1 * x + c1 * y + s2[c];
-                s2[c] = b2 * x + c2 * y;
-                channels[c][i] = (float) (x * dry + y * wet);
+                const int i = t - (int) s;
+
+                if (i < 0 || i >= numSamples)
+                    continue;
+
+                // In mono the one channel runs in both lanes; only lane 0 is kept.
+                const auto x = s == 0 ? Velmaren::makeLanes (left[i], right[i]) : waiting[s];
+                const auto input = Velmaren::toDoubleLanes (x);
+                const auto y = sections[s].processSample (input);
+                const auto output = Velmaren::toFloatLanes (input * dry[s] + y * wet[s]);
+
+                if (s + 1 < numStages)
+                {
+                    waiting[s + 1] = output;
+                }
+                else
+                {
+                    left[i] = output[0];
+
+                    if (numChannels == 2)
+                        right[i] = output[1];
+                }
             }
         }
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            section.state1[c] = s1[c];
-            section.state2[c] = s2[c];
-        }
-    }
-
-    /** Runs a stretch of the buffer through a section: two channels as stereo, any
-        other count channel 0 alone. */
-    inline void filterStretch (Velmaren::SmoothedFilterDouble& section, juce::AudioBuffer<float>& buffer, int start,
-                               int numSamples, double wetScale = 1.0) noexcept
-    {
-        if (buffer.getNumChannels() == 2)
-        {
-            float* const channels[] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
-            filterChannels<2> (section, channels, numSamples, wetScale);
-        }
-        else if (buffer.getNumChannels() > 0)
-        {
-            float* const channels[] = { buffer.getWritePointer (0, start) };
-            filterChannels<1> (section, channels, numSamples, wetScale);
-        }
+        for (std::size_t s = 0; s < numStages; ++s)
+            sections[s].saveState (*stages[s].section, numChannels);
     }
 
     /** Counts samples into control periods of 64, or 128 above 64 kHz. */

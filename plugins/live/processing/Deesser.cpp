@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using Velmaren::controlGlide;
 
@@ -36,19 +37,10 @@ namespace
         return section;
     }
 
-    template <std::size_t size>
-    float runSeries (std::array<Velmaren::SmoothedFilter, size>& sections, float x) noexcept
-    {
-        for (auto& section : sections)
-            x = section.processSample (0, x);
-
-        return x;
-    }
-
 } // namespace
 
 //==============================================================================
-void Deesser::ChannelFilters::prepare (float samplePeriod)
+void Deesser::Sections::prepare (float samplePeriod)
 {
     for (std::size_t i = 0; i < 2; ++i)
     {
@@ -66,7 +58,7 @@ void Deesser::ChannelFilters::prepare (float samplePeriod)
     }
 }
 
-void Deesser::ChannelFilters::setBandTargets (float essFrequency, float hiFrequency)
+void Deesser::Sections::setBandTargets (float essFrequency, float hiFrequency)
 {
     for (std::size_t i = 0; i < 2; ++i)
     {
@@ -77,7 +69,7 @@ void Deesser::ChannelFilters::setBandTargets (float essFrequency, float hiFreque
     }
 }
 
-void Deesser::ChannelFilters::setShelfTargets (float essFrequency, float hiFrequency, float essGain, float hiGain)
+void Deesser::Sections::setShelfTargets (float essFrequency, float hiFrequency, float essGain, float hiGain)
 {
     for (std::size_t i = 0; i < shelvesPerFrequency; ++i)
     {
@@ -88,7 +80,7 @@ void Deesser::ChannelFilters::setShelfTargets (float essFrequency, float hiFrequ
     }
 }
 
-void Deesser::ChannelFilters::updateCoefficients()
+void Deesser::Sections::updateCoefficients()
 {
     for (auto& section : lowBand)
         section.updateCoefficients();
@@ -103,23 +95,8 @@ void Deesser::ChannelFilters::updateCoefficients()
         section.updateCoefficients();
 }
 
-Deesser::ChannelFilters::Bands Deesser::ChannelFilters::split (float x) noexcept
-{
-    return { runSeries (lowBand, x), runSeries (essBand, x), runSeries (hiBand, x) };
-}
-
-float Deesser::ChannelFilters::deess (float x, float amount) noexcept
-{
-    const auto dry = 1.0f - amount;
-
-    for (auto& shelf : shelves)
-        x = amount * shelf.processSample (0, x) + dry * x;
-
-    return x;
-}
-
 //==============================================================================
-void Deesser::Detector::advance (float low, float ess, const DetectorCoefficients& c) noexcept
+inline void Deesser::Detector::advance (float low, float ess, const DetectorCoefficients& c) noexcept
 {
     // The decayed envelopes come first so that a NaN sample leaves them unharmed.
     lowEnvelope = std::max (lowEnvelope * c.releaseCoeff + antiDenormal, std::abs (low));
@@ -130,12 +107,12 @@ void Deesser::Detector::advance (float low, float ess, const DetectorCoefficient
     deessAmount = c.attackComplement * deessTrigger + c.attackCoeff * deessAmount + antiDenormal;
     reductionHold = std::max (deessAmount, reductionHold);
 
-    if (essEnvelope > lowEnvelope && essEnvelope > c.thresholdLinear)
-        deessTrigger = 1.0f;
-    else if (0.707 * (double) lowEnvelope > (double) essEnvelope)
-        deessTrigger = 0.0f;
-    else if (c.thresholdLinear > essEnvelope && c.thresholdLinear > lowEnvelope)
-        deessTrigger = 0.0f;
+    // Decided without branches: on noise the comparisons change from sample to sample,
+    // and the trigger is only ever 0 or 1.
+    const bool on = (essEnvelope > lowEnvelope) & (essEnvelope > c.thresholdLinear);
+    const bool off = (0.707 * (double) lowEnvelope > (double) essEnvelope)
+                     | ((c.thresholdLinear > essEnvelope) & (c.thresholdLinear > lowEnvelope));
+    deessTrigger = (float) on + (float) (! on & ! off) * deessTrigger;
 }
 
 //==============================================================================
@@ -194,8 +171,7 @@ void Deesser::prepare (double newSampleRate, int)
     coefficients.thresholdLinear = 0.0f;
     normalWeight = 0.0f;
 
-    for (auto& channel : channels)
-        channel.prepare (1.0f / rate);
+    sections.prepare (1.0f / rate);
 }
 
 void Deesser::reset()
@@ -235,12 +211,9 @@ void Deesser::updateControlValues()
 
     const auto shelves = Velmaren::deesserShelfTargets (essFrequency, hiFrequency, essDepth, hiDepth, shelvesPerFrequency);
 
-    for (auto& channel : channels)
-    {
-        channel.setBandTargets (essFrequency, hiFrequency);
-        channel.setShelfTargets (shelves.essFrequency, shelves.hiFrequency, shelves.essGain, shelves.hiGain);
-        channel.updateCoefficients();
-    }
+    sections.setBandTargets (essFrequency, hiFrequency);
+    sections.setShelfTargets (shelves.essFrequency, shelves.hiFrequency, shelves.essGain, shelves.hiGain);
+    sections.updateCoefficients();
 
     const bool soloing = essSolo > 0.5f || hiSolo > 0.5f;
     normalWeight = soloing ? 0.95f * normalWeight + antiDenormal : 0.95f * normalWeight + 0.05f;
@@ -262,17 +235,16 @@ void Deesser::writeMeters()
 
 void Deesser::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto numChannels = (std::size_t) std::min (buffer.getNumChannels(), 2);
+    const int numChannels = std::min (buffer.getNumChannels(), 2);
 
     if (numChannels == 0)
         return;
 
-    std::array<float*, 2> samples {};
+    float* const channels[] = { buffer.getWritePointer (0), buffer.getWritePointer (numChannels - 1) };
+    const int numSamples = buffer.getNumSamples();
+    std::array<float, 128> inputPeaks;
 
-    for (std::size_t c = 0; c < numChannels; ++c)
-        samples[c] = buffer.getWritePointer ((int) c);
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    for (int start = 0; start < numSamples;)
     {
         if ((sampleCounter & controlMask) == 0)
         {
@@ -282,27 +254,210 @@ void Deesser::process (juce::AudioBuffer<float>& buffer)
                 writeMeters();
         }
 
+        // Between ticks nothing but the signal changes.
+        const int stretch = std::min (numSamples - start, controlMask + 1 - (sampleCounter & controlMask));
+        float* const stretchChannels[] = { channels[0] + start, channels[1] + start };
+
+        if (numChannels == 1)
+            processStretch<1> (stretchChannels, stretch, inputPeaks.data());
+        else
+            processStretch<2> (stretchChannels, stretch, inputPeaks.data());
+
         // The input meter holds its own peak between writes.
-        auto inputPeak = 0.0f;
+        for (int i = 0; i < stretch; ++i)
+            if (inputPeaks[(std::size_t) i] > inputMeterParam->getValue())
+                inputMeterParam->setValue (inputPeaks[(std::size_t) i]);
 
-        for (std::size_t c = 0; c < numChannels; ++c)
-            inputPeak = std::max (inputPeak, std::abs (samples[c][i]));
+        sampleCounter = (sampleCounter + stretch) & counterMask;
+        start += stretch;
+    }
+}
 
-        if (inputPeak > inputMeterParam->getValue())
-            inputMeterParam->setValue (inputPeak);
+namespace
+{
+    using Velmaren::FloatLanes;
 
-        for (std::size_t c = 0; c < numChannels; ++c)
+    /** Two sections at once: the first section's channels in lanes 0 and 1, the second's
+        in lanes 2 and 3. */
+    struct SectionPair : Velmaren::SmoothedFilterLanes<float>
+    {
+        SectionPair (const Velmaren::SmoothedFilter& first, const Velmaren::SmoothedFilter& second) noexcept
+            : Velmaren::SmoothedFilterLanes<float> (first)
         {
-            auto& filters = channels[c];
-            const auto x = samples[c][i];
-            const auto bands = filters.split (x);
-
-            detector.advance (bands.low, bands.ess, coefficients);
-
-            const auto deessed = filters.deess (x, detector.deessAmount);
-            samples[c][i] = outputWeight * (hiSoloWeight * bands.hi + essSoloWeight * bands.ess + normalWeight * deessed);
+            const Velmaren::SmoothedFilterLanes<float> upper (second);
+            b0 = Velmaren::joinPairs (b0, upper.b0);
+            b1 = Velmaren::joinPairs (b1, upper.b1);
+            b2 = Velmaren::joinPairs (b2, upper.b2);
+            c1 = Velmaren::joinPairs (c1, upper.c1);
+            c2 = Velmaren::joinPairs (c2, upper.c2);
+            state1 = Velmaren::joinPairs (state1, upper.state1);
+            state2 = Velmaren::joinPairs (state2, upper.state2);
         }
 
-        sampleCounter = (sampleCounter + 1) & counterMask;
+        /** Takes the first section's memories from this pair and the second's from other. */
+        void keepSecondFrom (const SectionPair& other) noexcept
+        {
+            state1 = Velmaren::mergePairs (state1, other.state1);
+            state2 = Velmaren::mergePairs (state2, other.state2);
+        }
+
+        void saveState (Velmaren::SmoothedFilter& first, Velmaren::SmoothedFilter& second, int numChannels) const noexcept
+        {
+            Velmaren::SmoothedFilterLanes<float>::saveState (first, numChannels);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                second.state1[channel] = state1[2 + channel];
+                second.state2[channel] = state2[2 + channel];
+            }
+        }
+    };
+} // namespace
+
+template <int numChannels>
+void Deesser::processStretch (float* const* channels, int numSamples, float* inputPeaks) noexcept
+{
+    using Lanes = Velmaren::SmoothedFilterLanes<float>;
+    using Velmaren::FloatLanes;
+    constexpr std::size_t numPairs = shelvesPerFrequency;
+
+    // Working copies, held in registers where they fit: the samples written below could
+    // alias the members.
+    const auto lanesOf = [] (const auto& array) {
+        return std::apply ([] (const auto&... section) { return std::array<Lanes, sizeof...(section)> { Lanes (section)... }; }, array);
+    };
+
+    // The low and the high band side by side, two sections each.
+    const auto& lowSections = sections.lowBand;
+    const auto& hiSections = sections.hiBand;
+    std::array<SectionPair, 2> lowAndHigh { { { lowSections[0], hiSections[0] }, { lowSections[1], hiSections[1] } } };
+    auto essBand = lanesOf (sections.essBand);
+    const auto& shelf = sections.shelves;
+    std::array<SectionPair, numPairs> shelves { { { shelf[0], shelf[6] }, { shelf[1], shelf[7] }, { shelf[2], shelf[8] },
+                                                { shelf[3], shelf[9] }, { shelf[4], shelf[10] }, { shelf[5], shelf[11] } } };
+    auto envelopes = detector;
+    const auto detectorCoefficients = coefficients;
+    const auto output = Velmaren::bothLanes (outputWeight), hiSolo = Velmaren::bothLanes (hiSoloWeight),
+               essSolo = Velmaren::bothLanes (essSoloWeight), normal = Velmaren::bothLanes (normalWeight);
+
+    const auto series = [] (auto& chain, FloatLanes x) {
+        for (auto& section : chain)
+            x = section.processSample (x);
+
+        return x;
+    };
+
+    struct Bands
+    {
+        FloatLanes ess, hi, amount;
+    };
+
+    // The bands and the detector for sample i; the de-essing amount of each channel.
+    const auto detect = [&] (int i, FloatLanes x) {
+        const auto low = series (lowAndHigh, Velmaren::joinPairs (x, x));
+        const auto ess = series (essBand, x);
+        const auto hi = Velmaren::upperPair (low);
+
+        auto inputPeak = 0.0f;
+        float amounts[2];
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            inputPeak = std::max (inputPeak, std::abs (x[c]));
+            envelopes.advance (low[c], ess[c], detectorCoefficients);
+            amounts[c] = envelopes.deessAmount;
+        }
+
+        inputPeaks[i] = inputPeak;
+        return Bands { ess, hi, Velmaren::makeLanes (amounts[0], amounts[numChannels - 1]) };
+    };
+
+    // The shelf chain, cross-faded in by the detector, in two halves side by side: the
+    // first six shelves take sample i in lanes 0 and 1 while the last six take sample
+    // i - lag in lanes 2 and 3. With samples that far apart, neither half waits for the
+    // other.
+    constexpr int lag = 2;
+
+    const auto deess = [&shelves] (FloatLanes x, FloatLanes amount) {
+        const auto dry = FloatLanes { 1.0f, 1.0f, 1.0f, 1.0f } - amount;
+
+        for (auto& pair : shelves)
+            x = amount * pair.processSample (x) + dry * x;
+
+        return x;
+    };
+
+    const auto write = [&] (int i, const Bands& bands, FloatLanes deessed) {
+        const auto y = output * (hiSolo * bands.hi + essSolo * bands.ess + normal * deessed);
+
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] = y[c];
+    };
+
+    const auto inputAt = [channels] (int i) {
+        // In mono the one channel runs in both lanes; only lane 0 is heard.
+        return Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i]);
+    };
+
+    struct Waiting
+    {
+        FloatLanes halfway; // lanes 0 and 1
+        Bands bands;
+    };
+
+    std::array<Waiting, lag> waiting; // sample i in slot i % lag
+
+    // The first samples go through the first half alone; the second half's memories stay
+    // as they were.
+    for (int i = 0; i < std::min (lag, numSamples); ++i)
+    {
+        const auto x = inputAt (i);
+        const auto bands = detect (i, x);
+        const auto before = shelves;
+        waiting[(std::size_t) i] = { deess (x, bands.amount), bands };
+
+        for (std::size_t p = 0; p < numPairs; ++p)
+            shelves[p].keepSecondFrom (before[p]);
     }
+
+    for (int i = lag; i < numSamples; ++i)
+    {
+        const auto x = inputAt (i);
+        const auto bands = detect (i, x);
+        auto& earlier = waiting[(std::size_t) (i % lag)];
+        const auto both = deess (Velmaren::joinPairs (x, earlier.halfway), Velmaren::joinPairs (bands.amount, earlier.bands.amount));
+        write (i - lag, earlier.bands, Velmaren::upperPair (both));
+        earlier = { both, bands };
+    }
+
+    // The last samples go through the second half alone.
+    for (int i = std::max (numSamples - lag, 0); i < numSamples; ++i)
+    {
+        const auto& earlier = waiting[(std::size_t) (i % lag)];
+        const auto before = shelves;
+        const auto both = deess (Velmaren::joinPairs (earlier.halfway, earlier.halfway),
+                                 Velmaren::joinPairs (earlier.bands.amount, earlier.bands.amount));
+        write (i, earlier.bands, Velmaren::upperPair (both));
+
+        for (std::size_t p = 0; p < numPairs; ++p)
+        {
+            auto pair = before[p];
+            pair.keepSecondFrom (shelves[p]);
+            shelves[p] = pair;
+        }
+    }
+
+    for (std::size_t p = 0; p < numPairs; ++p)
+        shelves[p].saveState (sections.shelves[p], sections.shelves[p + numPairs], numChannels);
+
+    const auto save = [] (const auto& lanes, auto& array) {
+        for (std::size_t s = 0; s < array.size(); ++s)
+            lanes[s].saveState (array[s], numChannels);
+    };
+
+    for (std::size_t s = 0; s < lowAndHigh.size(); ++s)
+        lowAndHigh[s].saveState (sections.lowBand[s], sections.hiBand[s], numChannels);
+
+    save (essBand, sections.essBand);
+    detector = envelopes;
 }

@@ -50,14 +50,10 @@ public:
 private:
     using Section = Velmaren::SmoothedFilter;
 
-    /** One channel's sections: the detector's three bands and the shelf chain. */
-    struct ChannelFilters
+    /** The detector's three bands and the shelf chain. Both channels go through the same
+        sections, each channel with its own memories, side by side. */
+    struct Sections
     {
-        struct Bands
-        {
-            float low, ess, hi;
-        };
-
         std::array<Section, 2> lowBand;
         std::array<Section, 4> essBand; // two high-passes at the Ess frequency, two low-passes at the Hi frequency
         std::array<Section, 2> hiBand;
@@ -67,8 +63,6 @@ private:
         void setBandTargets (float essFrequency, float hiFrequency);
         void setShelfTargets (float essFrequency, float hiFrequency, float essGain, float hiGain);
         void updateCoefficients();
-        Bands split (float x) noexcept;
-        float deess (float x, float amount) noexcept;
     };
 
     /** Control-rate values of the detector. */
@@ -106,6 +100,10 @@ private:
     void updateControlValues();
     void writeMeters();
 
+    /** Samples between two control ticks; writes each sample's input peak. */
+    template <int numChannels>
+    void processStretch (float* const* channels, int numSamples, float* inputPeaks) noexcept;
+
     juce::RangedAudioParameter* inputMeterParam;
     juce::RangedAudioParameter* essMeterParam;
     juce::RangedAudioParameter* reductionMeterParam;
@@ -113,7 +111,7 @@ private:
 
     DetectorCoefficients coefficients;
     Detector detector;
-    std::array<ChannelFilters, 2> channels;
+    Sections sections;
     float outputWeight = 0;
     float essSoloWeight = 0, hiSoloWeight = 0;
     float reductionDecay = 0;

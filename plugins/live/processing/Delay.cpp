@@ -44,7 +44,7 @@ void Delay::createParameters (juce::AudioProcessorValueTreeState::ParameterLayou
     using Velmaren::AudioParameterFloat;
     using Range = juce::NormalisableRange<float>;
 
-    layout.add (std::make_unique<AudioParameterFloat> (timeID, "Delay Time", "ms", Range (0.0f, 250.0f, 1.0f), 100.0f,
+    layout.add (std::make_unique<AudioParameterFloat> (timeID, "Delay Time", "ms", Range (0.0f, longestTimeMs, 1.0f), 100.0f,
                                                        std::make_unique<Velmaren::UnitTextConverter> ("ms ", 0)),
                 std::make_unique<AudioParameterFloat> (lowPassID, "Delay Low-Pass Frequency", "Hz", Range (500.0f, 18000.0f, 0.1f, 0.3f),
                                                        18000.0f, std::make_unique<Velmaren::FrequencyTextConverter> (false)),
@@ -145,10 +145,11 @@ void Delay::run (float* const* channels, int begin, int end, float outputLevel) 
 {
     constexpr int memoryMask = memoryLength - 1;
 
-    // Working copies, so that writing the audio cannot force the state out of registers.
-    auto in = lowPass, out = highPass, loop = loopHighPass;
+    // Both channels side by side, with working copies that writing the audio cannot force
+    // out of registers. In mono the one channel runs in both lanes; only lane 0 is kept.
+    Velmaren::SmoothedFilterLanes<float> in (lowPass), out (highPass), loop (loopHighPass);
     float* lines[2] = { memory[0].data(), memory[1].data() };
-    const float feedbackGain = feedbackGlide;
+    const auto feedbackGain = Velmaren::bothLanes (feedbackGlide);
     const double glideNew = timeGlideNew, glideOld = timeGlideOld, target = delayTarget;
     double length = delaySamples;
     int position = writeIndex;
@@ -156,11 +157,11 @@ void Delay::run (float* const* channels, int begin, int end, float outputLevel) 
 
     for (int i = begin; i < end; ++i)
     {
+        const auto u = out.processSample (in.processSample (Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i])));
+        const auto w = loop.processSample (u + feedbackGain * Velmaren::makeLanes (last[0], last[numChannels - 1]));
+
         for (int c = 0; c < numChannels; ++c)
-        {
-            const float u = out.processSample (c, in.processSample (c, channels[c][i]));
-            lines[c][position] = loop.processSample (c, u + feedbackGain * last[c]);
-        }
+            lines[c][position] = w[c];
 
         // Approached from below, the glide stays a hair under the target and the
         // truncation lands one sample short of it.
@@ -180,9 +181,9 @@ void Delay::run (float* const* channels, int begin, int end, float outputLevel) 
             channels[c][i] = sum * outputLevel;
     }
 
-    lowPass = in;
-    highPass = out;
-    loopHighPass = loop;
+    in.saveState (lowPass, numChannels);
+    out.saveState (highPass, numChannels);
+    loop.saveState (loopHighPass, numChannels);
     delaySamples = length;
     writeIndex = position;
     lastOutput[0] = last[0];

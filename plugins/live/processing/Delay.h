@@ -30,8 +30,22 @@ public:
 
     bool bypassed = false;
 
+    /** The longest delay the time parameter allows. */
+    static constexpr float longestTimeMs = 250.0f;
+    /** The highest sample rate at which the longest delay still fits the memory. */
+    static constexpr double highestSampleRate = 384000.0;
+
 private:
-    static constexpr int memoryLength = 1 << 23;
+    /** The longest delay at the highest rate, rounded up to a power of two so that the
+        wrap stays a mask: 2^17 samples, 341 ms at 384 kHz. */
+    static constexpr int memoryLength = [] {
+        int length = 1;
+
+        while (length <= (int) (longestTimeMs * highestSampleRate / 1000.0))
+            length *= 2;
+
+        return length;
+    }();
 
     void controlTick();
 

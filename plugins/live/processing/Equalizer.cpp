@@ -206,18 +206,17 @@ void Equalizer::process (juce::AudioBuffer<float>& buffer)
     readParameters();
 
     const int numSamples = buffer.getNumSamples();
+    const std::array<ConsoleModel::Stage, numBands> stages { { { &bands[0] }, { &bands[1] }, { &bands[2] }, { &bands[3] } } };
 
     for (int start = 0; start < numSamples;)
     {
         if (clock.isAtTick())
             controlTick();
 
-        // Between ticks nothing but the signal changes, so each band can take the
-        // whole stretch before the next band does.
+        // Between ticks nothing but the signal changes.
         const int stretch = std::min (numSamples - start, clock.samplesToNextTick());
 
-        for (auto& band : bands)
-            ConsoleModel::filterStretch (band, buffer, start, stretch);
+        ConsoleModel::filterStretch (stages, buffer, start, stretch);
 
         clock.advance (stretch);
         start += stretch;

@@ -129,18 +129,18 @@ void Filters::process (juce::AudioBuffer<float>& buffer)
     readParameters();
 
     const int numSamples = buffer.getNumSamples();
+    // The high-pass's numerator carries a gain of 2, which its stage takes out.
+    const std::array<ConsoleModel::Stage, 2> stages { { { &highPassSection, 0.5 }, { &lowPassSection } } };
 
     for (int start = 0; start < numSamples;)
     {
         if (clock.isAtTick())
             controlTick();
 
-        // Between ticks nothing but the signal changes, so each filter can take the
-        // whole stretch before the next one does.
+        // Between ticks nothing but the signal changes.
         const int stretch = std::min (numSamples - start, clock.samplesToNextTick());
 
-        ConsoleModel::filterStretch (highPassSection, buffer, start, stretch, 0.5);
-        ConsoleModel::filterStretch (lowPassSection, buffer, start, stretch);
+        ConsoleModel::filterStretch (stages, buffer, start, stretch);
 
         clock.advance (stretch);
         start += stretch;

@@ -131,14 +131,19 @@ void Reverb::process (juce::AudioBuffer<float>& buffer)
 template <int numChannels>
 void Reverb::run (float* const* channels, int begin, int end) noexcept
 {
-    // Working copies, so that writing the audio cannot force the state out of registers.
-    auto low = lowPass, high = highPass;
-    const float gain = levelGlide;
+    // Both channels side by side, with working copies that writing the audio cannot force
+    // out of registers. In mono the one channel runs in both lanes; only lane 0 is kept.
+    Velmaren::SmoothedFilterLanes<float> low (lowPass), high (highPass);
+    const auto gain = Velmaren::bothLanes (levelGlide);
 
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = begin; i < end; ++i)
-            channels[c][i] = high.processSample (c, low.processSample (c, channels[c][i])) * gain;
+    for (int i = begin; i < end; ++i)
+    {
+        const auto y = high.processSample (low.processSample (Velmaren::makeLanes (channels[0][i], channels[numChannels - 1][i]))) * gain;
 
-    lowPass = low;
-    highPass = high;
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] = y[c];
+    }
+
+    low.saveState (lowPass, numChannels);
+    high.saveState (highPass, numChannels);
 }

@@ -63,6 +63,7 @@ namespace
 
     constexpr int sectionsPerTriple = 3;
     constexpr int unswitchedShelves = 18; // the first shelf that no band switches
+    constexpr int closingIdentitySections = 3;
 
     constexpr BandSections shelfBands[] = { { 0, 3 }, { 3, 9 }, { 9, 15 }, { 15, 18 } };
 
@@ -213,4 +214,14 @@ void MultibandFilterBank::shelve (Frame& x, int numChannels, const std::array<We
 
     for (int s = unswitchedShelves; s < numShelfSections; ++s)
         run (s, shelfFilters[(size_t) s].wet, shelfFilters[(size_t) s].dry);
+
+    // Three identity sections close the chain, crossfaded like the flat shelves. Their
+    // weights settle a few float steps off unity (wet 0.9999995), so each one still scales
+    // the signal a little; their filter step is the input itself, so the mix alone keeps
+    // the exact level.
+    const auto& flat = shelfFilters[(size_t) unswitchedShelves];
+
+    for (int s = 0; s < closingIdentitySections; ++s)
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+            x[ch] = mix (flat.wet, x[ch], flat.dry, x[ch]);
 }

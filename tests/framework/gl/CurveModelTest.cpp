@@ -257,3 +257,40 @@ TEST (CurveModel, BiquadMagnitudeTermIsTheSquaredMagnitudeOfItsQuadratic)
 
     EXPECT_DOUBLE_EQ (biquadMagnitudeTerm (2.0, 0.5, 3.0, 1.5), 37.5625);
 }
+
+TEST (CurveModel, DigitalLowShelfIsTheBilinearShelf)
+{
+    struct Case
+    {
+        const char* what;
+        float frequency, gain, damping;
+        double sampleRate;
+        float expectedDb[5]; // at 0, 10, 1000, 20000 and 23000 Hz
+    };
+
+    // Worked out in double precision from the bilinear shelf with poles at K / H and zeros
+    // at K × H, K = tan (π f / fs), H = 10^(|g| / 80): the shelf's gain at 0 Hz, half of it
+    // at its frequency, 0 dB at half the rate. A frequency above 0.45 × fs sits there.
+    const Case cases[] = {
+        { "boost", 1000, 6, 1.9615706f, 48000, { 6, 5.99944f, 3, 0.00174f, 0.0001f } },
+        { "cut, the mirror image", 1000, -6, 1.9615706f, 48000, { -6, -5.99944f, -3, -0.00174f, -0.0001f } },
+        { "least damped section overshoots", 1000, 6, 0.39018065f, 48000, { 6, 6.00056f, 3, -0.00174f, -0.0001f } },
+        { "held at 0.45 × the rate", 30000, 6, 1.9615706f, 48000, { 6, 6, 5.99939f, 4.47788f, 0.84705f } },
+        { "flat at 0 dB", 1000, 0, 1.9615706f, 48000, { 0, 0, 0, 0, 0 } },
+        { "no sample rate yet", 1000, 6, 1.9615706f, 0, { 0, 0, 0, 0, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Curve curve ({ 0, 10, 1000, 20000, 23000 });
+        curveShapeDigitalLowShelf (c.frequency, c.gain, c.damping, c.sampleRate, curve.data());
+
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR (curve.gains[i], c.expectedDb[i], 2e-3) << c.what << ", point " << i;
+    }
+
+    Curve beyondTheFrequencies ({ 1000 });
+    beyondTheFrequencies.gains.add (0.0f);
+    curveShapeDigitalLowShelf (1000, -9, 1.9615706f, 44100, beyondTheFrequencies.data());
+    EXPECT_NEAR (beyondTheFrequencies.gains[1], -9.0f, 1e-3) << "a point past the frequencies is at 0 Hz";
+}

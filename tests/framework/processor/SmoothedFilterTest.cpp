@@ -365,3 +365,79 @@ TEST (SmoothedFilter, StaysStableWithAFrequencyAboveNyquist)
         EXPECT_LT (largest, 100.0f) << "type " << type;
     }
 }
+
+TEST (SmoothedFilter, SettledSectionRedesignsForWhateverItsOwnerChanges)
+{
+    // Settled glides skip the design; a change of any design input must not.
+    struct Edit
+    {
+        const char* what;
+        void (*apply) (SmoothedFilter&);
+    };
+
+    const Edit edits[] = {
+        { "nothing", [] (SmoothedFilter&) {} },
+        { "type", [] (SmoothedFilter& s) { s.type = SmoothedFilterType::highShelfAbove; } },
+        { "damping", [] (SmoothedFilter& s) { s.damping = 0.5f; } },
+        { "sample period", [] (SmoothedFilter& s) { s.samplePeriod = 1.0f / 96000.0f; } },
+        { "frequency written directly", [] (SmoothedFilter& s) { s.frequency = 500.0f; } },
+        { "frequency target", [] (SmoothedFilter& s) { s.frequencyTarget = 500.0f; } },
+        { "gain target", [] (SmoothedFilter& s) { s.gainTarget = -3.0f; } },
+        { "q target", [] (SmoothedFilter& s) { s.qTarget = 4.0f; } },
+    };
+
+    for (const auto& edit : edits)
+    {
+        auto section = settledSection<SmoothedFilter> ({ "peak", SmoothedFilterType::peak, 1500, 9, 2, butterworth, 48000 });
+        edit.apply (section);
+        auto designedAfresh = section;
+        designedAfresh.hasDesign = false;
+
+        section.updateCoefficients();
+        designedAfresh.updateCoefficients();
+
+        EXPECT_EQ (section.b0, designedAfresh.b0) << edit.what;
+        EXPECT_EQ (section.b1, designedAfresh.b1) << edit.what;
+        EXPECT_EQ (section.b2, designedAfresh.b2) << edit.what;
+        EXPECT_EQ (section.c1, designedAfresh.c1) << edit.what;
+        EXPECT_EQ (section.c2, designedAfresh.c2) << edit.what;
+    }
+}
+
+template <typename Section>
+void expectLanesMatchTheSampleStep()
+{
+    using Sample = decltype (Section::b0);
+    auto bySample = settledSection<Section> ({ "peak", SmoothedFilterType::peak, 1500, 9, 2, butterworth, 48000 });
+    auto byLanes = bySample;
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    SmoothedFilterLanes<Sample> lanes (byLanes);
+
+    for (int n = 0; n < 1000; ++n)
+    {
+        const Sample left = noise (random), right = noise (random);
+        const auto both = lanes.processSample (makeLanes (left, right));
+        ASSERT_EQ (both[0], bySample.processSample (0, left)) << n;
+        ASSERT_EQ (both[1], bySample.processSample (1, right)) << n;
+    }
+
+    lanes.saveState (byLanes);
+    EXPECT_EQ (byLanes.state1[1], bySample.state1[1]);
+    EXPECT_EQ (byLanes.state2[0], bySample.state2[0]);
+
+    // One channel hands back its own memory and leaves the other's alone.
+    auto mono = settledSection<Section> ({ "peak", SmoothedFilterType::peak, 1500, 9, 2, butterworth, 48000 });
+    SmoothedFilterLanes<Sample> monoLanes (mono);
+    monoLanes.processSample (makeLanes (Sample (1), Sample (1)));
+    monoLanes.saveState (mono, 1);
+    EXPECT_NE (mono.state1[0], Sample (0));
+    EXPECT_EQ (mono.state1[1], Sample (0));
+}
+
+TEST (SmoothedFilter, LanesStepBothChannelsExactlyAsTheSampleStep)
+{
+    expectLanesMatchTheSampleStep<SmoothedFilter>();
+    expectLanesMatchTheSampleStep<SmoothedFilterDouble>();
+}

@@ -91,13 +91,11 @@ TEST (ChorusVoices, ReadsStayInsideTheMemoryWhateverTheDelay)
 {
     // Frames newer than the shortest read, and the frames being written, are marked;
     // a voice that reads one of them has swept round the memory.
-    std::vector<float> lane (ChorusVoices::memoryFrames);
+    std::vector<float> frames (2 * ChorusVoices::memoryFrames); // two lanes interleaved
     const int writePosition = 0;
 
     for (int distance = -31; distance < ChorusVoices::baseOffset; ++distance)
-        lane[(size_t) ((writePosition - distance) & (ChorusVoices::memoryFrames - 1))] = 1.0f;
-
-    const float* lanes[] = { lane.data() };
+        frames[2 * (size_t) ((writePosition - distance) & (ChorusVoices::memoryFrames - 1))] = 1.0f;
 
     // 150 ms at 192 kHz asks for 921600 frames.
     ChorusVoices voices;
@@ -107,9 +105,7 @@ TEST (ChorusVoices, ReadsStayInsideTheMemoryWhateverTheDelay)
     for (int sample = 0; sample < 200000; ++sample)
     {
         voices.advance (0.03f, 921600);
-        float sum = 0.0f;
-        voices.read<1> (lanes, writePosition, &sum);
-        marked += sum != 0.0f ? 1 : 0;
+        marked += voices.read (frames.data(), writePosition)[0] != 0.0f ? 1 : 0;
     }
 
     EXPECT_EQ (marked, 0);

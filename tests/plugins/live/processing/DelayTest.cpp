@@ -86,10 +86,11 @@ TEST_F (DelayBlock, BypassSilencesTheReturnButKeepsTheLineRunning)
 
 TEST_F (DelayBlock, RestartReplaysNothing)
 {
-    // Long enough to fill the whole memory; the longest delay then reads behind the
-    // restart's first samples, into the far end of it.
-    set ("delay_time", 250.0f);
-    run (delay, { noise ((1 << 23) + 48000, 6) }, 8192);
+    // Long enough to fill the whole memory, which holds the longest delay at the highest
+    // rate; the longest delay then reads behind the restart's first samples, into the far
+    // end of it.
+    set ("delay_time", Delay::longestTimeMs);
+    run (delay, { noise ((int) (Delay::longestTimeMs * Delay::highestSampleRate / 1000.0) * 2, 6) }, 8192);
 
     delay.prepare (48000.0, 512);
     EXPECT_EQ (peak (run (delay, { std::vector<float> (48000) })[0], 0, 48000), 0.0f);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -189,4 +190,17 @@ TEST (KROMC, AnalyserSeesTheInputOrTheOutputAndFallsBackToTheSum)
     EXPECT_NEAR (levels["output, summed"] - levels["input, summed"], 12.0f, 0.2f) << "the makeup";
     EXPECT_NEAR (levels["output, summed"] - levels["output, second channel"], 6.0f, 0.2f) << "two equal channels";
     EXPECT_NEAR (levels["mono output, a channel it no longer has"], levels["mono output, summed"], 0.01f);
+}
+
+TEST (KROMC, PrepareForgetsADetectorThatANaNReached)
+{
+    // The host's guard silences such input, so only a direct call can poison the detectors.
+    KROMC processor;
+    compressBand1 (processor);
+    processor.prepareToPlay (sampleRate, blockSize);
+    run (processor, 2, [] (int, long n) { return n == 1000 ? std::numeric_limits<float>::quiet_NaN() : 0.5f; }, 0.1);
+
+    processor.prepareToPlay (sampleRate, blockSize);
+    const auto out = run (processor, 2, [] (int, long) { return 0.5f; });
+    EXPECT_NEAR (out.getSample (0, blockSize - 1), 0.5 * std::pow (10.0, -12.0 / 20.0), 1e-4);
 }

@@ -1,0 +1,6 @@
+#include "KROME.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KROME();
+}
