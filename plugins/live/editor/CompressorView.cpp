@@ -31,6 +31,19 @@ CompressorView::CompressorView (KROLVProcessor& processorToShow)
     setSize (320, 200);
 }
 
+void CompressorView::refreshMeters()
+{
+    if (processor.isInputSilent())
+    {
+        inputMeter.reset();
+        reductionMeter.reset();
+        return;
+    }
+
+    inputMeter.setLevel (0, processor.compressorBlock.inputLevel.load (std::memory_order_relaxed));
+    reductionMeter.setLevel (0, processor.compressorBlock.reductionGain.load (std::memory_order_relaxed));
+}
+
 void CompressorView::resized()
 {
     auto area = juce::Rectangle<int> (8, 4, juce::jmax (getWidth() - 16, 0), juce::jmax (getHeight() - 12, 0));

@@ -19,6 +19,9 @@ public:
     Velmaren::Slider ratioKnob, attackKnob, releaseKnob, makeupKnob;
     juce::GroupComponent knobGroup;
 
+    /** Shows the block's current levels; empty while the input is silent. */
+    void refreshMeters();
+
     PanelStyle::Captions getCaptions() const;
 
     void lookAndFeelChanged() override;

@@ -51,6 +51,19 @@ void GateView::onExpandClicked()
     repaint();
 }
 
+void GateView::refreshMeters()
+{
+    if (processor.isInputSilent())
+    {
+        inputMeter.reset();
+        reductionMeter.reset();
+        return;
+    }
+
+    inputMeter.setLevel (0, processor.parameters.getParameter (Gate::ParameterIDs::inputMeter)->getValue());
+    reductionMeter.setLevel (0, processor.parameters.getParameter (Gate::ParameterIDs::reductionMeter)->getValue());
+}
+
 void GateView::resized()
 {
     const auto meterHeight = juce::jmax (getHeight() - 16, 0);

@@ -8,19 +8,12 @@ namespace
 constexpr int meterRefreshHz = 40;
 constexpr int titleBarHeight = 30;
 
-float valueOf (KROLVProcessor& processor, const char* parameterID)
-{
-    if (auto* parameter = processor.parameters.getParameter (parameterID))
-        return parameter->getValue();
-
-    return 0.0f;
-}
-
 } // namespace
 
 KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
     : Velmaren::AudioProcessorEditor (processorToShow),
       gateView (processorToShow),
+      deesserView (processorToShow),
       compressorView (processorToShow),
       equalizerView (processorToShow),
       filtersView (processorToShow),
@@ -30,9 +23,11 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
       masterView (processorToShow),
       stripProcessor (processorToShow)
 {
-    for (auto* view : std::initializer_list<juce::Component*> { &gateView, &compressorView, &equalizerView, &filtersView,
+    for (auto* view : std::initializer_list<juce::Component*> { &gateView, &deesserView, &compressorView, &equalizerView, &filtersView,
                                                                 &chorusView, &delayView, &reverbView, &masterView })
         addAndMakeVisible (view);
+
+    renderViews.add (&deesserView.renderView);
 
     // Until the mode switch is bound, the gate shows the mode its switch is in.
     gateView.onExpandClicked();
@@ -52,6 +47,7 @@ void KROLVEditor::resized()
     const auto place = [] (juce::Component& view, juce::Rectangle<int> panel) { view.setBounds (panel.withTrimmedTop (titleBarHeight)); };
 
     place (gateView, { 176, 0, 320, 222 });
+    place (deesserView, { 176, 230, 320, 242 });
     place (compressorView, { 176, 480, 320, 184 });
     place (equalizerView, { 504, 0, 220, 500 });
     place (filtersView, { 504, 508, 220, 156 });
@@ -66,19 +62,8 @@ void KROLVEditor::timerCallback()
     if (! isShowing())
         return;
 
-    if (stripProcessor.isInputSilent())
-    {
-        gateView.inputMeter.reset();
-        gateView.reductionMeter.reset();
-        compressorView.inputMeter.reset();
-        compressorView.reductionMeter.reset();
-        masterView.outputMeter.reset();
-        return;
-    }
-
-    gateView.inputMeter.setLevel (0, valueOf (stripProcessor, Gate::ParameterIDs::inputMeter));
-    gateView.reductionMeter.setLevel (0, valueOf (stripProcessor, Gate::ParameterIDs::reductionMeter));
-    compressorView.inputMeter.setLevel (0, stripProcessor.compressorBlock.inputLevel.load (std::memory_order_relaxed));
-    compressorView.reductionMeter.setLevel (0, stripProcessor.compressorBlock.reductionGain.load (std::memory_order_relaxed));
-    masterView.outputMeter.setValue (stripProcessor.outputLevel.load (std::memory_order_relaxed));
+    gateView.refreshMeters();
+    deesserView.refreshMeters();
+    compressorView.refreshMeters();
+    masterView.refreshMeters();
 }

@@ -2,6 +2,7 @@
 
 #include "ChorusView.h"
 #include "CompressorView.h"
+#include "DeesserView.h"
 #include "EqualizerView.h"
 #include "FiltersView.h"
 #include "GateView.h"
@@ -28,6 +29,7 @@ public:
     void resized() override;
 
     GateView gateView;
+    DeesserView deesserView;
     CompressorView compressorView;
     EqualizerView equalizerView;
     FiltersView filtersView;

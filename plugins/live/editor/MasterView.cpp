@@ -29,6 +29,14 @@ MasterView::MasterView (KROLVProcessor& processorToShow)
     setSize (200, 250);
 }
 
+void MasterView::refreshMeters()
+{
+    if (processor.isInputSilent())
+        outputMeter.reset();
+    else
+        outputMeter.setValue (processor.outputLevel.load (std::memory_order_relaxed));
+}
+
 void MasterView::resized()
 {
     auto content = juce::Rectangle<int> (8, 30, juce::jmax (getWidth() - 16, 0), juce::jmax (getHeight() - 38, 0));

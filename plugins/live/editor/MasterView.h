@@ -20,6 +20,9 @@ public:
     Velmaren::Button polarityButton;
     juce::GroupComponent controlGroup;
 
+    /** Shows the strip's output level; the needle rests while the input is silent. */
+    void refreshMeters();
+
     PanelStyle::Captions getCaptions() const;
 
     void paint (juce::Graphics& g) override;
