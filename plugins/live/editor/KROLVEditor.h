@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audibility.h"
 #include "ChorusView.h"
 #include "CompressorView.h"
 #include "DeesserView.h"
@@ -7,27 +8,115 @@
 #include "FiltersView.h"
 #include "GateView.h"
 #include "MasterView.h"
+#include "RoutingTable.h"
 #include "SendViews.h"
 
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/widgets/Button.h>
+
+#include <array>
 
 class KROLVProcessor;
 
-/** The channel strip's own editor, shown under the framework's header. Until the window
-    itself is built it shows the block panels where the window puts them, with their
-    meters running. */
+/** The channel strip's own editor, shown under the framework's header: the preset column,
+    eight titled block panels, the master panel and the routing strip. Blocks that cannot
+    be heard are dimmed together with their routing tiles. */
 class KROLVEditor : public Velmaren::AudioProcessorEditor,
+                    public juce::Button::Listener,
                     private juce::Timer
 {
 public:
     static constexpr int width = 980;
     static constexpr int height = 780;
+    static constexpr int numBlocks = Audibility::numBlocks;
+
+    /** A block's panel: the editor paints its title bar and lays out its buttons and
+        view; the panel only lights up while its routing tile is hovered. */
+    class Container : public juce::Component
+    {
+    public:
+        explicit Container (const juce::String& title);
+
+        void paintOverChildren (juce::Graphics& g) override;
+
+        bool highlighted = false;
+    };
+
+    /** A button whose press, from mouse-down to mouse-up, is one host gesture, however
+        many times the press switches it. */
+    template <class ButtonType>
+    class GestureButton : public ButtonType
+    {
+    public:
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            if (auto* editor = gestureEditor(); editor != nullptr && ! Velmaren::isReservedClick (e.mods))
+                editor->stopGestureTimer();
+
+            ButtonType::mouseDown (e);
+        }
+
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            ButtonType::mouseUp (e);
+
+            if (auto* editor = gestureEditor(); editor != nullptr && ! this->reservedPress.isReserved())
+                editor->endAllGestures();
+        }
+
+    private:
+        Velmaren::AudioProcessorEditor* gestureEditor()
+        {
+            return this->template findParentComponentOfClass<Velmaren::AudioProcessorEditor>();
+        }
+    };
+
+    using SwitchButton = GestureButton<Velmaren::IconButton>;
 
     explicit KROLVEditor (KROLVProcessor& processor);
+    ~KROLVEditor() override;
 
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    void buttonClicked (juce::Button* button) override;
+
+    void attachSlider (const juce::String& parameterID, Velmaren::Slider& slider);
+    void attachButton (const juce::String& parameterID, juce::Button& button);
+
+    /** Back to the default with host notification, only when it is not there already. */
+    void resetParameter (const juce::String& parameterID);
+
+    /** The block's Reset action: its settings back to their defaults, switches left alone. */
+    void resetBlock (int block);
+
+    /** Chain slot of each movable block; six zeros for a routing outside the table. */
+    RoutingTable::Positions getRoutingPositions() const;
+
+    Container& getPanel (int block)                 { return panels[(size_t) block]; }
+    SwitchButton& getInButton (int block)           { return inButtons[(size_t) block]; }
+    SwitchButton& getSoloButton (int block)         { return soloButtons[(size_t) block]; }
+    Velmaren::IconButton& getResetButton (int block) { return resetButtons[(size_t) block]; }
+    Container* getHoveredPanel() const noexcept     { return hoveredPanel; }
+
+private:
+    void timerCallback() override;
+
+    void setUpBlockButtons (int block);
+    void bindBlockControls (int block);
+    void bindDeesserAnalyser();
+    void updateAudibility();
+    void layOutPanel (Container& panel, int block);
+
+    KROLVProcessor& stripProcessor;
+    Container* hoveredPanel = nullptr;
+
+    std::array<Container, numBlocks> panels;
+
+public:
     GateView gateView;
     DeesserView deesserView;
     CompressorView compressorView;
@@ -39,9 +128,12 @@ public:
     MasterView masterView;
 
 private:
-    void timerCallback() override;
+    const std::array<juce::Component*, numBlocks> blockViews { &gateView, &deesserView, &compressorView, &equalizerView,
+                                                               &filtersView, &chorusView, &delayView, &reverbView };
 
-    KROLVProcessor& stripProcessor;
+    std::array<SwitchButton, numBlocks> inButtons, soloButtons;
+    std::array<Velmaren::IconButton, numBlocks> resetButtons;
+    GestureButton<Velmaren::Button> delayPreButton, reverbPreButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KROLVEditor)
 };

@@ -9,9 +9,9 @@ using Velmaren::controlGlide;
 
 namespace
 {
-    const juce::String detuneID ("chorus_detune");
-    const juce::String delayID ("chorus_delay");
-    const juce::String mixID ("chorus_mix");
+    const juce::String detuneID (Chorus::ParameterIDs::detune);
+    const juce::String delayID (Chorus::ParameterIDs::delay);
+    const juce::String mixID (Chorus::ParameterIDs::mix);
 
     constexpr int inputSamplesInMemory = ChorusVoices::memoryFrames / ChorusUpsampler::factor;
 

@@ -13,6 +13,13 @@
 class Chorus
 {
 public:
+    struct ParameterIDs
+    {
+        static constexpr const char* detune = "chorus_detune";
+        static constexpr const char* delay = "chorus_delay";
+        static constexpr const char* mix = "chorus_mix";
+    };
+
     explicit Chorus (juce::AudioProcessorValueTreeState& parameters);
 
     static void createParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);

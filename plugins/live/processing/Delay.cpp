@@ -10,11 +10,11 @@ using Velmaren::controlGlide;
 
 namespace
 {
-    const juce::String timeID ("delay_time");
-    const juce::String lowPassID ("delay_lp_freq");
-    const juce::String highPassID ("delay_hp_freq");
-    const juce::String feedbackID ("delay_feedback");
-    const juce::String levelID ("delay_level");
+    const juce::String timeID (Delay::ParameterIDs::time);
+    const juce::String lowPassID (Delay::ParameterIDs::lowPassFrequency);
+    const juce::String highPassID (Delay::ParameterIDs::highPassFrequency);
+    const juce::String feedbackID (Delay::ParameterIDs::feedback);
+    const juce::String levelID (Delay::ParameterIDs::level);
 
     constexpr int tickLength = 256;
     constexpr float butterworthDamping = -1.4142135f;

@@ -15,6 +15,15 @@
 class Delay : public SendLevel
 {
 public:
+    struct ParameterIDs
+    {
+        static constexpr const char* time = "delay_time";
+        static constexpr const char* lowPassFrequency = "delay_lp_freq";
+        static constexpr const char* highPassFrequency = "delay_hp_freq";
+        static constexpr const char* feedback = "delay_feedback";
+        static constexpr const char* level = "delay_level";
+    };
+
     explicit Delay (juce::AudioProcessorValueTreeState& parameters);
 
     static void createParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);

@@ -163,6 +163,11 @@ KROLVProcessor::KROLVProcessor()
     raw.outputTrim = parameters.getRawParameterValue (ParameterIDs::outputTrim);
     raw.routing = parameters.getRawParameterValue (ParameterIDs::routing);
 
+    bindStateValue (analyserSettings.in, AnalyserSettings::inKey);
+    bindStateValue (analyserSettings.decay, AnalyserSettings::decayKey);
+    bindStateValue (analyserSettings.length, AnalyserSettings::lengthKey);
+    bindStateValue (analyserSettings.type, AnalyserSettings::typeKey);
+
     RoutingTable::get();
 }
 

@@ -42,6 +42,17 @@ public:
         static juce::String routingListen (int number);
     };
 
+    /** The de-esser panel's analyser settings, kept in the saved state under these keys. */
+    struct AnalyserSettings
+    {
+        static constexpr const char* inKey = "DS_RTA_IN";
+        static constexpr const char* decayKey = "DS_RTA_DECAY";
+        static constexpr const char* lengthKey = "DS_RTA_LENGTH";
+        static constexpr const char* typeKey = "DS_RTA_TYPE";
+
+        juce::Value in { false }, decay { 30.0 }, length { 10000.0 }, type { 1 };
+    };
+
     /** The eight blocks in block order; the first six are the movable ones. */
     enum Block { gate, deesser, compressor, equalizer, filters, chorus, delay, reverb, numBlocks };
 
@@ -72,6 +83,9 @@ public:
     std::atomic<float> outputLevel { 0.0f };
     std::unique_ptr<Velmaren::DFTAnalyser> analyser;
     std::atomic<bool> analyserWanted { false };
+
+    /** Bound from the start, so that a state is the same whether an editor was ever open. */
+    AnalyserSettings analyserSettings;
 
     Gate gateBlock;
     Deesser deesserBlock;

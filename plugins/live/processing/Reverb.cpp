@@ -8,11 +8,11 @@ using Velmaren::controlGlide;
 
 namespace
 {
-    const juce::String roomSizeID ("reverb_room_size");
-    const juce::String lowPassID ("reverb_lp_freq");
-    const juce::String highPassID ("reverb_hp_freq");
-    const juce::String dampingID ("reverb_damping");
-    const juce::String levelID ("reverb_level");
+    const juce::String roomSizeID (Reverb::ParameterIDs::roomSize);
+    const juce::String lowPassID (Reverb::ParameterIDs::lowPassFrequency);
+    const juce::String highPassID (Reverb::ParameterIDs::highPassFrequency);
+    const juce::String dampingID (Reverb::ParameterIDs::damping);
+    const juce::String levelID (Reverb::ParameterIDs::level);
 
     void prepareSection (Velmaren::SmoothedFilter& section, std::int32_t type, float frequency, double sampleRate)
     {

@@ -14,6 +14,15 @@
 class Reverb : public SendLevel
 {
 public:
+    struct ParameterIDs
+    {
+        static constexpr const char* roomSize = "reverb_room_size";
+        static constexpr const char* lowPassFrequency = "reverb_lp_freq";
+        static constexpr const char* highPassFrequency = "reverb_hp_freq";
+        static constexpr const char* damping = "reverb_damping";
+        static constexpr const char* level = "reverb_level";
+    };
+
     explicit Reverb (juce::AudioProcessorValueTreeState& parameters);
 
     static void createParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);

@@ -1,0 +1,127 @@
+// KRO Live's editor window in our test host: a click on a block's In button and a drag of
+// a knob are one host gesture each.
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace editortest;
+
+namespace
+{
+    constexpr int headerHeight = 40;
+
+    // The gate panel sits at content (176, 0, 320, 222); its In button is the 18-pixel
+    // square 24 pixels in from the panel's right edge, 6 down.
+    constexpr int gateInX = 176 + 320 - 24 + 9, gateInY = headerHeight + 6 + 9;
+
+    // The layout starts with the gate's In switch.
+    constexpr int gateIn = 0;
+
+    // The compressor's Ratio knob, the first of its row, centred near content (222, 620).
+    constexpr int ratioX = 222, ratioY = headerHeight + 620;
+
+    int parameterNamed (const PluginInstance& instance, const std::string& name)
+    {
+        for (int index = 0; index < instance.numParameters(); ++index)
+            if (instance.parameterName (index) == name)
+                return index;
+
+        return -1;
+    }
+
+    // Idles until two screenshots in a row are the same: input before that may be delayed.
+    void waitUntilSettled (EditorWindow& window)
+    {
+        auto shot = window.screenshot();
+        window.idleUntil ([&]
+                          {
+                              const auto now = window.screenshot();
+                              const auto still = changedArea (shot, now).isEmpty();
+                              shot = now;
+                              return still;
+                          });
+    }
+
+    std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int parameterIndex)
+    {
+        std::vector<AutomationEvent> found;
+
+        for (const auto& event : instance.host().automation().events())
+            if (event.parameterIndex == parameterIndex)
+                found.push_back (event);
+
+        return found;
+    }
+
+    class LiveWindowInHost : public testing::Test
+    {
+    protected:
+        PluginInstance instance { load (findPlugin ("kro_live")) };
+    };
+} // namespace
+
+TEST_F (LiveWindowInHost, ClickingABlocksInButtonIsOneGesture)
+{
+    const float before = instance.getParameter (gateIn);
+
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    instance.host().automation().clear();
+
+    window.click (gateInX, gateInY);
+    ASSERT_TRUE (window.idleUntil ([&]
+                                   {
+                                       const auto edits = editsOf (instance, gateIn);
+                                       return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                                   }));
+
+    // A press held for 250 ms or longer switches back on release: a machine that stalls
+    // the click that long sees that, still inside the one gesture.
+    const float after = 1.0f - before;
+    std::vector<AutomationEvent> expected {
+        { EditKind::beginEdit, gateIn, 0.0f }, { EditKind::automate, gateIn, after }, { EditKind::endEdit, gateIn, 0.0f },
+    };
+    auto edits = editsOf (instance, gateIn);
+
+    if (edits.size() == 4)
+        expected.insert (expected.end() - 1, { EditKind::automate, gateIn, before });
+
+    EXPECT_EQ (edits, expected);
+    EXPECT_EQ (instance.getParameter (gateIn), expected[expected.size() - 2].value);
+}
+
+TEST_F (LiveWindowInHost, DraggingAKnobIsOneGesture)
+{
+    const int ratio = parameterNamed (instance, "Compressor Ratio");
+    ASSERT_GE (ratio, 0);
+    const float before = instance.getParameter (ratio);
+
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    instance.host().automation().clear();
+
+    window.drag (ratioX, ratioY, ratioX, ratioY - 60, 12);
+    window.idleUntil ([&]
+                      {
+                          const auto edits = editsOf (instance, ratio);
+                          return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                      });
+
+    const auto edits = editsOf (instance, ratio);
+    ASSERT_FALSE (edits.empty()) << instance.host().automation().events().size() << " edits of other parameters";
+    int begins = 0, ends = 0, moves = 0;
+
+    for (const auto& edit : edits)
+    {
+        begins += edit.kind == EditKind::beginEdit ? 1 : 0;
+        ends += edit.kind == EditKind::endEdit ? 1 : 0;
+        moves += edit.kind == EditKind::automate ? 1 : 0;
+    }
+
+    EXPECT_EQ (edits.front().kind, EditKind::beginEdit);
+    EXPECT_EQ (begins, 1);
+    EXPECT_EQ (ends, 1);
+    EXPECT_GT (moves, 1);
+    EXPECT_GT (instance.getParameter (ratio), before);
+}

@@ -1,0 +1,220 @@
+// The channel strip's editor window built from a processor, without a host: where the
+// panels and title-bar buttons sit, how In and Solo dim the blocks, what Reset sends, and
+// pictures of the window in both themes.
+
+#include "KROLVEditor.h"
+#include "KROLVProcessor.h"
+
+#include <DispatchUntil.h>
+#include <kro/vsthost/DesktopAtoms.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+    // Made before main, so before JUCE opens its connection to the display.
+    const kro::vsthost::DesktopAtoms desktopAtoms;
+
+    using IDs = KROLVProcessor::ParameterIDs;
+    using Rect = juce::Rectangle<int>;
+
+    // Counts the host notifications of each parameter.
+    struct NotificationCounter : public juce::AudioProcessorListener
+    {
+        explicit NotificationCounter (juce::AudioProcessor& p) : processor (p)  { processor.addListener (this); }
+        ~NotificationCounter() override                                         { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override  { ++counts[index]; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        int total() const
+        {
+            int sum = 0;
+
+            for (const auto& entry : counts)
+                sum += entry.second;
+
+            return sum;
+        }
+
+        juce::AudioProcessor& processor;
+        std::map<int, int> counts;
+    };
+
+    class LiveWindow : public testing::Test
+    {
+    protected:
+        // As under the framework's header, which hands the processor's look-and-feel down.
+        LiveWindow()            { editor.setLookAndFeel (processor.lookAndFeel.get()); }
+        ~LiveWindow() override  { editor.setLookAndFeel (nullptr); }
+
+        void setParameter (const juce::String& id, float plainValue)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        }
+
+        float plainValue (const juce::String& id)
+        {
+            return processor.parameters.getRawParameterValue (id)->load();
+        }
+
+        KROLVProcessor processor;
+        KROLVEditor editor { processor };
+    };
+} // namespace
+
+TEST_F (LiveWindow, PanelsAndTitleBarButtonsTakeTheirPlaces)
+{
+    const std::pair<int, Rect> panels[] {
+        { KROLVProcessor::gate, { 176, 0, 320, 222 } },      { KROLVProcessor::deesser, { 176, 230, 320, 242 } },
+        { KROLVProcessor::compressor, { 176, 480, 320, 184 } }, { KROLVProcessor::equalizer, { 504, 0, 220, 500 } },
+        { KROLVProcessor::filters, { 504, 508, 220, 156 } },  { KROLVProcessor::chorus, { 732, 258, 240, 130 } },
+        { KROLVProcessor::delay, { 732, 396, 240, 130 } },    { KROLVProcessor::reverb, { 732, 534, 240, 130 } },
+    };
+
+    ASSERT_EQ (editor.getBounds(), Rect (0, 0, 980, 780));
+
+    for (const auto& [block, bounds] : panels)
+    {
+        EXPECT_EQ (editor.getPanel (block).getBounds(), bounds) << editor.getPanel (block).getName();
+        EXPECT_EQ (editor.getResetButton (block).getBounds(), Rect (6, 6, 18, 18));
+        EXPECT_EQ (editor.getInButton (block).getBounds(), Rect (bounds.getWidth() - 24, 6, 18, 18));
+        EXPECT_EQ (editor.getSoloButton (block).getBounds(), Rect (bounds.getWidth() - 54, 6, 18, 18));
+    }
+
+    const juce::Component* pre = nullptr;
+
+    for (const auto* child : editor.getPanel (KROLVProcessor::delay).getChildren())
+        if (child->getComponentID() == IDs::delayPre)
+            pre = child;
+
+    ASSERT_NE (pre, nullptr);
+    EXPECT_EQ (pre->getBounds(), Rect (36, 4, 48, 22));
+    EXPECT_EQ (pre->getName(), "Delay Pre/Post-Processing");
+    EXPECT_EQ (editor.getInButton (KROLVProcessor::gate).getName(), "Expander/Gate In");
+    EXPECT_EQ (editor.getResetButton (KROLVProcessor::reverb).getTooltip(), "Reset Reverb");
+}
+
+TEST_F (LiveWindow, ASmallerWindowShrinksTheLastItemsOfEachColumn)
+{
+    // 400 high leaves 284 above the routing strip: the gate keeps its 222, the de-esser
+    // gets the remaining 54 and the compressor nothing; the master panel's 250 leaves 34
+    // for the three sends, 8 of gap before each and (34 - 24) / 3 = 3 each.
+    editor.setSize (980, 400);
+
+    EXPECT_EQ (editor.getPanel (KROLVProcessor::gate).getBounds(), Rect (176, 0, 320, 222));
+    EXPECT_EQ (editor.getPanel (KROLVProcessor::deesser).getBounds(), Rect (176, 230, 320, 54));
+    EXPECT_EQ (editor.getPanel (KROLVProcessor::compressor).getHeight(), 0);
+    EXPECT_EQ (editor.getPanel (KROLVProcessor::equalizer).getBounds(), Rect (504, 0, 220, 284));
+    EXPECT_EQ (editor.getPanel (KROLVProcessor::filters).getHeight(), 0);
+    EXPECT_EQ (editor.getPanel (KROLVProcessor::chorus).getBounds(), Rect (732, 258, 240, 3));
+    EXPECT_EQ (editor.getPanel (KROLVProcessor::reverb).getBounds(), Rect (732, 280, 240, 3));
+
+    // A panel lower than its title bar keeps its buttons inside itself.
+    EXPECT_EQ (editor.getResetButton (KROLVProcessor::chorus).getHeight(), 0);
+}
+
+TEST_F (LiveWindow, ASoloLocksTheOtherBlocksUntilItIsCleared)
+{
+    const std::array<juce::Component*, KROLVEditor::numBlocks> views {
+        &editor.gateView,   &editor.deesserView, &editor.compressorView, &editor.equalizerView,
+        &editor.filtersView, &editor.chorusView, &editor.delayView,      &editor.reverbView,
+    };
+
+    const auto audible = [&]
+    {
+        std::string text;
+
+        for (const auto* view : views)
+            text += view->isEnabled() ? '1' : '0';
+
+        return text;
+    };
+
+    const auto reachable = [this]
+    {
+        std::string text;
+
+        for (int block = 0; block < KROLVEditor::numBlocks; ++block)
+        {
+            const bool in = editor.getInButton (block).isEnabled(), solo = editor.getSoloButton (block).isEnabled();
+            EXPECT_EQ (in, solo);
+            text += in ? '1' : '0';
+        }
+
+        return text;
+    };
+
+    // The gate starts switched out: its panel is dimmed, its switches are not.
+    EXPECT_EQ (audible(), "01111111");
+    EXPECT_EQ (reachable(), "11111111");
+
+    // A user's click on the compressor's Solo reaches the parameter and locks the others.
+    editor.getSoloButton (KROLVProcessor::compressor).setToggleState (true, juce::sendNotification);
+    EXPECT_EQ (plainValue (IDs::blockSolo (KROLVProcessor::compressor)), 1.0f);
+    EXPECT_EQ (reachable(), "00100000");
+    EXPECT_EQ (audible(), "00100000");
+    EXPECT_TRUE (editor.getResetButton (KROLVProcessor::gate).isEnabled());
+
+    // A second solo can only come from the host; then each overrules the other.
+    setParameter (IDs::blockSolo (KROLVProcessor::reverb), 1.0f);
+    EXPECT_TRUE (dispatchUntil ([&] { return reachable() == "00000000"; }));
+    EXPECT_EQ (audible(), "00000000");
+
+    setParameter (IDs::blockSolo (KROLVProcessor::reverb), 0.0f);
+    setParameter (IDs::blockSolo (KROLVProcessor::compressor), 0.0f);
+    EXPECT_TRUE (dispatchUntil ([&] { return reachable() == "11111111"; }));
+    EXPECT_EQ (audible(), "01111111");
+}
+
+TEST_F (LiveWindow, ResetNotifiesOnlyTheSettingsAwayFromTheirDefaults)
+{
+    setParameter ("gate_threshold", -30.0f);
+    setParameter ("gate_release", 500.0f);
+    setParameter (IDs::blockIn (KROLVProcessor::gate), 0.0f);
+    setParameter ("compressor_threshold", -20.0f);
+
+    {
+        NotificationCounter notifications (processor);
+        editor.resetBlock (KROLVProcessor::gate);
+        EXPECT_EQ (notifications.total(), 2);
+    }
+
+    EXPECT_EQ (plainValue ("gate_threshold"), 0.0f);
+    EXPECT_EQ (plainValue (IDs::blockIn (KROLVProcessor::gate)), 0.0f) << "Reset leaves the In switch alone";
+    EXPECT_EQ (plainValue ("compressor_threshold"), -20.0f) << "Reset stays in its block";
+
+    NotificationCounter again (processor);
+    editor.resetBlock (KROLVProcessor::gate);
+    editor.getResetButton (KROLVProcessor::gate).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (again.total(), 0);
+}
+
+TEST_F (LiveWindow, PicturesInBothThemes)
+{
+    const juce::File folder (KRO_GALLERY_DIR);
+    ASSERT_TRUE (folder.createDirectory());
+
+    std::map<juce::String, juce::Colour> titleBars;
+
+    for (const auto* theme : { "Modern", "Vintage" })
+    {
+        processor.lookAndFeel->setTheme (theme);
+        editor.sendLookAndFeelChange();
+
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+        juce::FileOutputStream stream (folder.getChildFile ("kro_live_window_" + juce::String (theme).toLowerCase() + ".png"));
+        stream.setPosition (0);
+        stream.truncate();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+
+        titleBars[theme] = image.getPixelAt (180, 3);
+        EXPECT_EQ (image.getPixelAt (180, 3), processor.lookAndFeel->getUIColour (std::string (theme) == "Modern" ? 0 : 1)) << theme;
+    }
+
+    EXPECT_NE (titleBars["Modern"], titleBars["Vintage"]);
+}
