@@ -15,13 +15,13 @@ juce::ColourGradient bevelGradient (juce::Rectangle<float> r)
     return gradient;
 }
 
+} // namespace
+
 juce::Rectangle<float> insetNotBelowZero (juce::Rectangle<float> r, float inset)
 {
     return { r.getX() + inset, r.getY() + inset,
              juce::jmax (r.getWidth() - 2.0f * inset, 0.0f), juce::jmax (r.getHeight() - 2.0f * inset, 0.0f) };
 }
-
-} // namespace
 
 juce::Path roundedRectangle (juce::Rectangle<float> r, float cornerSize,
                              bool topLeft, bool topRight, bool bottomLeft, bool bottomRight)
@@ -48,6 +48,24 @@ void drawGradientPanel (juce::Graphics& g, const juce::Colour& fill,
                                                           centre.x, centre.y));
     g.setColour (fill);
     g.fillPath (outline);
+}
+
+void drawGradientPanelVariant (juce::Graphics& g, juce::Path& path, const juce::Colour& fill, float border)
+{
+    const auto b = path.getBounds();
+    g.setGradientFill (bevelGradient (b));
+    g.fillPath (path);
+
+    if (b.getWidth() <= 0.0f || b.getHeight() <= 0.0f)
+        return;
+
+    // The translation is scaled with the path: callers' panels are laid out on this.
+    const auto sx = 1.0f - border / b.getWidth(), sy = 1.0f - border / b.getHeight();
+    const auto centre = b.getCentre();
+    path.applyTransform (juce::AffineTransform::translation (centre.x - sx * centre.x, centre.y - sy * centre.y)
+                             .scaled (sx, sy));
+    g.setColour (fill);
+    g.fillPath (path);
 }
 
 void drawGradientEllipse (juce::Graphics& g, const juce::Colour& fill, juce::Rectangle<float> r, float border)

@@ -13,6 +13,10 @@ void drawGradientPanel (juce::Graphics& g, const juce::Colour& fill,
                         bool topLeft, bool topRight, bool bottomLeft, bool bottomRight,
                         juce::Rectangle<float> r, float cornerSize, float border);
 
+/** The gradient panel for any outline: the bevel gradient over the path, then the path
+    shrunk by the border (the caller's path keeps that change) filled flat. */
+void drawGradientPanelVariant (juce::Graphics& g, juce::Path& path, const juce::Colour& fill, float border);
+
 /** The bevel gradient over the ellipse in r, then the ellipse inset by the border filled flat. */
 void drawGradientEllipse (juce::Graphics& g, const juce::Colour& fill, juce::Rectangle<float> r, float border);
 
@@ -25,6 +29,9 @@ void drawRoundedShading (juce::Graphics& g, bool topLeft, bool topRight, bool bo
 
 /** The shading overlay as a radial fill of the ellipse in r. */
 void drawShading (juce::Graphics& g, bool inverted, juce::Rectangle<float> r, float inset);
+
+/** r inset on every side, its size not below 0. */
+juce::Rectangle<float> insetNotBelowZero (juce::Rectangle<float> r, float inset);
 
 /** A rounded rectangle with only the given corners rounded. */
 juce::Path roundedRectangle (juce::Rectangle<float> r, float cornerSize,

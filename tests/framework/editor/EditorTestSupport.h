@@ -39,9 +39,10 @@ struct IDs
 class TestProcessor : public Velmaren::AudioProcessor
 {
 public:
-    TestProcessor()
+    /** The editor tests' parameters, or a layout of a test's own. */
+    explicit TestProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout = createParameters())
         : Velmaren::AudioProcessor ("KRO Editor Test", 1, BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
-                                    new Velmaren::ToviLookAndFeel(), createParameters())
+                                    new Velmaren::ToviLookAndFeel(), std::move (layout))
     {
     }
 

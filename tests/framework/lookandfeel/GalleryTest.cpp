@@ -3,11 +3,14 @@
 // construction are checked: text is never compared.
 #include "../widgets/WidgetTestSupport.h"
 
+#include <framework/widgets/BandControl.h>
 #include <framework/widgets/ComboBox.h>
 #include <framework/widgets/Dial.h>
 #include <framework/widgets/Label.h>
+#include <framework/widgets/MeterThumb.h>
 #include <framework/widgets/Slider.h>
 #include <framework/widgets/Switch.h>
+#include <framework/widgets/VUMeter.h>
 
 #include <VelmarenResources.h>
 
@@ -26,7 +29,7 @@ std::unique_ptr<juce::Drawable> icon (const char* data, int size)
 class Gallery : public juce::Component
 {
 public:
-    static constexpr int width = 960, height = 760;
+    static constexpr int width = 960, height = 1000;
 
     explicit Gallery (LookAndFeel& lookAndFeelToUse) : lookAndFeel (lookAndFeelToUse)
     {
@@ -37,6 +40,8 @@ public:
         addKnobs();
         addButtons();
         addTextWidgets();
+        addDisplay();
+        addMeters();
     }
 
     ~Gallery() override { setLookAndFeel (nullptr); }
@@ -45,6 +50,20 @@ public:
     {
         lookAndFeel.drawBackground (g, getLocalBounds(), false);
         paintMenuItems (g, { 20, 600, 300, 150 });
+    }
+
+    /** Meters show levels only while on screen: call once the gallery is. */
+    void setMeterLevels()
+    {
+        const float levels[] { 0.5f, 0.05f, 0.9f, 0.25f, 0.7f, 0.3f };
+
+        for (size_t i = 0; i < meters.size(); ++i)
+        {
+            meters[i]->setLevel (0, levels[i % std::size (levels)]);
+            meters[i]->setLevel (1, levels[(i + 2) % std::size (levels)]);
+        }
+
+        vuMeter->setValue (0.35f);
     }
 
     // Widgets whose pixels the test checks.
@@ -259,6 +278,152 @@ private:
         }
     }
 
+    /** An equaliser display: a frequency axis below, a gain axis beside, handles on top. */
+    void addDisplay()
+    {
+        caption ("Rulers: frequency and gain, connected edges, disabled; band handles: bell, shelf, notch, off", 20, 766);
+
+        auto& frequencyAxis = add (std::make_unique<Ruler>(), { 70, 930, 380, 22 });
+        frequencyAxis.setNormalisableRange ({ 20.0f, 20000.0f,
+                                              [] (float s, float e, float p) { return s * std::pow (e / s, p); },
+                                              [] (float s, float e, float v) { return std::log (v / s) / std::log (e / s); } });
+        frequencyAxis.setConnectedEdges (Ruler::connectedTop);
+
+        const std::pair<const char*, double> frequencies[] { { "50", 50.0 }, { "100", 100.0 }, { "200", 200.0 }, { "500", 500.0 },
+                                                             { "1k", 1000.0 }, { "2k", 2000.0 }, { "5k", 5000.0 }, { "10k", 10000.0 } };
+
+        for (const auto& [name, hertz] : frequencies)
+            frequencyAxis.getMarkers (true)->setMarker (name, juce::RelativeCoordinate (hertz));
+
+        auto& gainAxis = add (std::make_unique<Ruler>(), { 20, 786, 48, 142 });
+        gainAxis.setOrientation (Ruler::vertical, true);
+        gainAxis.setRange ({ -18.0f, 18.0f });
+        gainAxis.setConnectedEdges (Ruler::connectedRight);
+
+        for (const auto* mark : { "12", "6", "0", "-6", "-12" })
+            gainAxis.getMarkers (true)->setMarker (mark, juce::RelativeCoordinate (juce::String (mark)));
+
+        auto& display = add (std::make_unique<DisplayPanel> (frequencyAxis, gainAxis), { 70, 786, 380, 142 });
+
+        struct Handle { const char* name; int type; float frequency, gain; bool enabled; };
+        const Handle handles[]
+        {
+            { "1", CurveBandType::peak, 120.0f, 6.0f, true },
+            { "2", CurveBandType::highShelf4, 4000.0f, -4.5f, true },
+            { "3", CurveBandType::notch, 900.0f, 0.0f, true },
+            { "4", CurveBandType::peak, 12000.0f, 9.0f, false },
+        };
+
+        for (const auto& h : handles)
+        {
+            auto band = std::make_unique<BandControl>();
+            band->setName (h.name);
+            band->setSize (20, 20);
+            band->setType (h.type, juce::dontSendNotification);
+            band->gain = h.gain;
+            band->frequency = h.frequency;
+            band->setEnabled (h.enabled);
+            display.addAndMakeVisible (*band);
+            band->setRulers (&frequencyAxis, &gainAxis);
+            owned.emplace_back (std::move (band));
+        }
+
+        // A zoomed, disabled axis beside, free on every edge.
+        auto& zoomed = add (std::make_unique<Ruler>(), { 470, 786, 40, 142 });
+        zoomed.setOrientation (Ruler::vertical, true);
+        zoomed.setRange ({ -18.0f, 18.0f });
+        zoomed.setConnectedEdges (0);
+        zoomed.setStart (true, 2.0f);
+        zoomed.setEnd (true, -0.5f);
+
+        for (const auto* mark : { "12", "6", "0", "-6", "-12" })
+            zoomed.getMarkers (true)->setMarker (mark, juce::RelativeCoordinate (juce::String (mark)));
+
+        auto& disabled = add (std::make_unique<Ruler>(), { 520, 786, 40, 142 });
+        disabled.setOrientation (Ruler::vertical, true);
+        disabled.setRange ({ -18.0f, 18.0f });
+        disabled.setConnectedEdges (0);
+        disabled.getMarkers (true)->setMarker ("0", juce::RelativeCoordinate (0.0));
+        disabled.setEnabled (false);
+    }
+
+    Meter& meter (juce::Rectangle<int> bounds, int orientation, int direction)
+    {
+        auto& m = add (std::make_unique<Meter>(), bounds);
+        m.setOrientation (orientation);
+        m.setDirection (direction);
+        m.setNumChannels (2);
+        m.buildScaleMarkers (false);
+        meters.push_back (&m);
+        return m;
+    }
+
+    MeterThumb& thumb (Meter& m, int side, double value)
+    {
+        auto& t = add (std::make_unique<MeterThumb>(), {});
+        t.setRange (0.0, 1.0);
+        t.setValue (value);
+        t.setPlacementFlags (side);
+        t.setMeter (&m);
+        m.setBounds (m.getBounds().translated (1, 0)); // the thumb places itself when its meter moves
+        return t;
+    }
+
+    void addMeters()
+    {
+        caption ("Meters: ticks, labels, from the top, coloured, disabled; thumbs; VU meter", 580, 766);
+
+        thumb (meter ({ 600, 790, 16, 150 }, Meter::vertical, Meter::fromStart), MeterThumb::leftOfMeter, 0.7);
+
+        auto& labelled = meter ({ 640, 790, 24, 150 }, Meter::vertical, Meter::fromStart);
+        labelled.setScaleLabels (true);
+        thumb (labelled, MeterThumb::rightOfMeter, 0.4);
+
+        auto& reduction = meter ({ 690, 790, 16, 150 }, Meter::vertical, Meter::fromEnd);
+        reduction.setChannelColour (0, Palette::orange);
+        reduction.setChannelColour (1, Palette::orange);
+
+        auto& coloured = meter ({ 715, 790, 16, 150 }, Meter::vertical, Meter::fromStart);
+        coloured.setChannelColour (0, Palette::blue);
+        coloured.setChannelColour (1, Palette::softBlue);
+        meter ({ 740, 790, 16, 150 }, Meter::vertical, Meter::fromStart).setEnabled (false);
+
+        auto& horizontal = meter ({ 600, 968, 200, 14 }, Meter::horizontal, Meter::fromStart);
+        horizontal.setRange ({ -48.0f, 6.0f });
+        horizontal.buildScaleMarkers (false);
+        thumb (horizontal, MeterThumb::aboveMeter, 0.8);
+
+        vuMeter = &add (std::make_unique<VUMeter>(), { 770, 800, 170, 100 });
+
+        for (const auto* mark : { "-48", "-24", "-12", "-6", "0" })
+            vuMeter->getMarkers (true)->setMarker (mark, juce::RelativeCoordinate (juce::String (mark)));
+
+        vuMeter->showLogo = true;
+    }
+
+    /** The display's own face: dark, with the gain axis's 0 dB line. */
+    class DisplayPanel : public juce::Component
+    {
+    public:
+        DisplayPanel (Ruler& x, Ruler& y) : frequencyAxis (x), gainAxis (y) {}
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (findColour (ColourId::renderViewBackground));
+            g.setColour (findColour (Ruler::textColourId).withAlpha (0.3f));
+
+            const auto zero = gainAxis.valueToProportion (0.0f) * (float) getHeight();
+            g.drawHorizontalLine ((int) zero, 0.0f, (float) getWidth());
+
+            for (const auto hertz : { 100.0f, 1000.0f, 10000.0f })
+                g.drawVerticalLine ((int) (frequencyAxis.valueToProportion (hertz) * (float) getWidth()), 0.0f, (float) getHeight());
+        }
+
+    private:
+        Ruler& frequencyAxis;
+        Ruler& gainAxis;
+    };
+
     void paintMenuItems (juce::Graphics& g, juce::Rectangle<int> area)
     {
         g.setColour (findColour (juce::PopupMenu::backgroundColourId));
@@ -291,6 +456,8 @@ private:
 
     LookAndFeel& lookAndFeel;
     std::vector<std::unique_ptr<juce::Component>> owned;
+    std::vector<Meter*> meters;
+    VUMeter* vuMeter = nullptr;
 };
 
 juce::Colour centreOf (const juce::Image& image, juce::Rectangle<int> bounds)
@@ -317,6 +484,8 @@ TEST (Gallery, RendersEveryWidgetInBothThemes)
         ToviLookAndFeel lookAndFeel;
         lookAndFeel.setTheme (theme);
         Gallery gallery (lookAndFeel);
+        OnScreen shown (gallery);
+        gallery.setMeterLevels();
         dispatchPendingMessages(); // combo boxes take their selection asynchronously
 
         const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds());

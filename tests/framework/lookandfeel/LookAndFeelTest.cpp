@@ -43,6 +43,24 @@ TEST (LookAndFeel, DisabledColourIsDarkGrey)
     EXPECT_NEAR (disabled.getBrightness(), 0.25f, 0.01f);
 }
 
+TEST (LookAndFeel, GradientPanelVariantShrinksThePathAndFillsIt)
+{
+    juce::Image image (juce::Image::ARGB, 120, 40, true);
+    juce::Graphics g (image);
+    juce::Path path;
+    path.addRectangle (0.0f, 0.0f, 100.0f, 20.0f);
+
+    drawGradientPanelVariant (g, path, juce::Colours::red, 4.0f);
+
+    // The shrink scales its own translation too, so the flat fill sits a little off centre.
+    const auto bounds = path.getBounds();
+    EXPECT_NEAR (bounds.getX(), 1.92f, 1e-4f);
+    EXPECT_NEAR (bounds.getY(), 1.6f, 1e-4f);
+    EXPECT_NEAR (bounds.getWidth(), 96.0f, 1e-4f);
+    EXPECT_NEAR (bounds.getHeight(), 16.0f, 1e-4f);
+    EXPECT_EQ (image.getPixelAt (50, 10), juce::Colours::red);
+}
+
 //==============================================================================
 namespace
 {

@@ -2,7 +2,11 @@
 
 #include "MouseDriver.h"
 
+#include <DispatchUntil.h>
+
 #include <framework/lookandfeel/LookAndFeel.h>
+
+#include <kro/vsthost/DesktopAtoms.h>
 
 /** Runs the message loop briefly, for asynchronous notifications already posted. */
 inline void dispatchPendingMessages()
@@ -25,4 +29,22 @@ struct Themed
 
     Velmaren::ToviLookAndFeel lookAndFeel;
     Widget widget;
+};
+
+// Made before main, so before JUCE opens its connection to the display.
+inline const kro::vsthost::DesktopAtoms desktopAtoms;
+
+/** Puts a component on the (virtual) screen for as long as it lives: widgets that act
+    only while showing need this. */
+struct OnScreen
+{
+    explicit OnScreen (juce::Component& c) : component (c)
+    {
+        component.addToDesktop (0);
+        component.setVisible (true);
+    }
+
+    ~OnScreen() { component.removeFromDesktop(); }
+
+    juce::Component& component;
 };
