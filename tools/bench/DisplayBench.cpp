@@ -1,7 +1,8 @@
 // The frame cost of each OpenGL display in a channel-strip-sized window (980 x 780 under
 // the 40-pixel header): the time from the display's first GL call to the GPU having
 // finished its drawing (glFinish on both sides), for a view covering the whole editor and
-// for one of the de-esser display's size. Run it under an X server (tests/support/with-xvfb.sh);
+// for the channel strip's de-esser display; JUCE's own 2D renderer drawing the same
+// pictures in the same run is the peer. Run it under an X server (tests/support/with-xvfb.sh);
 // with Mesa's software renderer the figures show scale, not what a GPU takes.
 #include "PinkNoise.h"
 
@@ -112,6 +113,76 @@ private:
     std::vector<double> times;
 };
 
+/** The peers: the same pictures drawn with JUCE's own OpenGL 2D renderer, as an editor
+    would paint them without these displays: grid lines as rectangles, the curve as a
+    filled and a stroked 768-point path, the spectrum as a filled path over its bins. */
+class JucePeer : public juce::OpenGLRenderer
+{
+public:
+    explicit JucePeer (std::function<void (juce::Graphics&, juce::Rectangle<float>)> paintFunction)
+        : paint (std::move (paintFunction)) {}
+
+    // JUCE's renderer draws through whatever vertex array is bound, and the render view
+    // leaves none bound.
+    void newOpenGLContextCreated() override  { glGenVertexArrays (1, &vertexArray); }
+    void openGLContextClosing() override     { glDeleteVertexArrays (1, &vertexArray); }
+
+    void renderOpenGL() override
+    {
+        GLint viewport[4] = {};
+        glGetIntegerv (GL_VIEWPORT, viewport);
+        glBindVertexArray (vertexArray);
+
+        {
+            auto context = juce::createOpenGLGraphicsContext (*juce::OpenGLContext::getCurrentContext(), viewport[2], viewport[3]);
+            juce::Graphics g (*context);
+            paint (g, juce::Rectangle<int> (viewport[2], viewport[3]).toFloat());
+        }
+
+        glBindVertexArray (0);
+        glViewport (viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+
+private:
+    std::function<void (juce::Graphics&, juce::Rectangle<float>)> paint;
+    GLuint vertexArray = 0;
+};
+
+/** 768 gains log-spaced over 1 to 20 kHz, from a curve callback. */
+std::vector<float> curveGains (const std::function<void (Velmaren::CurveShapeData)>& shape)
+{
+    juce::Array<float> gains, frequencies, widths;
+
+    for (int i = 0; i < Velmaren::TOVICurve::resolution; ++i)
+    {
+        frequencies.add (1000.0f * std::pow (20.0f, (float) i / Velmaren::TOVICurve::resolution));
+        widths.add (i == 0 ? 0.0f : frequencies[i] - frequencies[i - 1]);
+        gains.add (0.0f);
+    }
+
+    shape ({ gains, frequencies, widths });
+    return { gains.begin(), gains.end() };
+}
+
+/** A path through values spread evenly over the area's width, on a level scale of low to high. */
+juce::Path pathThrough (const float* values, int count, juce::Rectangle<float> area, float low, float high)
+{
+    juce::Path path;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = area.getX() + area.getWidth() * (float) i / (float) count;
+        const auto y = juce::jmap (juce::jlimit (low, high, values[i]), low, high, area.getBottom(), area.getY());
+
+        if (i == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+
+    return path;
+}
+
 class BenchContent : public Velmaren::AudioProcessorEditor
 {
 public:
@@ -120,13 +191,14 @@ public:
         addAndMakeVisible (view);
         addChildComponent (frequencyRuler);
         addChildComponent (levelRuler);
+        addChildComponent (analyserRuler);
         renderViews.add (&view);
         view.addRenderer (&stage);
         setSize (980, 780);
     }
 
     Velmaren::RenderView view;
-    Velmaren::Ruler frequencyRuler, levelRuler;
+    Velmaren::Ruler frequencyRuler, levelRuler, analyserRuler;
 };
 
 juce::NormalisableRange<float> logarithmic (float low, float high)
@@ -162,6 +234,9 @@ int main (int argc, char** argv)
         analyser.process (block);
     }
 
+    // The spectrum's own level scale, where the noise's bins lie.
+    constexpr float analyserFloor = -90.0f;
+
     // The de-esser display's grid: three frequency and seven level lines.
     Velmaren::Grid grid;
 
@@ -181,8 +256,6 @@ int main (int argc, char** argv)
 
     // A de-esser's two curves, recomputed every frame.
     Velmaren::TOVICurve callbackCurve;
-    callbackCurve.fillCurveShape = [] (Velmaren::CurveShapeData d) { Velmaren::curveShapeHighShelf8 (6000.0f, -6.0f, d); };
-    callbackCurve.lineCurveShape = [] (Velmaren::CurveShapeData d) { Velmaren::curveShapeHighShelf8 (6000.0f, -10.0f, d); };
 
     for (auto* curve : { &bandCurve, &callbackCurve })
     {
@@ -192,21 +265,70 @@ int main (int argc, char** argv)
 
     Velmaren::DFTMeterDisplay spectrum;
     juce::ColourGradient gradient;
-    gradient.addColour (0.0, juce::Colour (0x0000a0ff));
+    gradient.addColour (0.0, juce::Colour (0x600000a0));
     gradient.addColour (0.7, juce::Colour (0xff40c0ff));
     gradient.addColour (1.0, juce::Colours::white);
     spectrum.setChannelColours (gradient);
     spectrum.setSource (&analyser);
     spectrum.setHistoryLength (5000);
 
+    const auto deesserFill = [] (Velmaren::CurveShapeData d) { Velmaren::curveShapeHighShelf8 (6000.0f, -6.0f, d); };
+    const auto deesserLine = [] (Velmaren::CurveShapeData d) { Velmaren::curveShapeHighShelf8 (6000.0f, -10.0f, d); };
+    callbackCurve.fillCurveShape = deesserFill;
+    callbackCurve.lineCurveShape = deesserLine;
+
+    JucePeer peerGrid ([] (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.25f));
+
+        for (const auto f : { 1125.0f, 4000.0f, 12000.0f })
+            g.fillRect (area.getX() + area.getWidth() * std::log (f / 1000.0f) / std::log (20.0f) - 1.0f, area.getY(), 2.0f, area.getHeight());
+
+        for (int level = 0; level >= -12; level -= 2)
+            g.fillRect (area.getX(), juce::jmap ((float) level, -14.0f, 1.0f, area.getBottom(), area.getY()) - 1.0f, area.getWidth(), 2.0f);
+    });
+
+    JucePeer peerCurve ([&] (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        const auto fillGains = curveGains (deesserFill), lineGains = curveGains (deesserLine);
+        const auto zeroLevel = juce::jmap (0.0f, -14.0f, 1.0f, area.getBottom(), area.getY());
+
+        auto fill = pathThrough (fillGains.data(), (int) fillGains.size(), area, -14.0f, 1.0f);
+        fill.lineTo (area.getRight(), zeroLevel);
+        fill.lineTo (area.getX(), zeroLevel);
+        fill.closeSubPath();
+        g.setGradientFill ({ juce::Colour (0x80ffa000), 0.0f, zeroLevel, juce::Colour (0x80a06400), 0.0f, area.getBottom(), false });
+        g.fillPath (fill);
+
+        g.setColour (juce::Colours::white);
+        g.strokePath (pathThrough (lineGains.data(), (int) lineGains.size(), area, -14.0f, 1.0f), juce::PathStrokeType (4.0f));
+    });
+
+    JucePeer peerSpectrum ([&] (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        const auto row = analyser.getLatestRow();
+
+        if (row.getNumSamples() == 0)
+            return;
+
+        auto path = pathThrough (row.getReadPointer (0), row.getNumSamples(), area, analyserFloor, 0.0f);
+        path.lineTo (area.getRight(), area.getBottom());
+        path.lineTo (area.getX(), area.getBottom());
+        path.closeSubPath();
+        g.setColour (juce::Colour (0xff40c0ff));
+        g.fillPath (path);
+    });
+
     BenchProcessor processor;
-    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &spectrum });
+    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &spectrum, &peerGrid, &peerCurve, &peerSpectrum });
     auto* content = new BenchContent (processor, stage);
     Velmaren::TopLevelEditor editor (content, false);
 
     content->frequencyRuler.setNormalisableRange (logarithmic (1000.0f, 20000.0f));
     content->levelRuler.setRange ({ -14.0f, 1.0f });
     content->levelRuler.setOrientation (Velmaren::Ruler::vertical, true);
+    content->analyserRuler.setRange ({ analyserFloor, 0.0f });
+    content->analyserRuler.setOrientation (Velmaren::Ruler::vertical, true);
 
     for (const auto f : { 1125.0f, 4000.0f, 12000.0f })
         content->frequencyRuler.getMarkers (true)->setMarker (juce::String (f), juce::RelativeCoordinate (f));
@@ -219,14 +341,15 @@ int main (int argc, char** argv)
     for (auto* curve : { &bandCurve, &callbackCurve })
         curve->setRulers (&content->frequencyRuler, &content->levelRuler);
 
-    spectrum.setRulers (&content->frequencyRuler, &content->levelRuler);
+    spectrum.setRulers (&content->frequencyRuler, &content->analyserRuler);
 
     editor.addToDesktop (0);
     editor.setVisible (true);
     stage.waitFrames (5);
 
+    // The channel strip's de-esser display: its render view inside the de-esser panel.
     const std::pair<const char*, juce::Rectangle<int>> sizes[] { { "whole editor 980 x 780", { 0, 0, 980, 780 } },
-                                                                  { "de-esser display 132 x 196", { 77, 300, 132, 196 } } };
+                                                                  { "de-esser display 132 x 226", { 253, 236, 132, 226 } } };
     std::printf ("Display frame cost, median of %d frames, microseconds (GL calls to glFinish)\n", frames);
     std::printf ("%-28s %-26s %10s\n", "view", "display", "us/frame");
 
@@ -242,6 +365,9 @@ int main (int argc, char** argv)
             { "spectrum, filled", [&] { spectrum.setDisplayMode (2); return &spectrum; } },
             { "spectrum, spectrogram", [&] { spectrum.setDisplayMode (3); return &spectrum; } },
             { "spectrum, averaged line", [&] { spectrum.setDisplayMode (4); return &spectrum; } },
+            { "peer: JUCE 2D grid", [&] { return &peerGrid; } },
+            { "peer: JUCE 2D curve paths", [&] { return &peerCurve; } },
+            { "peer: JUCE 2D spectrum path", [&] { return &peerSpectrum; } },
         };
 
         for (const auto& [display, select] : cases)

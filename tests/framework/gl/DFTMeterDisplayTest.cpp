@@ -44,17 +44,7 @@ class SpectrumOfASine : public testing::Test
 protected:
     SpectrumOfASine()
     {
-        analyser.prepare (sampleRate);
-        juce::AudioBuffer<float> block (1, 512);
-        double phase = 0;
-
-        for (int start = 0; start < (int) sampleRate * 2; start += block.getNumSamples())
-        {
-            for (int i = 0; i < block.getNumSamples(); ++i, phase += juce::MathConstants<double>::twoPi * sineFrequency / sampleRate)
-                block.setSample (0, i, 0.5f * (float) std::sin (phase));
-
-            analyser.process (block);
-        }
+        measure (analyser, 96000, [this] (int i) { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * sineFrequency * i / 48000.0); });
 
         // The ruler starts below the analyser: bins are placed through the ruler's scale.
         makeFrequencyScale (window.frequencyRuler(), 500.0f, 20000.0f, {});
@@ -84,7 +74,6 @@ protected:
         return gradient;
     }
 
-    static constexpr double sampleRate = 48000.0;
     const double sineFrequency = 1000.0 * std::pow (20.0, 0.5);  // bin 45 of 0..90
 
     DFTAnalyser analyser { 9, 1000.0, 20000.0 };

@@ -27,14 +27,8 @@ juce::Image toImage (const Pixels& pixels)
 TEST (DisplayGallery, DeesserLikeDisplayInBothThemes)
 {
     Velmaren::DFTAnalyser analyser { 9, 1000.0, 20000.0 };
-    analyser.prepare (48000.0);
-    juce::AudioBuffer<float> noise (1, 48000);
     juce::Random random (7);
-
-    for (int i = 0; i < noise.getNumSamples(); ++i)
-        noise.setSample (0, i, 0.3f * (random.nextFloat() - 0.5f) + 0.2f * std::sin ((float) i * 0.6f));
-
-    analyser.process (noise);
+    measure (analyser, 48000, [&] (int i) { return 0.3f * (random.nextFloat() - 0.5f) + 0.2f * std::sin ((float) i * 0.6f); });
 
     Velmaren::Grid grid;
     Velmaren::DFTMeterDisplay spectrum;

@@ -14,14 +14,8 @@ namespace
 TEST (DisplayLifecycle, HideAndShowTwentyTimesFreesEveryObjectAndDrawsTheSameFrame)
 {
     Velmaren::DFTAnalyser analyser { 9, 1000.0, 20000.0 };
-    analyser.prepare (48000.0);
-    juce::AudioBuffer<float> noise (1, 4096);
     juce::Random random (1);
-
-    for (int i = 0; i < noise.getNumSamples(); ++i)
-        noise.setSample (0, i, random.nextFloat() - 0.5f);
-
-    analyser.process (noise);
+    measure (analyser, 4096, [&] (int) { return random.nextFloat() - 0.5f; });
 
     Velmaren::BandControl band;
     band.type = Velmaren::CurveBandType::peak;

@@ -7,6 +7,7 @@
 #include "../editor/EditorTestSupport.h"
 
 #include <framework/gl/RenderView.h>
+#include <framework/processor/DFTAnalyser.h>
 #include <framework/widgets/Ruler.h>
 
 #include <DispatchUntil.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -353,6 +355,19 @@ inline void makeLevelScale (Velmaren::Ruler& ruler, float low, float high, std::
 
     for (const auto label : labels)
         ruler.getMarkers (true)->setMarker (juce::String (label), juce::RelativeCoordinate (label));
+}
+
+/** Prepares the analyser at 48 kHz and lets it measure the given number of samples of a
+    signal (sample index to value). */
+inline void measure (Velmaren::DFTAnalyser& analyser, int samples, const std::function<float (int)>& signal)
+{
+    analyser.prepare (48000.0);
+    juce::AudioBuffer<float> block (1, samples);
+
+    for (int i = 0; i < samples; ++i)
+        block.setSample (0, i, signal (i));
+
+    analyser.process (block);
 }
 
 /** Sets zoom and offset and lets the rulers' listeners hear of it. */

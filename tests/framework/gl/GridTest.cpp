@@ -134,10 +134,14 @@ TEST_F (GridOnRulers, CrossingsAreBlendedOnceAndATransparentColourDrawsNothing)
     // The horizontal line lies in front: where it shows, the crossing shows it alone, as
     // in a column that no vertical line crosses.
     for (int dy = -1; dy <= 1; ++dy)
-        if (frame.brightness (clearColumn, row + dy) > 0)
-            for (int dx = -1; dx <= 1; ++dx)
-                EXPECT_NEAR (frame.brightness (column + dx, row + dy), frame.brightness (clearColumn, row + dy), 2)
-                    << "at " << dx << ", " << dy;
+    {
+        if (frame.brightness (clearColumn, row + dy) == 0)
+            continue;
+
+        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_NEAR (frame.brightness (column + dx, row + dy), frame.brightness (clearColumn, row + dy), 2)
+                << "at " << dx << ", " << dy;
+    }
 
     EXPECT_GT (frame.brightness (clearColumn, row), 40);
 
