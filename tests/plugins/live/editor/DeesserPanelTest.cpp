@@ -470,3 +470,32 @@ TEST (DeesserPanel, SpectrumFollowsTheAnalyserControlsAndTheme)
     levels = view.spectrum.getChannelColours();
     EXPECT_EQ (levels.getColour (levels.getNumColours() - 1), juce::Colours::white.withMultipliedAlpha (0.5f));
 }
+
+TEST (DeesserPanel, DraggingTheDisplayMovesBothBandsAndDoubleClickResetsThem)
+{
+    DeesserPanel p;
+    auto& view = p.view;
+    const auto ess = view.essHandle.getFrequency(), hi = view.hiHandle.getFrequency();
+
+    // Both handles move by the same drag: the same ratio along the logarithmic ruler.
+    const auto to = p.freeSpot.translated (13.0f, 0.0f);
+    p.press (p.freeSpot);
+    p.mouse (p.freeSpot.translated (6.0f, 0.0f), leftButton);
+    p.mouse (to, leftButton);
+    p.release (to);
+    p.settle();
+    EXPECT_GT (view.essHandle.getFrequency(), ess);
+    EXPECT_NEAR (proportionOf (view.essHandle.getFrequency()) - proportionOf (ess), proportionOf (view.hiHandle.getFrequency()) - proportionOf (hi), 1.0e-3);
+
+    // A double-click on the display sends the four band parameters home.
+    for (const auto* id : { IDs::essFrequency, IDs::essDepth, IDs::hiFrequency, IDs::hiDepth })
+        p.parameter (id).setValueNotifyingHost (0.2f);
+
+    p.press (p.freeSpot);
+    p.release (p.freeSpot);
+    p.press (p.freeSpot);
+    p.release (p.freeSpot);
+
+    for (const auto* id : { IDs::essFrequency, IDs::essDepth, IDs::hiFrequency, IDs::hiDepth })
+        EXPECT_EQ (p.parameter (id).getValue(), p.parameter (id).getDefaultValue()) << id;
+}
