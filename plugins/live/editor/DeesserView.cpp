@@ -16,6 +16,8 @@ constexpr double logSpanPrecise = 2.995732273553991;
 // The ess band stays this far (of the ruler's span) below the hi band: a ratio of about 1.16.
 constexpr float minimumBandSpacing = 0.05f;
 
+constexpr float defaultTrim = -10.0f, trimLimit = 100.0f;
+
 constexpr int popupHoverMs = 2000;
 constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
 
@@ -59,6 +61,7 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
     thresholdThumb.setMeter (&meter);
     addAndMakeVisible (thresholdThumb);
 
+    setUpDisplay();
     renderView.setInterceptsMouseClicks (true, true);
     renderView.addMouseListener (this, false);
     displayPanel.addAndMakeVisible (renderView);
@@ -97,6 +100,24 @@ DeesserView::~DeesserView()
     processor.analyserWanted = false;
 }
 
+void DeesserView::setUpDisplay()
+{
+    grid.setRulers (&frequencyRuler, &depthRuler);
+    renderView.addRenderer (&grid);
+
+    spectrum.setSource (processor.analyser.get());
+    spectrum.setRulers (&frequencyRuler, &rangeRuler);
+    spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
+    spectrum.setTrim (defaultTrim);
+    renderView.addRenderer (&spectrum);
+
+    responseCurve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { liveCurveShape (data); };
+    responseCurve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { fullDepthCurveShape (data); };
+    responseCurve.setLineColour (juce::Colours::white);
+    responseCurve.setRulers (&frequencyRuler, &depthRuler);
+    renderView.addRenderer (&responseCurve);
+}
+
 void DeesserView::setUpRulers()
 {
     for (auto* ruler : { &depthRuler, &rangeRuler, &frequencyRuler })
@@ -116,12 +137,14 @@ void DeesserView::setUpRulers()
     rangeRuler.setConnectedEdges (Velmaren::Ruler::connectedLeft);
     rangeRuler.setTooltip ("RTA Range\nDrag up or down to adjust TRIM\nDouble-click or Alt-click to RESET");
     rangeRuler.addMouseListener (this, true);
+    rangeRuler.onPaint = [this] (juce::Graphics& g) { paintRtaRangeOverlay (g); };
     addMarkers (rangeRuler, { { "0", 0.0 }, { "-10", -10.0 }, { "-20", -20.0 }, { "-30", -30.0 }, { "-40", -40.0 },
                               { "-50", -50.0 }, { "-60", -60.0 }, { "-70", -70.0 }, { "-80", -80.0 }, { "-90", -90.0 } });
     displayPanel.addAndMakeVisible (rangeRuler);
 
     frequencyRuler.setOrientation (Velmaren::Ruler::horizontal, false);
     frequencyRuler.setColour (Velmaren::Ruler::backgroundColourId, juce::Colours::transparentBlack);
+    frequencyRuler.onPaint = [this] (juce::Graphics& g) { paintGradientBackground (g); };
     frequencyRuler.setNormalisableRange ({ lowestFrequency, highestFrequency, frequencyFrom0To1, frequencyTo0To1, frequencySnapToLegalValue });
     // "1k" sits a little in from the left end, where its label fits.
     addMarkers (frequencyRuler, { { "1k", 1125.0 }, { "4k", 4000.0 }, { "12k", 12000.0 } });
@@ -176,11 +199,13 @@ void DeesserView::setUpAnalyserControls()
     };
 
     setUpBar (rtaDecaySlider, { 0.0, 60.0 }, "dB/s", "RTA Decay", 1, defaultDecay);
+    rtaDecaySlider.onValueChange = [this] { onRtaDecayChanged(); };
     rtaDecaySlider.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
     rtaDecaySlider.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
 
     setUpBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", "RTA Scroll Length", 0, defaultLength);
     rtaLengthSlider.setChangeNotificationOnlyOnRelease (true);
+    rtaLengthSlider.onValueChange = [this] { onRtaLengthChanged(); };
 }
 
 void DeesserView::refreshMeters()
@@ -270,11 +295,15 @@ void DeesserView::lookAndFeelChanged()
     const auto base = vintage ? Velmaren::Palette::softGreen : Velmaren::Palette::green;
     const auto knob = vintage ? Velmaren::Palette::softBlue : Velmaren::Palette::blue;
     const auto accent = vintage ? Velmaren::Palette::softYellow : Velmaren::Palette::yellow;
+    const auto curveFill = vintage ? Velmaren::Palette::softRed : Velmaren::Palette::red;
+    const auto hueRotation = vintage ? -0.9f : -0.3f;
     const auto enabled = isEnabled();
     const auto meterColour = [enabled] (juce::Colour c) { return enabled ? c : PanelStyle::dimmed (c, 0.4f); };
 
     meter.setChannelColour (0, meterColour (base.darker (0.6f)));
     meter.setChannelColour (1, meterColour (base));
+    responseCurve.setFillColour (curveFill);
+    responseCurve.setLineColour (enabled ? juce::Colours::white : PanelStyle::dimmed (juce::Colours::white, 0.25f));
 
     autoSoloButton.setColour (Velmaren::Button::backgroundOffColourId, vintage ? juce::Colours::black : Velmaren::Palette::darkGrey);
     autoSoloButton.setColour (Velmaren::Button::textOffColourId, vintage ? accent : Velmaren::Palette::midGrey);
@@ -285,6 +314,16 @@ void DeesserView::lookAndFeelChanged()
 
     for (auto* bar : { &rtaDecaySlider, &rtaLengthSlider })
         bar->setColour (juce::Slider::trackColourId, knob);
+
+    // Quiet bins fade out in a hue turned away from the base colour; the loudest go white.
+    juce::ColourGradient levels (base.withRotatedHue (hueRotation).withAlpha (0.0f), 0.0f, 1.0f, juce::Colours::white, 0.0f, 0.0f, false);
+    levels.addColour (0.7, base.withRotatedHue (hueRotation / 3.0f));
+
+    if (! enabled)
+        levels.multiplyOpacity (0.5f);
+
+    spectrum.setChannelColours (levels);
+    rangeRuler.repaint();
 }
 
 void DeesserView::enablementChanged()
@@ -309,6 +348,7 @@ void DeesserView::showPopup (juce::Slider& slider, bool show)
 void DeesserView::onRtaInClicked()
 {
     const auto on = rtaInButton.getToggleState();
+    spectrum.setSource (on ? processor.analyser.get() : nullptr);
     updateAnalyserWanted();
 
     if (on && isEnabled())
@@ -332,6 +372,7 @@ void DeesserView::onRtaInClicked()
     }
 
     analyserGroup.repaint();
+    rangeRuler.setMouseCursor (on ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     rangeRuler.setColour (Velmaren::Ruler::textColourId, on ? juce::Colours::black : Velmaren::Palette::darkGrey);
 }
 
@@ -339,38 +380,162 @@ void DeesserView::onRtaTypeChanged()
 {
     if (rtaTypeBox.getSelectedId() == 1)
     {
+        spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
         rtaLengthSlider.setEnabled (false);
         showPopup (rtaLengthSlider, false);
     }
-    else if (rtaTypeBox.getSelectedId() == 2 && rtaInButton.getToggleState())
+    else if (rtaTypeBox.getSelectedId() == 2)
     {
-        rtaLengthSlider.setEnabled (true);
-        showPopup (rtaLengthSlider, true);
+        spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::spectrogram);
+
+        if (rtaInButton.getToggleState())
+        {
+            rtaLengthSlider.setEnabled (true);
+            showPopup (rtaLengthSlider, true);
+        }
     }
 
     rtaLengthSlider.repaint();
 }
 
-juce::String DeesserView::rtaDecayToText (double value) const
+double DeesserView::mirroredDecay (double value) const
 {
     const auto range = rtaDecaySlider.getRange();
     const auto p = juce::jlimit (0.0, 1.0, (value - range.getStart()) / range.getLength());
-    return juce::String (range.getStart() + (1.0 - p) * range.getLength(), rtaDecaySlider.getNumDecimalPlacesToDisplay());
+    return range.getStart() + (1.0 - p) * range.getLength();
+}
+
+juce::String DeesserView::rtaDecayToText (double value) const
+{
+    return juce::String (mirroredDecay (value), rtaDecaySlider.getNumDecimalPlacesToDisplay());
 }
 
 double DeesserView::rtaDecayFromText (const juce::String& text) const
 {
-    const auto range = rtaDecaySlider.getRange();
     const auto suffix = rtaDecaySlider.getTextValueSuffix();
-    const auto number = suffix.isEmpty() ? text : text.upToFirstOccurrenceOf (suffix, false, true);
-    const auto p = (number.getDoubleValue() - range.getStart()) / range.getLength();
-    return range.getStart() + juce::jlimit (0.0, 1.0, 1.0 - p) * range.getLength();
+    return mirroredDecay ((suffix.isEmpty() ? text : text.upToFirstOccurrenceOf (suffix, false, true)).getDoubleValue());
+}
+
+void DeesserView::onRtaDecayChanged()
+{
+    spectrum.setFallRate ((float) mirroredDecay (rtaDecaySlider.getValue()));
+}
+
+void DeesserView::onRtaLengthChanged()
+{
+    spectrum.setHistoryLength ((unsigned int) rtaLengthSlider.getValue());
 }
 
 //==============================================================================
 void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const
 {
     DeesserCurve::addShape (fraction, { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, data);
+}
+
+void DeesserView::fullDepthCurveShape (Velmaren::CurveShapeData data) const
+{
+    computeBandShape (1.0, data);
+}
+
+void DeesserView::liveCurveShape (Velmaren::CurveShapeData data) const
+{
+    const auto ess = essSoloActive.load(), hi = hiSoloActive.load();
+
+    if (hi)
+    {
+        Velmaren::curveShapeHighPass4 (ess ? essHandle.getFrequency() : hiHandle.getFrequency(), data);
+    }
+    else if (ess)
+    {
+        Velmaren::curveShapeLowPass4 (hiHandle.getFrequency(), data);
+        Velmaren::curveShapeHighPass4 (essHandle.getFrequency(), data);
+    }
+    else if (isEnabled())
+    {
+        if (auto* reduction = processor.parameters.getParameter (IDs::reductionMeter))
+            computeBandShape (reduction->getValue(), data);
+    }
+}
+
+void DeesserView::paintGradientBackground (juce::Graphics& g)
+{
+    const auto area = frequencyRuler.getLocalBounds().toFloat();
+    g.setGradientFill ({ juce::Colours::transparentBlack, area.getCentreX(), area.getY(), juce::Colours::black, area.getCentreX(), area.getBottom(), false });
+    g.fillRect (area);
+}
+
+void DeesserView::paintRtaRangeOverlay (juce::Graphics& g)
+{
+    if (! rtaInButton.getToggleState())
+        return;
+
+    // The colour scale, moved with the trim: a tenth of the height for every 10 dB.
+    const auto width = (float) rangeRuler.getWidth(), height = (float) rangeRuler.getHeight();
+    const auto top = height * spectrum.getTrim() / 100.0f;
+    const auto edge = rangeRuler.isEnabled() ? 0.5f : 0.0f;
+    auto levels = spectrum.getChannelColours();
+    const auto lowest = levels.getColour (0), loudest = levels.getColour (levels.getNumColours() - 1);
+
+    g.setColour (lowest);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, top + height - edge, width, juce::jmax (height, top + height - edge)));
+    g.setColour (loudest);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, top + edge), width, top + edge));
+
+    levels.point1 = { 0.0f, top + height };
+    levels.point2 = { 0.0f, top };
+    g.setGradientFill (levels);
+    g.fillRect (0.0f, top, width, height);
+}
+
+//==============================================================================
+bool DeesserView::isOnRangeRuler (const juce::MouseEvent& e) const
+{
+    return e.originalComponent == &rangeRuler || rangeRuler.isParentOf (e.originalComponent);
+}
+
+void DeesserView::setTrim (float decibels)
+{
+    spectrum.setTrim (juce::jlimit (-trimLimit, trimLimit, decibels));
+    rangeRuler.repaint();
+}
+
+void DeesserView::trimMouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown())
+        return;
+
+    if (e.mods.isAltDown())
+    {
+        setTrim (defaultTrim);
+    }
+    else if (! (e.mods.isCtrlDown() || e.mods.isShiftDown() || e.mods.isCommandDown()))
+    {
+        trimDrag.startProportion = spectrum.getTrim() / trimLimit;
+        trimDrag.pressPosition = e.getEventRelativeTo (&rangeRuler).position;
+        trimDrag.extent = (float) rangeRuler.getHeight();
+    }
+}
+
+void DeesserView::trimMouseDrag (const juce::MouseEvent& e)
+{
+    if (! e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto plainLeft = e.mods.isLeftButtonDown() && ! (e.mods.isAltDown() || e.mods.isCtrlDown() || e.mods.isShiftDown() || e.mods.isCommandDown());
+
+    if (plainLeft && trimDrag.extent > 0.0f)
+    {
+        const auto moved = e.getEventRelativeTo (&rangeRuler).position.y - trimDrag.pressPosition.y;
+        setTrim (trimLimit * (trimDrag.startProportion - moved / trimDrag.extent));
+    }
+    else if (e.mods.isLeftButtonDown() && e.mods.isAltDown())
+    {
+        setTrim (defaultTrim);
+    }
+    else
+    {
+        rangeRuler.repaint();
+    }
 }
 
 void DeesserView::bandChanged (Velmaren::BandControl* band)
@@ -444,8 +609,11 @@ void DeesserView::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (e.originalComponent == &rangeRuler || rangeRuler.isParentOf (e.originalComponent))
+    if (isOnRangeRuler (e))
+    {
+        trimMouseDown (e);
         return;
+    }
 
     if (autoSoloButton.getToggleState())
         setSolos (essHandle.isMouseButtonDown(), hiHandle.isMouseButtonDown());
@@ -453,7 +621,9 @@ void DeesserView::mouseDown (const juce::MouseEvent& e)
 
 void DeesserView::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.originalComponent == &renderView && bandDragActive)
+    if (isOnRangeRuler (e))
+        trimMouseDrag (e);
+    else if (e.originalComponent == &renderView && bandDragActive)
         for (auto* handle : { &essHandle, &hiHandle })
             handle->mouseDrag (e.getEventRelativeTo (handle));
 }
@@ -466,6 +636,9 @@ void DeesserView::mouseUp (const juce::MouseEvent&)
 
 void DeesserView::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (isOnRangeRuler (e))
+        setTrim (defaultTrim);
+
     if (e.originalComponent != &renderView)
         return;
 
@@ -481,6 +654,11 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (e.eventComponent != e.originalComponent || e.mods.isAnyMouseButtonDown())
         return;
 
+    const auto deltaY = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+
+    if (isOnRangeRuler (e))
+        setTrim (spectrum.getTrim() + trimLimit * deltaY);
+
     if (e.originalComponent != &renderView)
         return;
 
@@ -492,7 +670,7 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         startTimer (soloReleaseTimer, soloReleaseMs);
     }
 
-    const auto step = (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) / 5.0;
+    const auto step = deltaY / 5.0;
     const auto spread = [] (Velmaren::BandControl& handle, double proportion)
     {
         if (proportion != proportionOfFrequency (handle.getFrequency()))

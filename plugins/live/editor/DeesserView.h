@@ -3,12 +3,17 @@
 #include "DeesserCurve.h"
 #include "PanelStyle.h"
 
+#include <framework/gl/DFTMeterDisplay.h>
+#include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
+#include <framework/gl/TOVICurve.h>
 #include <framework/widgets/BandControl.h>
 #include <framework/widgets/Button.h>
 #include <framework/widgets/ComboBox.h>
 #include <framework/widgets/MeterThumb.h>
 #include <framework/widgets/Ruler.h>
+
+#include <atomic>
 
 class KROLVProcessor;
 
@@ -38,6 +43,9 @@ public:
     Velmaren::MeterThumb thresholdThumb;
     DisplayPanel displayPanel;
     Velmaren::RenderView renderView;
+    Velmaren::Grid grid;
+    Velmaren::TOVICurve responseCurve;
+    Velmaren::DFTMeterDisplay spectrum;
     Velmaren::Ruler depthRuler, rangeRuler, frequencyRuler;
     Velmaren::BandControl essHandle, hiHandle;
     Velmaren::Button autoSoloButton;
@@ -53,14 +61,27 @@ public:
     /** What the editor runs once the analyser settings are bound. */
     void onRtaInClicked();
     void onRtaTypeChanged();
+    void onRtaDecayChanged();
+    void onRtaLengthChanged();
     void onAutoSoloClicked();
 
     /** The decay bar shows the fall rate mirrored, so that a fuller bar holds longer. */
+    double mirroredDecay (double value) const;
     juce::String rtaDecayToText (double value) const;
     double rtaDecayFromText (const juce::String& text) const;
 
     /** The attenuation at the handles' settings, blended with 0 dB by the fraction. */
     void computeBandShape (double fraction, Velmaren::CurveShapeData data) const;
+
+    /** The curves, drawn on the render thread: filled, what is heard now (the live
+        reduction, or the band a solo lets through); as a line, the full depth. */
+    void liveCurveShape (Velmaren::CurveShapeData data) const;
+    void fullDepthCurveShape (Velmaren::CurveShapeData data) const;
+
+    /** The backgrounds of the analyser range ruler (the spectrum's colour scale, shifted
+        by the trim) and of the frequency ruler (a fade to black). */
+    void paintRtaRangeOverlay (juce::Graphics& g);
+    void paintGradientBackground (juce::Graphics& g);
 
     /** The solos the panel wrote last. */
     bool isEssSoloActive() const noexcept { return essSoloActive; }
@@ -89,16 +110,29 @@ private:
 
     void setUpRulers();
     void setUpHandle (Velmaren::BandControl& handle, const juce::String& name);
+    void setUpDisplay();
     void setUpAnalyserControls();
     void setSolos (bool ess, bool hi);
     void releaseSolos();
     void updateAnalyserWanted();
     void setParameter (const char* id, float value);
     void showPopup (juce::Slider& slider, bool show);
+    bool isOnRangeRuler (const juce::MouseEvent& e) const;
+    void setTrim (float decibels);
+    void trimMouseDown (const juce::MouseEvent& e);
+    void trimMouseDrag (const juce::MouseEvent& e);
 
     KROLVProcessor& processor;
     bool bandChangeGuard = false, bandDragActive = false;
-    bool essSoloActive = false, hiSoloActive = false;
+    // Read by the live curve on the render thread.
+    std::atomic<bool> essSoloActive { false }, hiSoloActive { false };
+
+    struct TrimDrag
+    {
+        float startProportion = 0.0f;
+        juce::Point<float> pressPosition;
+        float extent = 0.0f;
+    } trimDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeesserView)
 };

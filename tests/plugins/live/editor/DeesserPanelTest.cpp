@@ -378,3 +378,124 @@ TEST (DeesserPanel, ClosingEndsOnlyTheSolosThePanelSet)
     EXPECT_EQ (hiSolo.getValue(), 1.0f);
     EXPECT_FALSE (processor.analyserWanted);
 }
+
+TEST (DeesserPanel, TrimOnTheRangeRuler)
+{
+    DeesserPanel p;
+    auto& view = p.view;
+    view.rtaInButton.setToggleState (true, juce::dontSendNotification);
+    view.onRtaInClicked();
+    EXPECT_FLOAT_EQ (view.spectrum.getTrim(), -10.0f);
+
+    // Dragging up by a quarter of the ruler's height raises the trim by 25 dB.
+    const auto top = p.at (view.rangeRuler, { 12, 100 }), higher = p.at (view.rangeRuler, { 12, 51 });
+    p.press (top);
+    p.mouse (higher, leftButton);
+    p.release (higher);
+    EXPECT_NEAR (view.spectrum.getTrim(), -10.0f + 100.0f * 49.0f / 196.0f, 1.0e-3f);
+
+    // The wheel moves it by 100 dB per unit, within +-100 dB.
+    p.wheel (top, 0.1f);
+    EXPECT_NEAR (view.spectrum.getTrim(), 15.0f + 10.0f, 1.0e-3f);
+    p.wheel (top, 2.0f);
+    EXPECT_FLOAT_EQ (view.spectrum.getTrim(), 100.0f);
+
+    // Alt+click resets it.
+    p.press (top, leftButton.withFlags (juce::ModifierKeys::altModifier));
+    p.release (top);
+    EXPECT_FLOAT_EQ (view.spectrum.getTrim(), -10.0f);
+}
+
+TEST (DeesserPanel, LiveCurveShowsWhatIsHeard)
+{
+    DeesserPanel p;
+    auto& view = p.view;
+    juce::Array<float> frequencies, widths;
+
+    for (const auto hertz : { 2000.0f, 6000.0f, 15000.0f })
+        frequencies.add (hertz);
+
+    const auto shape = [&] (const std::function<void (Velmaren::CurveShapeData)>& add)
+    {
+        juce::Array<float> gains;
+        gains.resize (frequencies.size());
+        add ({ gains, frequencies, widths });
+        return gains;
+    };
+    const auto live = [&] { return shape ([&] (Velmaren::CurveShapeData d) { view.liveCurveShape (d); }); };
+
+    // No solo: the de-esser's current reduction blends the full-depth shape in.
+    p.parameter (IDs::reductionMeter).setValueNotifyingHost (0.5f);
+    EXPECT_EQ (live(), shape ([&] (Velmaren::CurveShapeData d) { view.computeBandShape (p.parameter (IDs::reductionMeter).getValue(), d); }));
+
+    view.autoSoloButton.setToggleState (true, juce::dontSendNotification);
+    p.press (p.freeSpot);
+    EXPECT_EQ (live(), shape ([&] (Velmaren::CurveShapeData d)
+                              {
+                                  Velmaren::curveShapeLowPass4 (9000.0f, d);
+                                  Velmaren::curveShapeHighPass4 (4000.0f, d);
+                              }))
+        << "the ess band alone";
+    p.release (p.freeSpot);
+
+    const auto overHi = p.centreOf (view.hiHandle);
+    p.press (overHi);
+    EXPECT_EQ (live(), shape ([&] (Velmaren::CurveShapeData d) { Velmaren::curveShapeHighPass4 (9000.0f, d); })) << "above the hi band";
+    p.release (overHi);
+
+    view.setEnabled (false);
+    EXPECT_EQ (live(), juce::Array<float> ({ 0.0f, 0.0f, 0.0f })) << "a disabled panel shows no reduction";
+}
+
+TEST (DeesserPanel, SpectrumFollowsTheAnalyserControlsAndTheme)
+{
+    DeesserPanel p;
+    auto& view = p.view;
+
+    view.rtaInButton.setToggleState (true, juce::dontSendNotification);
+    view.onRtaInClicked();
+    view.rtaTypeBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (view.spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::spectrogram);
+    view.rtaTypeBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (view.spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::levelStrip);
+
+    p.setTheme ("Modern");
+    const juce::Colour green { 0xff78a518 };
+    auto levels = view.spectrum.getChannelColours();
+    EXPECT_EQ (levels.getColour (0), green.withRotatedHue (-0.3f).withAlpha (0.0f));
+    EXPECT_EQ (levels.getColourAtPosition (0.7), green.withRotatedHue (-0.1f));
+    EXPECT_EQ (levels.getColour (levels.getNumColours() - 1), juce::Colours::white);
+
+    view.setEnabled (false);
+    levels = view.spectrum.getChannelColours();
+    EXPECT_EQ (levels.getColour (levels.getNumColours() - 1), juce::Colours::white.withMultipliedAlpha (0.5f));
+}
+
+TEST (DeesserPanel, DraggingTheDisplayMovesBothBandsAndDoubleClickResetsThem)
+{
+    DeesserPanel p;
+    auto& view = p.view;
+    const auto ess = view.essHandle.getFrequency(), hi = view.hiHandle.getFrequency();
+
+    // Both handles move by the same drag: the same ratio along the logarithmic ruler.
+    const auto to = p.freeSpot.translated (13.0f, 0.0f);
+    p.press (p.freeSpot);
+    p.mouse (p.freeSpot.translated (6.0f, 0.0f), leftButton);
+    p.mouse (to, leftButton);
+    p.release (to);
+    p.settle();
+    EXPECT_GT (view.essHandle.getFrequency(), ess);
+    EXPECT_NEAR (proportionOf (view.essHandle.getFrequency()) - proportionOf (ess), proportionOf (view.hiHandle.getFrequency()) - proportionOf (hi), 1.0e-3);
+
+    // A double-click on the display sends the four band parameters home.
+    for (const auto* id : { IDs::essFrequency, IDs::essDepth, IDs::hiFrequency, IDs::hiDepth })
+        p.parameter (id).setValueNotifyingHost (0.2f);
+
+    p.press (p.freeSpot);
+    p.release (p.freeSpot);
+    p.press (p.freeSpot);
+    p.release (p.freeSpot);
+
+    for (const auto* id : { IDs::essFrequency, IDs::essDepth, IDs::hiFrequency, IDs::hiDepth })
+        EXPECT_EQ (p.parameter (id).getValue(), p.parameter (id).getDefaultValue()) << id;
+}
