@@ -30,30 +30,6 @@ namespace
         return -1;
     }
 
-    // Idles until two screenshots in a row are the same: input before that may be delayed.
-    void waitUntilSettled (EditorWindow& window)
-    {
-        auto shot = window.screenshot();
-        window.idleUntil ([&]
-                          {
-                              const auto now = window.screenshot();
-                              const auto still = changedArea (shot, now).isEmpty();
-                              shot = now;
-                              return still;
-                          });
-    }
-
-    std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int parameterIndex)
-    {
-        std::vector<AutomationEvent> found;
-
-        for (const auto& event : instance.host().automation().events())
-            if (event.parameterIndex == parameterIndex)
-                found.push_back (event);
-
-        return found;
-    }
-
     class LiveWindowInHost : public testing::Test
     {
     protected:

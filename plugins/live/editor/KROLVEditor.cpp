@@ -1,6 +1,7 @@
 #include "KROLVEditor.h"
 
 #include "KROLVProcessor.h"
+#include "UserPresetEditor.h"
 
 #include <VelmarenResources.h>
 #include <framework/lookandfeel/Fonts.h>
@@ -118,7 +119,9 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
       chorusView (processorToShow),
       delayView (processorToShow),
       reverbView (processorToShow),
-      masterView (processorToShow)
+      masterView (processorToShow),
+      routeView (processorToShow.parameters, *this, *this),
+      presetView (processorToShow)
 {
     using IDs = KROLVProcessor::ParameterIDs;
 
@@ -148,8 +151,19 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
     attachSlider (IDs::outputTrim, masterView.outputTrimKnob);
     addAndMakeVisible (masterView);
 
-    hoveredPanel = nullptr;
+    for (int number = 1; number <= RouteView::numTiles; ++number)
+        attachButton (IDs::routingListen (number), routeView.listenButtons[(size_t) number - 1]);
+
+    addAndMakeVisible (routeView);
+
+    for (int slot = 0; slot < PresetView::numUserSlots; ++slot)
+        presetView.storeButtons[(size_t) slot].onClick = [this, slot] { openUserPresetEditor (slot); };
+
+    addAndMakeVisible (presetView);
+
     buttonClicked (nullptr);
+
+    // The icons' colours before the first look-and-feel change reaches the window.
     lookAndFeelChanged();
 
     renderViews.add (&deesserView.renderView);
@@ -160,6 +174,7 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
 
 KROLVEditor::~KROLVEditor()
 {
+    userPresetEditor.reset();
     stopTimer();
 }
 
@@ -177,7 +192,7 @@ void KROLVEditor::setUpBlockButtons (int block)
     reset.onClick = [this, block] { resetBlock (block); };
 
     auto& solo = soloButtons[(size_t) block];
-    solo.setIcon (VelmarenResources::solo_svg, VelmarenResources::solo_svgSize);
+    solo.setIcon (VelmarenResources::listen_svg, VelmarenResources::listen_svgSize);
     solo.setName (name + " Solo");
 
     auto& in = inButtons[(size_t) block];
@@ -358,9 +373,50 @@ RoutingTable::Positions KROLVEditor::getRoutingPositions() const
 }
 
 //==============================================================================
-void KROLVEditor::buttonClicked (juce::Button*)
+void KROLVEditor::buttonClicked (juce::Button* button)
 {
-    updateAudibility();
+    if (button == &routeView.clearButton)
+    {
+        // The switches it turns off come back here through their attachments.
+        clearSolosAndListens();
+    }
+    else if (userPresetEditor != nullptr && userPresetEditor->isAccept (button))
+    {
+        presetView.storeUserPreset (userPresetEditor->getSlot(), userPresetEditor->getName());
+        closeUserPresetEditor();
+    }
+    else if (userPresetEditor != nullptr && userPresetEditor->isCancel (button))
+    {
+        closeUserPresetEditor();
+    }
+    else
+    {
+        updateAudibility();
+    }
+}
+
+void KROLVEditor::clearSolosAndListens()
+{
+    for (int block = 0; block < numBlocks; ++block)
+        resetParameter (KROLVProcessor::ParameterIDs::blockSolo (block));
+
+    for (int number = 1; number <= RouteView::numTiles; ++number)
+        resetParameter (KROLVProcessor::ParameterIDs::routingListen (number));
+}
+
+void KROLVEditor::openUserPresetEditor (int slot)
+{
+    userPresetEditor = std::make_unique<UserPresetEditor> (slot, presetView.getUserPresetName (slot), this);
+    addAndMakeVisible (*userPresetEditor);
+    userPresetEditor->toFront (true);
+    resized();
+}
+
+void KROLVEditor::closeUserPresetEditor()
+{
+    removeChildComponent (userPresetEditor.get());
+    userPresetEditor.reset();
+    resized();
 }
 
 void KROLVEditor::updateAudibility()
@@ -373,6 +429,9 @@ void KROLVEditor::updateAudibility()
         switches.solo[block] = soloButtons[block].getToggleState();
     }
 
+    for (size_t index = 0; index < (size_t) RouteView::numTiles; ++index)
+        switches.listen[index] = routeView.listenButtons[index].getToggleState();
+
     switches.positions = getRoutingPositions();
     switches.delayPre = delayPreButton.getToggleState();
     switches.reverbPre = reverbPreButton.getToggleState();
@@ -384,17 +443,32 @@ void KROLVEditor::updateAudibility()
         const auto b = (size_t) block;
 
         blockViews[b]->setEnabled (audibility.isAudible (block));
-
         inButtons[b].setEnabled (audibility.isReachable (block));
         soloButtons[b].setEnabled (audibility.isReachable (block));
+
+        if (block < Audibility::numMovable)
+            routeView.items[b].setEnabled (audibility.isAudible (block));
     }
 
+    routeView.setSoloActive (audibility.isSoloOrListenActive());
     repaint();
 }
 
 //==============================================================================
-void KROLVEditor::mouseEnter (const juce::MouseEvent&)
+void KROLVEditor::mouseEnter (const juce::MouseEvent& e)
 {
+    // Tiles stand for their blocks wherever they sit in the chain.
+    for (size_t tile = 0; tile < (size_t) RouteView::numTiles; ++tile)
+    {
+        if (e.eventComponent == &routeView.items[tile])
+        {
+            hoveredPanel = &panels[tile];
+            hoveredPanel->highlighted = true;
+            hoveredPanel->repaint();
+            return;
+        }
+    }
+
     hoveredPanel = nullptr;
 }
 
@@ -473,9 +547,9 @@ void KROLVEditor::resized()
     };
     using Area = juce::Rectangle<int>;
 
-    take (area, &Area::removeFromLeft, presetColumnWidth);
+    presetView.setBounds (take (area, &Area::removeFromLeft, presetColumnWidth));
     take (area, &Area::removeFromLeft, margin);
-    take (area, &Area::removeFromBottom, routingStripHeight);
+    routeView.setBounds (take (area, &Area::removeFromBottom, routingStripHeight));
     take (area, &Area::removeFromBottom, margin);
 
     auto column = take (area, &Area::removeFromLeft, firstColumnWidth);
@@ -503,6 +577,9 @@ void KROLVEditor::resized()
 
     for (int block = 0; block < numBlocks; ++block)
         layOutPanel (panels[(size_t) block], block);
+
+    if (userPresetEditor != nullptr)
+        userPresetEditor->setBounds (getLocalBounds());
 }
 
 void KROLVEditor::layOutPanel (Container& panel, int block)

@@ -8,6 +8,8 @@
 #include "FiltersView.h"
 #include "GateView.h"
 #include "MasterView.h"
+#include "PresetView.h"
+#include "RouteView.h"
 #include "RoutingTable.h"
 #include "SendViews.h"
 
@@ -15,12 +17,14 @@
 #include <framework/widgets/Button.h>
 
 #include <array>
+#include <memory>
 
 class KROLVProcessor;
 
 /** The channel strip's own editor, shown under the framework's header: the preset column,
     eight titled block panels, the master panel and the routing strip. Blocks that cannot
-    be heard are dimmed together with their routing tiles. */
+    be heard are dimmed together with their routing tiles; hovering a tile lights up its
+    block's panel. */
 class KROLVEditor : public Velmaren::AudioProcessorEditor,
                     public juce::Button::Listener,
                     private juce::Timer
@@ -73,6 +77,8 @@ public:
 
     using SwitchButton = GestureButton<Velmaren::IconButton>;
 
+    class UserPresetEditor;
+
     explicit KROLVEditor (KROLVProcessor& processor);
     ~KROLVEditor() override;
 
@@ -96,10 +102,14 @@ public:
     /** Chain slot of each movable block; six zeros for a routing outside the table. */
     RoutingTable::Positions getRoutingPositions() const;
 
+    /** A Store button's action: asks for the slot's name over the whole editor. */
+    void openUserPresetEditor (int slot);
+
     Container& getPanel (int block)                 { return panels[(size_t) block]; }
     SwitchButton& getInButton (int block)           { return inButtons[(size_t) block]; }
     SwitchButton& getSoloButton (int block)         { return soloButtons[(size_t) block]; }
     Velmaren::IconButton& getResetButton (int block) { return resetButtons[(size_t) block]; }
+    Velmaren::Button& getPreButton (int block)      { return block == Audibility::delayBlock ? delayPreButton : reverbPreButton; }
     Container* getHoveredPanel() const noexcept     { return hoveredPanel; }
 
 private:
@@ -110,9 +120,12 @@ private:
     void bindDeesserAnalyser();
     void updateAudibility();
     void layOutPanel (Container& panel, int block);
+    void closeUserPresetEditor();
+    void clearSolosAndListens();
 
     KROLVProcessor& stripProcessor;
     Container* hoveredPanel = nullptr;
+    std::unique_ptr<UserPresetEditor> userPresetEditor;
 
     std::array<Container, numBlocks> panels;
 
@@ -126,6 +139,8 @@ public:
     DelayView delayView;
     ReverbView reverbView;
     MasterView masterView;
+    RouteView routeView;
+    PresetView presetView;
 
 private:
     const std::array<juce::Component*, numBlocks> blockViews { &gateView, &deesserView, &compressorView, &equalizerView,

@@ -1,6 +1,6 @@
 // The channel strip's editor window built from a processor, without a host: where the
-// panels and title-bar buttons sit, how In and Solo dim the blocks, what Reset sends, and
-// pictures of the window in both themes.
+// panels and title-bar buttons sit, how In, Solo and listen dim the blocks and tiles, what
+// Reset and "Solo/Listen Clear" send, the tile hover link, and pictures in both themes.
 
 #include "KROLVEditor.h"
 #include "KROLVProcessor.h"
@@ -61,6 +61,29 @@ namespace
             return processor.parameters.getRawParameterValue (id)->load();
         }
 
+        std::string enabledTiles()
+        {
+            std::string text;
+
+            for (const auto& tile : editor.routeView.items)
+                text += tile.isEnabled() ? '1' : '0';
+
+            return text;
+        }
+
+        // The pointer entering or leaving a component that has the editor as mouse listener.
+        void hover (juce::Component& component, bool entering)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                          &component, &component, now, {}, now, 0, false);
+
+            if (entering)
+                editor.mouseEnter (event);
+            else
+                editor.mouseExit (event);
+        }
+
         KROLVProcessor processor;
         KROLVEditor editor { processor };
     };
@@ -85,15 +108,14 @@ TEST_F (LiveWindow, PanelsAndTitleBarButtonsTakeTheirPlaces)
         EXPECT_EQ (editor.getSoloButton (block).getBounds(), Rect (bounds.getWidth() - 54, 6, 18, 18));
     }
 
-    const juce::Component* pre = nullptr;
-
-    for (const auto* child : editor.getPanel (KROLVProcessor::delay).getChildren())
-        if (child->getComponentID() == IDs::delayPre)
-            pre = child;
-
-    ASSERT_NE (pre, nullptr);
-    EXPECT_EQ (pre->getBounds(), Rect (36, 4, 48, 22));
-    EXPECT_EQ (pre->getName(), "Delay Pre/Post-Processing");
+    const auto& pre = editor.getPreButton (KROLVProcessor::delay);
+    EXPECT_EQ (pre.getParentComponent(), &editor.getPanel (KROLVProcessor::delay));
+    EXPECT_EQ (pre.getBounds(), Rect (36, 4, 48, 22));
+    EXPECT_EQ (pre.getName(), "Delay Pre/Post-Processing");
+    EXPECT_EQ (editor.presetView.getBounds(), Rect (8, 0, 160, 772));
+    EXPECT_EQ (editor.routeView.getBounds(), Rect (176, 672, 796, 100));
+    EXPECT_EQ (editor.masterView.getBounds(), Rect (732, 0, 240, 250));
+    EXPECT_EQ (editor.gateView.getBounds(), Rect (0, 30, 320, 192));
     EXPECT_EQ (editor.getInButton (KROLVProcessor::gate).getName(), "Expander/Gate In");
     EXPECT_EQ (editor.getResetButton (KROLVProcessor::reverb).getTooltip(), "Reset Reverb");
 }
@@ -168,6 +190,52 @@ TEST_F (LiveWindow, ASoloLocksTheOtherBlocksUntilItIsCleared)
     setParameter (IDs::blockSolo (KROLVProcessor::compressor), 0.0f);
     EXPECT_TRUE (dispatchUntil ([&] { return reachable() == "11111111"; }));
     EXPECT_EQ (audible(), "01111111");
+}
+
+TEST_F (LiveWindow, AListenPointDimsTheTilesFromItsSlotOnAndClearEndsIt)
+{
+    // The default chain runs filters, gate, de-esser, compressor, equaliser, chorus; the
+    // gate is switched out.
+    EXPECT_EQ (enabledTiles(), "011111");
+
+    // Listen button 3 keeps slots 0 and 1: the filters, and the gate, which is out.
+    editor.routeView.listenButtons[2].setToggleState (true, juce::sendNotification);
+    EXPECT_EQ (enabledTiles(), "000010");
+    EXPECT_FALSE (editor.delayView.isEnabled()) << "a send after the chain is cut with it";
+
+    editor.getPreButton (KROLVProcessor::delay).setToggleState (true, juce::sendNotification);
+    EXPECT_TRUE (editor.delayView.isEnabled());
+
+    setParameter (IDs::blockSolo (KROLVProcessor::gate), 1.0f);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.getSoloButton (KROLVProcessor::gate).getToggleState(); }));
+
+    editor.routeView.clearButton.triggerClick();
+    EXPECT_TRUE (dispatchUntil ([&] { return enabledTiles() == "011111"; }));
+    EXPECT_EQ (plainValue (IDs::blockSolo (KROLVProcessor::gate)), 0.0f);
+    EXPECT_EQ (plainValue (IDs::routingListen (3)), 0.0f);
+    EXPECT_EQ (plainValue (IDs::delayPre), 1.0f) << "PRE is not a solo";
+
+    // With nothing active, the clear button sends nothing.
+    NotificationCounter notifications (processor);
+    editor.routeView.clearButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (notifications.total(), 0);
+}
+
+TEST_F (LiveWindow, HoveringATileLightsUpItsBlocksPanelWhereverItSits)
+{
+    // The filters' tile runs first in the default chain; it still stands for the filters.
+    auto& filtersTile = editor.routeView.items[KROLVProcessor::filters];
+    hover (filtersTile, true);
+    EXPECT_EQ (editor.getHoveredPanel(), &editor.getPanel (KROLVProcessor::filters));
+    EXPECT_TRUE (editor.getPanel (KROLVProcessor::filters).highlighted);
+
+    hover (filtersTile, false);
+    EXPECT_EQ (editor.getHoveredPanel(), nullptr);
+    EXPECT_FALSE (editor.getPanel (KROLVProcessor::filters).highlighted);
+
+    hover (editor.routeView.clearButton, true);
+    EXPECT_EQ (editor.getHoveredPanel(), nullptr);
 }
 
 TEST_F (LiveWindow, ResetNotifiesOnlyTheSettingsAwayFromTheirDefaults)
