@@ -115,7 +115,7 @@ TEST_F (LiveRoutingAndPresets, AStoredUserPresetLoadsBack)
     EXPECT_NE (fileText (file).find ("name=\"User Preset 2\""), std::string::npos);
 
     instance.setParameter (ratio, 0.75f);
-    window.idle (std::chrono::milliseconds (100));
+    waitUntilSettled (window);
     window.click (slotButtonX, userRowY (1));
     EXPECT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (ratio) == stored; })) << stored;
 }
