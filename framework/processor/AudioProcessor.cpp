@@ -157,6 +157,13 @@ void AudioProcessor::replaceState (juce::ValueTree& tree)
     }
 }
 
+void AudioProcessor::applyParameterState (const juce::ValueTree& state)
+{
+    auto tree = state.createCopy();
+    SavedState::takeExactValues (tree, parameters);
+    bindings.replaceState (parameters, tree);
+}
+
 void AudioProcessor::handleAsyncUpdate()
 {
     // The tree's theme as it is now: a menu choice since the restore has the last word.

@@ -82,6 +82,11 @@ public:
         named by id, whose stored value wins over the value's initial content. */
     void bindStateValue (juce::Value& value, const juce::Identifier& id);
 
+    /** Message thread: parameter values chosen by the plug-in itself (a preset) replace
+        the tree's state, each exactly where its range allows. Settings bound with
+        bindStateValue stay bound and keep the values the given state holds for them. */
+    void applyParameterState (const juce::ValueTree& state);
+
     const std::unique_ptr<LookAndFeel> lookAndFeel;
     juce::AudioProcessorValueTreeState parameters;
 

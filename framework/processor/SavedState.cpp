@@ -235,6 +235,12 @@ namespace
     {
         const auto& range = parameter.getNormalisableRange();
         const auto stored = range.snapToLegalValue (value);
+
+        // A value it holds already stays as it is: the round trip through the range can
+        // move the normalised value by a step, which the host would hear as a change.
+        if (parameters.getRawParameterValue (parameter.paramID)->load() == stored)
+            return;
+
         const auto normalised = parameter.convertTo0to1 (stored);
 
         // Only a rounding step apart: ranges with a mapping of their own (such as a table)
@@ -248,21 +254,20 @@ namespace
         // The tree's restore then finds its value already in place and leaves it.
         parameters.getRawParameterValue (parameter.paramID)->store (stored);
     }
-
-    /** The whole text as a number, when it is one and finite as a float. */
-    std::optional<float> finiteNumber (const juce::String& text)
-    {
-        const auto digits = text.trim().toStdString();
-        double number = 0.0;
-        const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
-
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()
-            || ! std::isfinite ((float) number))
-            return std::nullopt;
-
-        return (float) number;
-    }
 } // namespace
+
+std::optional<float> finiteNumber (const juce::String& text)
+{
+    const auto digits = text.trim().toStdString();
+    double number = 0.0;
+    const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
+
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()
+        || ! std::isfinite ((float) number))
+        return std::nullopt;
+
+    return (float) number;
+}
 
 void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {

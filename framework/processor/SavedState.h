@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace Velmaren::SavedState
 {
 
@@ -38,6 +40,10 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
     normalised value, which can move a continuous parameter by a rounding step, and a
     state saved again would then differ from the one restored. */
 void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
+
+/** The whole text as a number (blanks around it allowed), when it is one and finite as a
+    float; nothing otherwise. Locale-independent. */
+std::optional<float> finiteNumber (const juce::String& text);
 
 /** Imports the values of an earlier release's state: each parameter named by an entry
     of the state's PARAMS child takes that entry's value, when the value reads as a finite

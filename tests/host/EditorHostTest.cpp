@@ -29,17 +29,6 @@ namespace
         int bypassX = liveWidth - 12 - 24 - 8 - 12;
     };
 
-    std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int parameterIndex)
-    {
-        std::vector<AutomationEvent> found;
-
-        for (const auto& event : instance.host().automation().events())
-            if (event.parameterIndex == parameterIndex)
-                found.push_back (event);
-
-        return found;
-    }
-
     bool rowIsBlack (const Image& image, int y, int fromX, int toX)
     {
         for (int x = fromX; x < toX; ++x)

@@ -1,9 +1,11 @@
 #pragma once
 
-// What the editor tests share: reading and rewriting the saved state's root properties,
+// What the editor tests share: a home folder of their own for each test process, the host's
+// record of one parameter's edits, reading and rewriting the saved state's root properties,
 // and comparing screenshots.
 
 #include "PluginList.h"
+#include "TemporaryHome.h"
 
 #include <kro/vsthost/DesktopAtoms.h>
 #include <kro/vsthost/EditorWindow.h>
@@ -28,6 +30,18 @@ inline const DesktopAtoms desktopAtoms;
 inline std::shared_ptr<const PluginLibrary> load (const PluginFacts& plugin)
 {
     return std::make_shared<const PluginLibrary> (plugin.path);
+}
+
+/** What the host heard of one parameter: begins, ends and changes, in order. */
+inline std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int parameterIndex)
+{
+    std::vector<AutomationEvent> found;
+
+    for (const auto& event : instance.host().automation().events())
+        if (event.parameterIndex == parameterIndex)
+            found.push_back (event);
+
+    return found;
 }
 
 // The state is JUCE's binary XML: a magic word, the text's length (with its terminating

@@ -1,10 +1,14 @@
 #include "KROLVEditor.h"
 
 #include "KROLVProcessor.h"
+#include "UserPresetEditor.h"
+
+#include <framework/parameters/ButtonAttachment.h>
 
 namespace
 {
 
+constexpr int margin = 8;
 constexpr int meterRefreshHz = 40;
 constexpr int titleBarHeight = 30;
 
@@ -21,7 +25,9 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
       delayView (processorToShow),
       reverbView (processorToShow),
       masterView (processorToShow),
-      stripProcessor (processorToShow)
+      stripProcessor (processorToShow),
+      routeView (processorToShow.parameters, *this, *this),
+      presetView (processorToShow)
 {
     for (auto* view : std::initializer_list<juce::Component*> { &gateView, &deesserView, &compressorView, &equalizerView, &filtersView,
                                                                 &chorusView, &delayView, &reverbView, &masterView })
@@ -32,8 +38,24 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
     // Until the mode switch is bound, the gate shows the mode its switch is in.
     gateView.onExpandClicked();
 
+    for (int j = 0; j < RouteView::numTiles; ++j)
+        attachments.add (new Velmaren::ButtonAttachment (*this, KROLVProcessor::ParameterIDs::routingListen (j + 1),
+                                                         routeView.listenButtons[(size_t) j]));
+
+    addAndMakeVisible (routeView);
+
+    for (int slot = 0; slot < PresetView::numUserSlots; ++slot)
+        presetView.storeButtons[(size_t) slot].onClick = [this, slot] { openUserPresetEditor (slot); };
+
+    addAndMakeVisible (presetView);
+
     startTimerHz (meterRefreshHz);
     setSize (width, height);
+}
+
+KROLVEditor::~KROLVEditor()
+{
+    userPresetEditor.reset();
 }
 
 void KROLVEditor::paint (juce::Graphics& g)
@@ -55,6 +77,14 @@ void KROLVEditor::resized()
     place (delayView, { 732, 396, 240, 130 });
     place (reverbView, { 732, 534, 240, 130 });
     masterView.setBounds (732, 0, 240, 250);
+
+    auto area = getLocalBounds().withTrimmedLeft (margin).withTrimmedRight (margin).withTrimmedBottom (margin);
+    presetView.setBounds (area.removeFromLeft (presetView.getWidth()));
+    area.removeFromLeft (margin);
+    routeView.setBounds (area.removeFromBottom (routeView.getHeight()));
+
+    if (userPresetEditor != nullptr)
+        userPresetEditor->setBounds (getLocalBounds());
 }
 
 void KROLVEditor::timerCallback()
@@ -66,4 +96,35 @@ void KROLVEditor::timerCallback()
     deesserView.refreshMeters();
     compressorView.refreshMeters();
     masterView.refreshMeters();
+}
+
+void KROLVEditor::buttonClicked (juce::Button* button)
+{
+    if (userPresetEditor != nullptr && userPresetEditor->isAccept (button))
+    {
+        presetView.storeUserPreset (userPresetEditor->getSlot(), userPresetEditor->getName());
+        closeUserPresetEditor();
+    }
+    else if (userPresetEditor != nullptr && userPresetEditor->isCancel (button))
+    {
+        closeUserPresetEditor();
+    }
+
+    // Everything else (the routing view's commits, listen and clear clicks) feeds the
+    // window's audibility rules, which come with the block panels.
+}
+
+void KROLVEditor::openUserPresetEditor (int slot)
+{
+    userPresetEditor = std::make_unique<UserPresetEditor> (slot, presetView.getUserPresetName (slot), this);
+    addAndMakeVisible (*userPresetEditor);
+    userPresetEditor->toFront (true);
+    resized();
+}
+
+void KROLVEditor::closeUserPresetEditor()
+{
+    removeChildComponent (userPresetEditor.get());
+    userPresetEditor.reset();
+    resized();
 }
