@@ -482,6 +482,13 @@ void TopLevelEditor::newOpenGLContextCreated()
 
     for (auto* view : content->renderViews)
         view->newOpenGLContextCreated();
+
+    // JUCE's render thread keeps a context it has just created current when that frame is
+    // cut short (closing any editor of the library cuts the next one short), and closing
+    // this editor soon after makes it current on the message thread too: the driver does
+    // not survive a context current on two threads. The frame makes it current again
+    // before it draws.
+    juce::OpenGLContext::deactivateCurrentContext();
 }
 
 void TopLevelEditor::renderOpenGL()

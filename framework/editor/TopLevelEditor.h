@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioProcessorEditor.h"
+#include "QueuedInputPump.h"
 #include "../gl/FrameLoop.h"
 #include "../gl/SpinLock.h"
 #include "../widgets/Button.h"
@@ -108,6 +109,7 @@ private:
     IconButton bypassButton, settingsButton;
     bool settingsMenuOpen = false;
     FramePacer framePacer;
+    QueuedInputPump queuedInputPump;
     const bool wideLogo;
 
     juce::Rectangle<int> logoBox;

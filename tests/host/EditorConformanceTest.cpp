@@ -168,12 +168,9 @@ TEST_P (EditorConformance, OpensWhileAudioRunsOnAnotherThread)
     instance.suspend();
 }
 
-// Off until the crash it finds is mended: with editors of several instances of one library
-// open, opening or closing one now and then (about one run in fifteen here) crashes inside
-// glXMakeCurrent on JUCE 7.0.5's render thread, which draws every window of the library in
-// turn. It happens without the framework's renderer too. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_P (EditorConformance, DISABLED_EditorsOfSeveralInstancesAtOnce)
+// One render thread draws every window of the library in turn, so each editor opens and
+// closes while the others go on drawing.
+TEST_P (EditorConformance, EditorsOfSeveralInstancesAtOnce)
 {
     PluginInstance first (load (plugin)), second (load (plugin)), third (load (plugin));
 

@@ -101,21 +101,21 @@ TEST_F (LiveRoutingAndPresets, AStoredUserPresetLoadsBack)
     const auto file = std::filesystem::path (std::getenv ("HOME")) / ".config/Velmaren/KRO-LV/User Presets/user_preset_2";
 
     EditorWindow window (instance);
-    waitUntilSettled (window);
+    window.idle (std::chrono::milliseconds (200));
 
     instance.setParameter (ratio, 0.25f);
     const auto stored = instance.parameterDisplay (ratio);
 
-    // Store 2 opens the prompt, whose veil dims the window; Accept keeps the slot's name.
-    const auto undimmed = window.screenshot().pixel (700, 200);
+    // Store 2 opens the prompt; once its Accept button shows, Accept keeps the slot's name.
+    const auto beforePrompt = window.screenshot().pixel (acceptX, acceptY);
     window.click (storeButtonX, userRowY (1));
-    ASSERT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (700, 200) != undimmed; }));
+    ASSERT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (acceptX, acceptY) != beforePrompt; }));
     window.click (acceptX, acceptY);
     ASSERT_TRUE (window.idleUntil ([&] { return std::filesystem::exists (file); }));
     EXPECT_NE (fileText (file).find ("name=\"User Preset 2\""), std::string::npos);
 
     instance.setParameter (ratio, 0.75f);
-    waitUntilSettled (window);
+    window.idle (std::chrono::milliseconds (100));
     window.click (slotButtonX, userRowY (1));
     EXPECT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (ratio) == stored; })) << stored;
 }

@@ -77,12 +77,12 @@ public:
         ++frames;
     }
 
-    /** Times the display over the given number of frames, after a few to settle; returns
+    /** Times the display over the given number of frames, after up to five to settle; returns
         the median in microseconds. */
     double measure (juce::OpenGLRenderer* display, int count)
     {
         active = display;
-        waitFrames (5);
+        waitFrames (juce::jmin (5, count));
 
         {
             const std::lock_guard<std::mutex> lock (mutex);

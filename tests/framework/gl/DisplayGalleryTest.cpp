@@ -30,6 +30,11 @@ TEST (DisplayGallery, DeesserLikeDisplayInBothThemes)
     juce::Random random (7);
     measure (analyser, 48000, [&] (int i) { return 0.3f * (random.nextFloat() - 0.5f) + 0.2f * std::sin ((float) i * 0.6f); });
 
+    // The spectrum's own level scale, as an analyser range ruler gives it.
+    Velmaren::Ruler analyserRange;
+    analyserRange.setOrientation (Velmaren::Ruler::vertical, true);
+    analyserRange.setRange ({ -60.0f, 0.0f });
+
     Velmaren::Grid grid;
     Velmaren::DFTMeterDisplay spectrum;
     Velmaren::TOVICurve curve;
@@ -45,7 +50,7 @@ TEST (DisplayGallery, DeesserLikeDisplayInBothThemes)
     makeFrequencyScale (window.frequencyRuler(), 1000.0f, 20000.0f, { 1125.0f, 4000.0f, 12000.0f });
     makeLevelScale (window.levelRuler(), -14.0f, 1.0f, { 0.0f, -2.0f, -4.0f, -6.0f, -8.0f, -10.0f, -12.0f });
     grid.setRulers (&window.frequencyRuler(), &window.levelRuler());
-    spectrum.setRulers (&window.frequencyRuler(), &window.levelRuler());
+    spectrum.setRulers (&window.frequencyRuler(), &analyserRange);
     curve.setRulers (&window.frequencyRuler(), &window.levelRuler());
 
     const auto gallery = juce::File (KRO_GALLERY_DIR);
