@@ -21,9 +21,11 @@ public:
     /** Sleeps as long as needed, then notes the frame's start. */
     void waitForNextFrame();
 
-private:
+    /** The frame loop's clock in milliseconds: monotonic, so that setting the wall clock
+        back neither stalls frames nor makes time run backwards for what they animate. */
     static std::int64_t nowMs() noexcept;
 
+private:
     std::int64_t lastFrameTime = 0;
 };
 

@@ -10,10 +10,6 @@ using namespace juce::gl;
 
 namespace
 {
-    // Two triangles' worth of fan over the whole viewport.
-    constexpr GLfloat quadVertices[] = { 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f, 1.0f, -1.0f };
-    constexpr GLsizei quadVertexCount = 5;
-
     constexpr const char* flatColourVertexShader = R"(#version 330 core
 layout (location = 0) in vec3 position;
 void main()
@@ -119,31 +115,16 @@ void RenderView::colourChanged()
     background.store (findColour (backgroundColourId, true).getARGB(), std::memory_order_relaxed);
 }
 
-void RenderView::createQuad()
-{
-    glGenVertexArrays (1, &quadVertexArray);
-    glBindVertexArray (quadVertexArray);
-    glGenBuffers (1, &quadVertexBuffer);
-    glBindBuffer (GL_ARRAY_BUFFER, quadVertexBuffer);
-    glBufferData (GL_ARRAY_BUFFER, sizeof (quadVertices), quadVertices, GL_STATIC_DRAW);
-    glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof (GLfloat), nullptr);
-    glEnableVertexAttribArray (0);
-}
-
 void RenderView::newOpenGLContextCreated()
 {
     for (auto* renderer : renderers)
         renderer->newOpenGLContextCreated();
 
     applyPendingRenderers();
-    createQuad();
+    quad.create();
 
-    flatColour = std::make_unique<juce::OpenGLShaderProgram> (*juce::OpenGLContext::getCurrentContext());
-
-    if (! (flatColour->addVertexShader (flatColourVertexShader)
-           && flatColour->addFragmentShader (flatColourFragmentShader)
-           && flatColour->link()))
-        flatColour.reset();  // the children still draw, over no background
+    // Without it the children still draw, over no background.
+    flatColour = linkProgram (flatColourVertexShader, nullptr, flatColourFragmentShader);
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
@@ -159,9 +140,8 @@ void RenderView::renderOpenGL()
 
         flatColour->use();
         flatColour->setUniform ("colour", colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
-        glBindVertexArray (quadVertexArray);
-        glBindBuffer (GL_ARRAY_BUFFER, quadVertexBuffer);
-        glDrawArrays (GL_TRIANGLE_FAN, 0, quadVertexCount);
+        quad.bind();
+        quad.draw();
         glBindBuffer (GL_ARRAY_BUFFER, 0);
         glBindVertexArray (0);
     }
@@ -175,11 +155,8 @@ void RenderView::openGLContextClosing()
     for (auto* renderer : renderers)
         renderer->openGLContextClosing();
 
-    glDeleteBuffers (1, &quadVertexBuffer);
-    glDeleteVertexArrays (1, &quadVertexArray);
+    quad.release();
     flatColour.reset();
-    quadVertexBuffer = 0;
-    quadVertexArray = 0;
 }
 
 } // namespace Velmaren

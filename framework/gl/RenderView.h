@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplaySupport.h"
 #include "SpinLock.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -48,7 +49,6 @@ private:
     };
 
     void applyPendingRenderers();
-    void createQuad();
 
     ByteSpinLock pendingLock;
     std::vector<PendingRenderer> pending;
@@ -56,7 +56,7 @@ private:
 
     std::atomic<juce::uint32> background { 0 };
 
-    GLuint quadVertexArray = 0, quadVertexBuffer = 0;
+    FullViewQuad quad;
     std::unique_ptr<juce::OpenGLShaderProgram> flatColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenderView)

@@ -71,6 +71,9 @@ public:
     void setDisabled (bool shouldBeDisabled);
     bool isDisabled() const;
 
+    /** Prepared, and not reset since. */
+    bool isReady() const { return ready; }
+
     /** 0 or 1: the sum of all input channels; n ≥ 2: input channel n − 2 alone, a
         channel the block does not have counting as silence. */
     void setChannelMode (int mode);

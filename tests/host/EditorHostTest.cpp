@@ -1,8 +1,11 @@
 // The framework's editor shell through our test host: window size and scale, the header,
 // the momentary-bypass button, a slider drag's host gesture and the settings menu. The
-// menu's size steps are covered beside the editor itself, on the desktop.
+// menu's size steps are covered beside the editor itself, on the desktop. KRO Live's panel
+// meters follow the audio played through the host.
 
 #include "EditorTestSupport.h"
+
+#include <kro/vsthost/AudioBlock.h>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,53 @@ TEST_F (LiveEditor, ThemeChosenInTheSettingsMenuIsSavedAndRepaints)
                                        [&] { return rootProperty (instance, "plugin_theme") == "Vintage"; }));
     EXPECT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (600, 400) != before.pixel (600, 400); }))
         << "the content was not repainted in the new theme";
+}
+
+TEST_F (LiveEditor, PanelMetersMoveWhileAudioPlaysAndRestInSilence)
+{
+    // Window areas at scale 1: the compressor's input meter and the master's needle meter.
+    const Area compressorInput { 186, 556, 486, 570 }, needle { 742, 72, 962, 188 };
+    const auto differs = [] (const Image& a, const Image& b, const Area& area)
+    {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (a.pixel (x, y) != b.pixel (x, y))
+                    return true;
+
+        return false;
+    };
+
+    EditorWindow window (instance);
+    Image silent;
+    ASSERT_TRUE (window.idleUntil ([&] { silent = window.screenshot(); return silent.pixel (600, 400) != black; }));
+    window.idle (std::chrono::milliseconds (200));
+    silent = window.screenshot();
+
+    instance.resume();
+    AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);
+
+    for (int i = 0; i < in.numFrames(); ++i)
+        for (int c = 0; c < in.numChannels(); ++c)
+            in.channel (c)[i] = 0.25f * (float) ((i * 7 + c) % 13 - 6) / 6.0f;
+
+    // The editor's timer reads the levels as the audio runs.
+    Image playing;
+    EXPECT_TRUE (window.idleUntil ([&]
+                                   {
+                                       for (int block = 0; block < 8; ++block)
+                                           instance.process (in, out);
+
+                                       playing = window.screenshot();
+                                       return differs (silent, playing, compressorInput) && differs (silent, playing, needle);
+                                   }));
+    playing.savePng (testing::TempDir() + "kro_live_panels.png");
+
+    // Once no audio comes, the meters fall back to rest.
+    EXPECT_TRUE (window.idleUntil ([&]
+                                   {
+                                       const auto now = window.screenshot();
+                                       return ! differs (silent, now, compressorInput) && ! differs (silent, now, needle);
+                                   }));
 }
 
 TEST_F (FixtureEditor, SliderDragIsOneHostGesture)

@@ -7,15 +7,36 @@
 
 namespace
 {
-    constexpr int margin = 8;
-}
+
+constexpr int meterRefreshHz = 40;
+constexpr int titleBarHeight = 30;
+
+} // namespace
 
 KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
     : Velmaren::AudioProcessorEditor (processorToShow),
+      gateView (processorToShow),
+      deesserView (processorToShow),
+      compressorView (processorToShow),
+      equalizerView (processorToShow),
+      filtersView (processorToShow),
+      chorusView (processorToShow),
+      delayView (processorToShow),
+      reverbView (processorToShow),
+      masterView (processorToShow),
       stripProcessor (processorToShow),
       routeView (processorToShow.parameters, *this, *this),
       presetView (processorToShow)
 {
+    for (auto* view : std::initializer_list<juce::Component*> { &gateView, &deesserView, &compressorView, &equalizerView, &filtersView,
+                                                                &chorusView, &delayView, &reverbView, &masterView })
+        addAndMakeVisible (view);
+
+    renderViews.add (&deesserView.renderView);
+
+    // Until the mode switch is bound, the gate shows the mode its switch is in.
+    gateView.onExpandClicked();
+
     for (int j = 0; j < RouteView::numTiles; ++j)
         attachments.add (new Velmaren::ButtonAttachment (*this, KROLVProcessor::ParameterIDs::routingListen (j + 1),
                                                          routeView.listenButtons[(size_t) j]));
@@ -26,6 +47,8 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
         presetView.storeButtons[(size_t) slot].onClick = [this, slot] { openUserPresetEditor (slot); };
 
     addAndMakeVisible (presetView);
+
+    startTimerHz (meterRefreshHz);
     setSize (width, height);
 }
 
@@ -41,10 +64,20 @@ void KROLVEditor::paint (juce::Graphics& g)
 
 void KROLVEditor::resized()
 {
-    auto area = getLocalBounds().withTrimmedLeft (margin).withTrimmedRight (margin).withTrimmedBottom (margin);
-    presetView.setBounds (area.removeFromLeft (presetView.getWidth()));
-    area.removeFromLeft (margin);
-    routeView.setBounds (area.removeFromBottom (routeView.getHeight()));
+    // Each block's panel: its view under the panel's title bar.
+    const auto place = [] (juce::Component& view, juce::Rectangle<int> panel) { view.setBounds (panel.withTrimmedTop (titleBarHeight)); };
+
+    place (gateView, { 176, 0, 320, 222 });
+    place (deesserView, { 176, 230, 320, 242 });
+    place (compressorView, { 176, 480, 320, 184 });
+    place (equalizerView, { 504, 0, 220, 500 });
+    place (filtersView, { 504, 508, 220, 156 });
+    place (chorusView, { 732, 258, 240, 130 });
+    place (delayView, { 732, 396, 240, 130 });
+    place (reverbView, { 732, 534, 240, 130 });
+    masterView.setBounds (732, 0, 240, 250);
+    presetView.setBounds (8, 0, 160, 772);
+    routeView.setBounds (176, 672, 796, 100);
 
     if (userPresetEditor != nullptr)
         userPresetEditor->setBounds (getLocalBounds());
@@ -63,7 +96,7 @@ void KROLVEditor::buttonClicked (juce::Button* button)
     }
 
     // Everything else (the routing view's commits, listen and clear clicks) feeds the
-    // window's audibility rules, which come with the block panels.
+    // window's audibility rules, which come with the window itself.
 }
 
 void KROLVEditor::openUserPresetEditor (int slot)
@@ -79,4 +112,15 @@ void KROLVEditor::closeUserPresetEditor()
     removeChildComponent (userPresetEditor.get());
     userPresetEditor.reset();
     resized();
+}
+
+void KROLVEditor::timerCallback()
+{
+    if (! isShowing())
+        return;
+
+    gateView.refreshMeters();
+    deesserView.refreshMeters();
+    compressorView.refreshMeters();
+    masterView.refreshMeters();
 }

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "ChorusView.h"
+#include "CompressorView.h"
+#include "DeesserView.h"
+#include "EqualizerView.h"
+#include "FiltersView.h"
+#include "GateView.h"
+#include "MasterView.h"
 #include "PresetView.h"
 #include "RouteView.h"
+#include "SendViews.h"
 
 #include <framework/editor/AudioProcessorEditor.h>
 
@@ -9,11 +17,13 @@
 
 class KROLVProcessor;
 
-/** The channel strip's own editor, shown under the framework's header. For now it holds
-    the window's place at its final size with the preset column and the routing strip;
-    the block panels come with the editor itself. */
+/** The channel strip's own editor, shown under the framework's header. Until the window
+    itself is built it shows the block panels, the preset column and the routing strip
+    where the window puts them, with the meters running and the name prompt of a user
+    preset store. */
 class KROLVEditor : public Velmaren::AudioProcessorEditor,
-                    public juce::Button::Listener
+                    public juce::Button::Listener,
+                    private juce::Timer
 {
 public:
     static constexpr int width = 980;
@@ -32,7 +42,18 @@ public:
     /** A Store button's action: asks for the slot's name over the whole editor. */
     void openUserPresetEditor (int slot);
 
+    GateView gateView;
+    DeesserView deesserView;
+    CompressorView compressorView;
+    EqualizerView equalizerView;
+    FiltersView filtersView;
+    ChorusView chorusView;
+    DelayView delayView;
+    ReverbView reverbView;
+    MasterView masterView;
+
 private:
+    void timerCallback() override;
     void closeUserPresetEditor();
 
     KROLVProcessor& stripProcessor;

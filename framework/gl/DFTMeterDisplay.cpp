@@ -1,0 +1,462 @@
+#include "DFTMeterDisplay.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace Velmaren
+{
+
+using namespace juce::gl;
+
+namespace
+{
+    constexpr float lowestLevel = std::numeric_limits<float>::lowest();
+    constexpr double rangeTolerance = 2.220446e-16;
+
+    constexpr const char* quadVertexStage = R"(#version 330 core
+layout (location = 0) in vec2 vertexPosition;
+void main()
+{
+    gl_Position = vec4 (vertexPosition, 0.0, 1.0);
+})";
+
+    // What the four modes share: the history rows in a buffer texture, one level per bin,
+    // read between bins; x is the bin fraction (0 at the analyser's lowest bin, 1 at its
+    // highest), y the level axis's proportion.
+    constexpr const char* fragmentPrelude = R"(#version 330 core
+uniform ivec4 viewport;
+uniform samplerBuffer inputBuffer;
+uniform int bufferSamples;
+uniform mat4 transform;
+uniform int currentHistory;
+uniform int maxHistory;
+uniform float trim;
+uniform vec2 gainRange;
+uniform vec4 channelColours[16];
+uniform int coloursUsed;
+out vec4 fragment;
+
+vec2 viewProportion()
+{
+    return (gl_FragCoord.xy - vec2 (viewport.xy)) / vec2 (viewport.zw);
+}
+
+// smoothstep, which is undefined for an empty edge, with the step it tends to there.
+float ramp (float edge0, float edge1, float x)
+{
+    return edge1 > edge0 ? smoothstep (edge0, edge1, x) : step (edge0, x);
+}
+
+int wrappedRow (int row)
+{
+    return ((row % maxHistory) + maxHistory) % maxHistory;
+}
+
+float valueAt (int row, float x)
+{
+    float position = float (row * bufferSamples) + clamp (x, 0.0, 1.0) * float (bufferSamples - 1);
+    float below = floor (position);
+    float above = ceil (position);
+    return mix (texelFetch (inputBuffer, int (below)).r, texelFetch (inputBuffer, int (above)).r, ramp (below, above, position));
+}
+
+float levelOf (float value)
+{
+    return ((value + trim) - gainRange.x) / (gainRange.y - gainRange.x);
+}
+
+// The stops spread evenly; the last is reached at (n - 1) / n.
+vec4 gradientColour (float level)
+{
+    vec4 colour = channelColours[0];
+
+    for (int k = 1; k < coloursUsed; ++k)
+        colour = mix (colour, channelColours[k], smoothstep (float (k - 1) / float (coloursUsed), float (k) / float (coloursUsed), level));
+
+    return colour;
+}
+
+// Nothing is drawn outside the analyser's range.
+vec4 withinBins (float x, vec4 colour)
+{
+    return x < 0.0 || x > 1.0 ? vec4 (colour.rgb, 0.0) : colour;
+}
+)";
+
+    constexpr const char* levelStripMain = R"(
+void main()
+{
+    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
+    fragment = withinBins (uv.x, gradientColour (levelOf (valueAt (currentHistory, uv.x))));
+})";
+
+    // A soft upper edge 0.0045 of the view's height thick.
+    constexpr const char* filledSpectrumMain = R"(
+void main()
+{
+    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
+    float level = levelOf (valueAt (currentHistory, uv.x));
+    float alpha = level > uv.y ? 1.0 : 1.0 - smoothstep (0.0, 0.0045, (uv.y - level) / transform[1][1]);
+    fragment = withinBins (uv.x, vec4 (channelColours[0].rgb, channelColours[0].a * alpha));
+})";
+
+    // The oldest row at the top, the newest at the bottom.
+    constexpr const char* spectrogramMain = R"(
+void main()
+{
+    vec2 view = viewProportion();
+    float x = (transform * vec4 (view.x, 0.0, 0.0, 1.0)).x;
+    float age = clamp (1.0 - view.y, 0.0, 1.0);
+    float row = float (currentHistory + 1) + age * float (maxHistory - 1);
+    float row0 = floor (row);
+    float row1 = row0 + 1.0;
+    float level = mix (levelOf (valueAt (wrappedRow (int (row0)), x)), levelOf (valueAt (wrappedRow (int (row1)), x)),
+                       smoothstep (row0, row1, row));
+    fragment = withinBins (x, gradientColour (level));
+})";
+
+    // The last 30 rows, newest first, in six groups of five weighted by a quarter cosine;
+    // every term is divided by the weights' sum before it is added, so that the cleared
+    // rows' lowest floats add up to a very low level rather than overflowing. No trim.
+    constexpr const char* averagedLineMain = R"(
+void main()
+{
+    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
+    float weights[6];
+    float weightSum = 0.0;
+
+    for (int k = 0; k < 6; ++k)
+    {
+        weights[k] = cos (float (k) / 6.0 * 1.57079633);
+        weightSum += weights[k];
+    }
+
+    float peak = valueAt (currentHistory, uv.x);
+    float average = 0.0;
+
+    for (int group = 0; group < 6; ++group)
+    {
+        float groupValue = 0.0;
+
+        for (int i = 0; i < 5; ++i)
+            groupValue += weights[i + 1] / weightSum * valueAt (wrappedRow (currentHistory - (group * 5 + i)), uv.x);
+
+        average += groupValue / 6.0;
+    }
+
+    float alpha = peak > average ? 1.0 : 0.5;
+    float feather = (0.005 + clamp (peak - average, 0.0, 0.005)) * transform[1][1];
+    float line = (average - gainRange.x) / (gainRange.y - gainRange.x);
+    alpha *= (1.0 - ramp (line + feather / 2.0, line + feather, uv.y)) * ramp (line - feather, line - feather / 2.0, uv.y);
+    fragment = withinBins (uv.x, vec4 (channelColours[0].rgb, channelColours[0].a * alpha));
+})";
+
+    const std::array<std::string, 4> modeFragmentStages {
+        std::string (fragmentPrelude) + levelStripMain,
+        std::string (fragmentPrelude) + filledSpectrumMain,
+        std::string (fragmentPrelude) + spectrogramMain,
+        std::string (fragmentPrelude) + averagedLineMain
+    };
+
+    bool differs (double a, double b) noexcept
+    {
+        return std::abs (a - b) > rangeTolerance;
+    }
+}
+
+DFTMeterDisplay::DFTMeterDisplay() = default;
+
+// The GL objects went with the context; a program is left only if the context never
+// closed, and goes with the unique_ptr. The rulers are let go by FollowedRulers.
+DFTMeterDisplay::~DFTMeterDisplay() = default;
+
+int DFTMeterDisplay::rowsForHistoryLength (unsigned int milliseconds)
+{
+    // One row per frame of about 16.7 ms, in single precision as the rows are counted
+    // elsewhere; a history needs a row to draw from.
+    return juce::jmax (1, (int) std::ceil ((float) milliseconds / 16.666666f));
+}
+
+float DFTMeterDisplay::fallBack (float held, float value, float step)
+{
+    if (std::isnan (value))
+        value = 0.0f;
+
+    return held > value ? held - step : value;
+}
+
+void DFTMeterDisplay::setSource (DFTAnalyser* analyser)           { source = analyser; }
+void DFTMeterDisplay::setHistoryLength (unsigned int milliseconds) { historyRows = rowsForHistoryLength (milliseconds); }
+void DFTMeterDisplay::setDisplayMode (int mode)                   { displayMode = mode; }
+int DFTMeterDisplay::getDisplayMode() const                       { return displayMode; }
+void DFTMeterDisplay::setTrim (float decibels)                    { trim = decibels; }
+float DFTMeterDisplay::getTrim() const                            { return trim; }
+void DFTMeterDisplay::setFallRate (float decibelsPerSecond)       { fallRate = decibelsPerSecond; }
+
+void DFTMeterDisplay::setChannelColours (const juce::ColourGradient& gradient)
+{
+    colours.set (gradient);
+}
+
+juce::ColourGradient DFTMeterDisplay::getChannelColours() const
+{
+    return colours.get();
+}
+
+void DFTMeterDisplay::setRulers (Ruler* x, Ruler* y)
+{
+    rulers.follow (x, y);
+    copyRanges();
+    updateTransform();
+}
+
+void DFTMeterDisplay::copyRanges()
+{
+    if (auto* x = rulers.x())
+    {
+        xRange = ValueSpan::of (*x);
+        frequencyScale.set (x->getNormalisableRange());
+    }
+
+    if (auto* y = rulers.y())
+        yRange = ValueSpan::of (*y);
+}
+
+void DFTMeterDisplay::updateTransform()
+{
+    rulerTransform.set (rulers.inverseViewTransform());
+}
+
+void DFTMeterDisplay::rulerStartChanged (Ruler*)  { updateTransform(); }
+void DFTMeterDisplay::rulerEndChanged (Ruler*)    { updateTransform(); }
+void DFTMeterDisplay::rulerRangeChanged (Ruler*)  { copyRanges(); }
+
+void DFTMeterDisplay::newOpenGLContextCreated()
+{
+    lastFrameTime = FramePacer::nowMs();
+    quad.create();
+
+    glGenBuffers (1, &historyBuffer);
+    glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
+    glBufferData (GL_TEXTURE_BUFFER, historyBytes, nullptr, GL_STREAM_DRAW);
+    glGenTextures (1, &historyTexture);
+    glBindTexture (GL_TEXTURE_BUFFER, historyTexture);
+    glTexBuffer (GL_TEXTURE_BUFFER, GL_R32F, historyBuffer);
+
+    glBindTexture (GL_TEXTURE_BUFFER, 0);
+    glBindBuffer (GL_TEXTURE_BUFFER, 0);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindVertexArray (0);
+}
+
+void DFTMeterDisplay::openGLContextClosing()
+{
+    glDeleteTextures (1, &historyTexture);
+    glDeleteBuffers (1, &historyBuffer);
+    quad.release();
+    program.reset();
+    historyTexture = 0;
+    historyBuffer = 0;
+    historyBytes = 0;
+    rowLength = 0;
+    rowChannels = 0;
+    heldRow.clear();
+    currentHistory = 0;
+}
+
+void DFTMeterDisplay::updateBinMapping (DFTAnalyser& analyser, ValueSpan xSpan)
+{
+    const auto minFrequency = analyser.getMinFrequency(), maxFrequency = analyser.getMaxFrequency();
+    const auto cached = cachedMinFrequency != cachedMaxFrequency;
+
+    if (cached && ! differs (minFrequency, cachedMinFrequency) && ! differs (maxFrequency, cachedMaxFrequency))
+        return;
+
+    // Bins are log-spaced like a logarithmic frequency ruler: the analyser's ends on the
+    // ruler's scale place them all.
+    if (differs (minFrequency, xSpan.start) || differs (maxFrequency, xSpan.end))
+    {
+        if (const auto scale = frequencyScale.get())
+        {
+            const auto p0 = scale->convertTo0to1 (scale->snapToLegalValue ((float) minFrequency));
+            const auto p1 = scale->convertTo0to1 (scale->snapToLegalValue ((float) maxFrequency));
+
+            if (p1 != p0)
+                binTransform = juce::AffineTransform::translation (-p0, 0.0f).scaled (1.0f / (p1 - p0), 1.0f);
+        }
+    }
+
+    cachedMinFrequency = minFrequency;
+    cachedMaxFrequency = maxFrequency;
+    historyOutOfDate = true;
+}
+
+bool DFTMeterDisplay::prepareProgram (int mode)
+{
+    if (program != nullptr && programMode == mode)
+        return true;
+
+    program.reset();
+    programMode = none;
+
+    if (mode < levelStrip || mode > averagedLine)
+        return false;
+
+    program = linkProgram (quadVertexStage, nullptr, modeFragmentStages[(size_t) (mode - 1)].c_str());
+
+    if (program == nullptr)
+        return false;
+
+    programMode = mode;
+    return true;
+}
+
+void DFTMeterDisplay::reallocateHistory (int rows, int length, int channels)
+{
+    allocatedRows = rows;
+    rowLength = length;
+    rowChannels = channels;
+    currentHistory = 0;
+    historyOutOfDate = false;
+
+    const std::vector<float> cleared ((size_t) rows * (size_t) length * (size_t) channels, lowestLevel);
+    historyBytes = (GLsizeiptr) (cleared.size() * sizeof (float));
+    glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
+    glBufferData (GL_TEXTURE_BUFFER, historyBytes, cleared.data(), GL_STREAM_DRAW);
+    glBindBuffer (GL_TEXTURE_BUFFER, 0);
+}
+
+bool DFTMeterDisplay::takeRow (DFTAnalyser& analyser, juce::AudioBuffer<float>& row)
+{
+    if (! analyser.isDisabled())
+    {
+        row = analyser.getLatestRow();
+
+        if (row.getNumChannels() == 0 || row.getNumSamples() == 0)
+            return false;
+
+        const auto rows = historyRows.load();
+
+        if (historyOutOfDate || rows != allocatedRows || row.getNumSamples() != rowLength || row.getNumChannels() != rowChannels)
+            reallocateHistory (rows, row.getNumSamples(), row.getNumChannels());
+
+        return true;
+    }
+
+    // A disabled analyser sinks away at the fall rate.
+    if (rowLength == 0 || rowChannels == 0)
+        return false;
+
+    const auto size = (size_t) rowLength * (size_t) rowChannels;
+
+    if (sunkRow.size() != size)
+        sunkRow.assign (size, lowestLevel);
+
+    std::array<float*, 32> channels {};
+
+    for (int c = 0; c < rowChannels && c < (int) channels.size(); ++c)
+        channels[(size_t) c] = sunkRow.data() + (size_t) c * (size_t) rowLength;
+
+    row.setDataToReferTo (channels.data(), juce::jmin (rowChannels, (int) channels.size()), rowLength);
+    return true;
+}
+
+std::int64_t DFTMeterDisplay::holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan)
+{
+    const auto size = (size_t) rowLength * (size_t) rowChannels;
+
+    if (heldRow.size() != size)
+        heldRow.assign (size, levelSpan.start);
+
+    const auto now = FramePacer::nowMs();
+    const auto step = (float) juce::jmax<std::int64_t> (0, now - lastFrameTime) / 1000.0f * fallRate.load();
+
+    for (int c = 0; c < row.getNumChannels(); ++c)
+    {
+        const auto* values = row.getReadPointer (c);
+        auto* held = heldRow.data() + (size_t) c * (size_t) rowLength;
+
+        for (int bin = 0; bin < rowLength; ++bin)
+            held[bin] = fallBack (held[bin], values[bin], step);
+    }
+
+    const auto rowBytes = (GLsizeiptr) (size * sizeof (float));
+    glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
+    glBufferSubData (GL_TEXTURE_BUFFER, (GLintptr) currentHistory * rowBytes, rowBytes, heldRow.data());
+    glBindBuffer (GL_TEXTURE_BUFFER, 0);
+
+    return now;
+}
+
+void DFTMeterDisplay::setUniforms (const Viewport& viewport, ValueSpan levelSpan)
+{
+    const auto matrix = toShaderMatrix (rulerTransform.get().followedBy (binTransform));
+    std::array<GLfloat, maxColours * 4> stopColours {};
+    int coloursUsed = 0;
+
+    colours.read ([&] (const juce::ColourGradient& gradient)
+                  {
+                      coloursUsed = juce::jmin (gradient.getNumColours(), maxColours);
+
+                      for (int i = 0; i < coloursUsed; ++i)
+                      {
+                          const auto colour = gradient.getColour (i);
+                          const auto base = (size_t) i * 4;
+                          stopColours[base] = colour.getFloatRed();
+                          stopColours[base + 1] = colour.getFloatGreen();
+                          stopColours[base + 2] = colour.getFloatBlue();
+                          stopColours[base + 3] = colour.getFloatAlpha();
+                      }
+                  });
+
+    program->use();
+    program->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
+    program->setUniform ("inputBuffer", (GLint) 0);
+    program->setUniform ("bufferSamples", (GLint) rowLength);
+    program->setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
+    program->setUniform ("currentHistory", (GLint) currentHistory);
+    program->setUniform ("maxHistory", (GLint) allocatedRows);
+    program->setUniform ("trim", trim.load());
+    program->setUniform ("gainRange", levelSpan.start, levelSpan.end);
+    glUniform4fv (program->getUniformIDFromName ("channelColours"), maxColours, stopColours.data());
+    program->setUniform ("coloursUsed", (GLint) coloursUsed);
+}
+
+void DFTMeterDisplay::renderOpenGL()
+{
+    const auto viewport = currentViewport();
+    auto* analyser = source.load();
+    const auto xSpan = xRange.load(), ySpan = yRange.load();
+
+    if (analyser == nullptr || ! analyser->isReady() || analyser->getMinFrequency() == analyser->getMaxFrequency()
+        || xSpan.isEmpty() || ySpan.isEmpty())
+        return;
+
+    updateBinMapping (*analyser, xSpan);
+
+    if (const auto mode = displayMode.load(); mode == none || ! prepareProgram (mode))
+        return;
+
+    juce::AudioBuffer<float> row;
+
+    if (! takeRow (*analyser, row))
+        return;
+
+    const auto now = holdRow (row, ySpan);
+    setUniforms (viewport, ySpan);
+
+    quad.bind();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_BUFFER, historyTexture);
+    quad.draw();
+    glBindTexture (GL_TEXTURE_BUFFER, 0);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindVertexArray (0);
+
+    lastFrameTime = now;
+    currentHistory = (currentHistory + 1) % allocatedRows;
+}
+
+} // namespace Velmaren

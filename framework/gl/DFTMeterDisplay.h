@@ -1,0 +1,117 @@
+#pragma once
+
+#include "DisplaySupport.h"
+#include "SpinLock.h"
+#include "../processor/DFTAnalyser.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Velmaren
+{
+
+/** The spectrum of a DFTAnalyser, drawn with OpenGL inside a RenderView. Every frame it
+    takes the analyser's newest row without a lock, lets each bin fall back from its held
+    value at the fall rate, keeps the result as one row of its own history in a texture
+    buffer, and draws the whole view with one quad whose fragment stage does the drawing,
+    in one of four modes. The x ruler gives the frequency axis, the y ruler the level
+    axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
+    the render thread. */
+class DFTMeterDisplay : public juce::OpenGLRenderer,
+                        public Ruler::Listener
+{
+public:
+    enum DisplayMode
+    {
+        none = 0,
+        levelStrip = 1,
+        filledSpectrum = 2,
+        spectrogram = 3,
+        averagedLine = 4
+    };
+
+    static constexpr int maxColours = 16;
+
+    DFTMeterDisplay();
+    ~DFTMeterDisplay() override;
+
+    /** The analyser drawn; null draws nothing. It must outlive the display's frames. */
+    void setSource (DFTAnalyser* analyser);
+
+    /** One history row per frame of about 60 per second. */
+    void setHistoryLength (unsigned int milliseconds);
+
+    void setDisplayMode (int mode);
+    int getDisplayMode() const;
+
+    /** Added to every level before it is placed on the level axis (not in the averaged line). */
+    void setTrim (float decibels);
+    float getTrim() const;
+
+    /** How fast a held level falls, in dB per second. */
+    void setFallRate (float decibelsPerSecond);
+
+    /** The level-to-colour scale: the colours of the first 16 stops, spread evenly. */
+    void setChannelColours (const juce::ColourGradient& gradient);
+    juce::ColourGradient getChannelColours() const;
+
+    /** Both rulers are needed. */
+    void setRulers (Ruler* x, Ruler* y);
+    void updateTransform();
+
+    /** History rows kept for a history length: at least one. */
+    static int rowsForHistoryLength (unsigned int milliseconds);
+
+    /** A bin's level after one frame: the analyser's value, or, while the held level is
+        above it, the held level less the step. Not-a-number counts as 0 dB. */
+    static float fallBack (float held, float value, float step);
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    void rulerStartChanged (Ruler* ruler) override;
+    void rulerEndChanged (Ruler* ruler) override;
+    void rulerRangeChanged (Ruler* ruler) override;
+
+private:
+    void copyRanges();
+    void updateBinMapping (DFTAnalyser& analyser, ValueSpan xSpan);
+    bool prepareProgram (int mode);
+    bool takeRow (DFTAnalyser& analyser, juce::AudioBuffer<float>& row);
+    void reallocateHistory (int rows, int length, int channels);
+    std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan);
+    void setUniforms (const Viewport& viewport, ValueSpan levelSpan);
+
+    // Set on the message thread, read once per frame.
+    std::atomic<DFTAnalyser*> source { nullptr };
+    std::atomic<int> historyRows { 512 };
+    std::atomic<float> trim { 0.0f }, fallRate { 0.0f };
+    std::atomic<int> displayMode { none };
+    AtomicValueSpan xRange { ValueSpan {} }, yRange { ValueSpan {} };
+    SpinGuarded<std::optional<juce::NormalisableRange<float>>> frequencyScale;
+    SpinGuarded<juce::AffineTransform> rulerTransform;
+    SpinGuarded<juce::ColourGradient> colours;
+    FollowedRulers rulers { *this };
+
+    // Render thread only.
+    int allocatedRows = 0, rowLength = 0, rowChannels = 0;
+    int currentHistory = 0;
+    bool historyOutOfDate = false;
+    std::int64_t lastFrameTime = 0;
+    double cachedMinFrequency = 0.0, cachedMaxFrequency = 0.0;
+    juce::AffineTransform binTransform;
+    FullViewQuad quad;
+    GLuint historyTexture = 0, historyBuffer = 0;
+    GLsizeiptr historyBytes = 0;
+    std::vector<float> heldRow, sunkRow;
+    int programMode = none;
+    std::unique_ptr<juce::OpenGLShaderProgram> program;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DFTMeterDisplay)
+};
+
+} // namespace Velmaren

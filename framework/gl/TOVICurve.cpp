@@ -1,0 +1,397 @@
+#include "TOVICurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velmaren
+{
+
+using namespace juce::gl;
+
+namespace
+{
+    // Point i sits at i / resolution of the width (equal steps in log frequency), the gain
+    // range spans the height; then the rulers' zoom and pan.
+    constexpr const char* curveVertexStage = R"(#version 330 core
+layout (location = 0) in float gain;
+uniform mat4 transform;
+uniform int resolution;
+uniform vec2 gainRange;
+void main()
+{
+    vec4 uv = transform * vec4 (float (gl_VertexID) / float (resolution),
+                                (gain - gainRange.x) / (gainRange.y - gainRange.x), 0.0, 1.0);
+    gl_Position = vec4 (2.0 * uv.x - 1.0, 2.0 * uv.y - 1.0, 0.0, 1.0);
+})";
+
+    // Each point is joined to the 0 dB level, so the fill spans between 0 dB and the
+    // curve, above or below.
+    constexpr const char* fillGeometryStage = R"(#version 330 core
+layout (lines_adjacency) in;
+layout (triangle_strip, max_vertices = 8) out;
+uniform mat4 transform;
+uniform vec2 gainRange;
+out float gradient;
+void main()
+{
+    float zeroLevel = 2.0 * (transform * vec4 (0.0, -gainRange.x / (gainRange.y - gainRange.x), 0.0, 1.0)).y - 1.0;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        vec4 point = gl_in[i].gl_Position;
+        gradient = 0.0;
+        gl_Position = vec4 (point.x, zeroLevel, 0.0, 1.0);
+        EmitVertex();
+        gradient = 1.0;
+        gl_Position = point;
+        EmitVertex();
+    }
+
+    EndPrimitive();
+})";
+
+    // Darker towards 0 dB, a step at 0.7, darkest at the curve, and fading out over the
+    // last 40 pixels before it.
+    constexpr const char* fillFragmentStage = R"(#version 330 core
+uniform ivec4 viewport;
+uniform vec4 colour;
+in float gradient;
+out vec4 fragmentColour;
+void main()
+{
+    vec4 dark = vec4 (colour.rgb * 0.625, colour.a);
+    vec4 darkest = vec4 (colour.rgb * 0.525, colour.a);
+    vec4 result = mix (dark, colour, smoothstep (0.25, 0.7, gradient));
+
+    if (gradient > 0.7)
+        result = colour;
+
+    result = mix (result, darkest, smoothstep (0.7, 1.0, gradient));
+    result.a *= 1.0 - smoothstep (1.0 - 40.0 / float (viewport.w), 1.0, gradient);
+    fragmentColour = result;
+})";
+
+    // A quad per segment, lineWidth pixels wide, feathered from its centre line out.
+    constexpr const char* lineGeometryStage = R"(#version 330 core
+layout (lines_adjacency) in;
+layout (triangle_strip, max_vertices = 6) out;
+uniform ivec4 viewport;
+uniform int lineWidth;
+out float feather;
+void main()
+{
+    vec2 halfWidth = vec2 (float (lineWidth) / float (viewport.z), float (lineWidth) / float (viewport.w));
+
+    for (int i = 1; i < 4; ++i)
+    {
+        vec4 from = gl_in[i - 1].gl_Position;
+        vec2 direction = normalize (gl_in[i].gl_Position.xy - from.xy);
+        vec4 offset = vec4 (-direction.y * halfWidth.x, direction.x * halfWidth.y, 0.0, 0.0);
+        feather = 1.0;
+        gl_Position = from + offset;
+        EmitVertex();
+        feather = -1.0;
+        gl_Position = from - offset;
+        EmitVertex();
+    }
+
+    EndPrimitive();
+})";
+
+    // Opaque at the centre whatever the colour's alpha says.
+    constexpr const char* lineFragmentStage = R"(#version 330 core
+uniform vec4 colour;
+in float feather;
+out vec4 fragmentColour;
+void main()
+{
+    float alpha = feather < 0.0 ? smoothstep (-1.0, -0.25, feather) : 1.0 - smoothstep (0.25, 1.0, feather);
+    fragmentColour = vec4 (colour.rgb, alpha);
+})";
+
+    constexpr GLsizeiptr bufferBytes = TOVICurve::resolution * (GLsizeiptr) sizeof (GLfloat);
+
+    void zero (juce::Array<float>& points)
+    {
+        std::fill (points.begin(), points.end(), 0.0f);
+    }
+}
+
+void TOVICurve::BandEntry::copyFrom (BandControl& source)
+{
+    enabled = source.isEnabled();
+    type = source.type;
+    frequency = source.frequency;
+    gain = source.gain;
+    q = source.q;
+    shape = source.shapeFunction;
+}
+
+void TOVICurve::CurveBuffer::create()
+{
+    glGenVertexArrays (1, &vertexArray);
+    glGenBuffers (1, &vertexBuffer);
+    bind();
+    glBufferData (GL_ARRAY_BUFFER, bufferBytes, nullptr, GL_DYNAMIC_DRAW);
+    glVertexAttribPointer (0, 1, GL_FLOAT, GL_FALSE, sizeof (GLfloat), nullptr);
+    glEnableVertexAttribArray (0);
+}
+
+void TOVICurve::CurveBuffer::bind() const
+{
+    glBindVertexArray (vertexArray);
+    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+}
+
+void TOVICurve::CurveBuffer::upload (const Points& gains) const
+{
+    glBufferSubData (GL_ARRAY_BUFFER, 0, bufferBytes, gains.getRawDataPointer());
+}
+
+void TOVICurve::CurveBuffer::release()
+{
+    glDeleteBuffers (1, &vertexBuffer);
+    glDeleteVertexArrays (1, &vertexArray);
+    vertexBuffer = 0;
+    vertexArray = 0;
+}
+
+TOVICurve::TOVICurve()
+{
+    for (auto* points : { &frequencies, &widths, &bandSum, &fillGains, &lineGains })
+        points->insertMultiple (0, 0.0f, resolution);
+}
+
+TOVICurve::~TOVICurve()
+{
+    const std::lock_guard<ByteSpinLock> lock (bandLock);
+
+    for (auto& entry : bands)
+        if (auto* band = entry.band.getComponent())
+            band->removeListener (this);
+}
+
+void TOVICurve::setRulers (Ruler* x, Ruler* y)
+{
+    rulers.follow (x, y);
+    copyRanges();
+    updateTransform();
+}
+
+void TOVICurve::copyRanges()
+{
+    if (auto* x = rulers.x())
+        xRange = ValueSpan::of (*x);
+
+    if (auto* y = rulers.y())
+        yRange = ValueSpan::of (*y);
+}
+
+void TOVICurve::updateTransform()
+{
+    transform.set (rulers.viewTransform());
+}
+
+void TOVICurve::setFillColour (const juce::Colour& colour)
+{
+    fillColour = colour.getARGB();
+}
+
+void TOVICurve::setLineColour (const juce::Colour& colour)
+{
+    lineColour = colour.getARGB();
+}
+
+void TOVICurve::setLineWidth (int widthInPixels)
+{
+    lineWidth = widthInPixels;
+}
+
+void TOVICurve::addBandControl (BandControl* band)
+{
+    if (band == nullptr)
+        return;
+
+    {
+        const std::lock_guard<ByteSpinLock> lock (bandLock);
+
+        if (std::any_of (bands.begin(), bands.end(), [band] (const BandEntry& entry) { return entry.band == band; }))
+            return;
+
+        BandEntry entry;
+        entry.band = band;
+        entry.copyFrom (*band);
+        bands.push_back (std::move (entry));
+    }
+
+    // The band's listener list has no duplicates.
+    band->addListener (this);
+    bandSumValid = false;
+}
+
+void TOVICurve::rulerStartChanged (Ruler*)
+{
+    updateTransform();
+}
+
+void TOVICurve::rulerEndChanged (Ruler*)
+{
+    updateTransform();
+}
+
+void TOVICurve::rulerRangeChanged (Ruler*)
+{
+    copyRanges();
+}
+
+void TOVICurve::bandChanged (BandControl* band)
+{
+    if (band == nullptr)
+        return;
+
+    {
+        const std::lock_guard<ByteSpinLock> lock (bandLock);
+
+        for (auto& entry : bands)
+            if (entry.band == band)
+                entry.copyFrom (*band);
+    }
+
+    bandSumValid = false;
+}
+
+void TOVICurve::newOpenGLContextCreated()
+{
+    fillBuffer.create();
+    lineBuffer.create();
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindVertexArray (0);
+
+    fillProgram = linkProgram (curveVertexStage, fillGeometryStage, fillFragmentStage);
+    lineProgram = linkProgram (curveVertexStage, lineGeometryStage, lineFragmentStage);
+
+    // The new buffers are empty: the band sum is uploaded again before it is drawn.
+    bandSumValid = false;
+}
+
+void TOVICurve::openGLContextClosing()
+{
+    fillBuffer.release();
+    lineBuffer.release();
+    fillProgram.reset();
+    lineProgram.reset();
+}
+
+void TOVICurve::computeFrequencies (ValueSpan xSpan)
+{
+    const auto logSpan = std::log ((double) xSpan.end / (double) xSpan.start);
+    auto previous = xSpan.start;
+
+    for (int i = 0; i < resolution; ++i)
+    {
+        const auto frequency = (float) (xSpan.start * std::exp ((double) i / resolution * logSpan));
+        frequencies.setUnchecked (i, frequency);
+        widths.setUnchecked (i, frequency - previous);
+        previous = frequency;
+    }
+}
+
+void TOVICurve::sumBands()
+{
+    zero (bandSum);
+    const CurveShapeData data { bandSum, frequencies, widths };
+    const std::lock_guard<ByteSpinLock> lock (bandLock);
+
+    // Bands are the editor's children and outlive its frames; the check covers one
+    // removed while the editor stays open.
+    for (auto& entry : bands)
+    {
+        auto* band = entry.band.getComponent();
+
+        if (band == nullptr || ! entry.enabled)
+            continue;
+
+        if (entry.shape != nullptr)
+            entry.shape (*band, data);
+        else
+            applyCurveShape (entry.type, entry.frequency, entry.gain, entry.q, data);
+    }
+}
+
+bool TOVICurve::shapeFromCallback (const std::function<void (CurveShapeData)>& callback, Points& gains)
+{
+    if (callback == nullptr)
+        return false;
+
+    zero (gains);
+    callback ({ gains, frequencies, widths });
+    return true;
+}
+
+void TOVICurve::setCommonUniforms (juce::OpenGLShaderProgram& program, const Viewport& viewport, ValueSpan gainSpan,
+                                   juce::Colour colour, const std::array<GLfloat, 16>& matrix) const
+{
+    program.use();
+    program.setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
+    program.setUniform ("resolution", (GLint) resolution);
+    program.setUniform ("gainRange", gainSpan.start, gainSpan.end);
+    program.setUniform ("colour", colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+    program.setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
+}
+
+void TOVICurve::renderOpenGL()
+{
+    const auto xSpan = xRange.load(), ySpan = yRange.load();
+
+    if (xSpan.isEmpty() || ySpan.isEmpty() || ! (xSpan.start > 0.0f))
+        return;
+
+    const auto viewport = currentViewport();
+    const auto bandsOutOfDate = ! bandSumValid.exchange (true);
+
+    if (! frequenciesValid.exchange (true))
+        computeFrequencies (xSpan);
+
+    const auto fillFromCallback = shapeFromCallback (fillCurveShape, fillGains);
+    const auto lineFromCallback = shapeFromCallback (lineCurveShape, lineGains);
+    const auto sumRecomputed = bandsOutOfDate && ! (fillFromCallback && lineFromCallback);
+
+    if (sumRecomputed)
+        sumBands();
+
+    const auto matrix = toShaderMatrix (transform.get());
+    auto fillDrawn = false;
+
+    if (fillProgram != nullptr)
+    {
+        fillBuffer.bind();
+
+        if (fillFromCallback || sumRecomputed)
+            fillBuffer.upload (fillFromCallback ? fillGains : bandSum);
+
+        setCommonUniforms (*fillProgram, viewport, ySpan, juce::Colour (fillColour.load()), matrix);
+        glDrawArrays (GL_LINE_STRIP_ADJACENCY, 0, resolution);
+        fillDrawn = true;
+    }
+
+    if (lineProgram != nullptr)
+    {
+        // Fill and line both show the band sum: the fill's buffer already holds it.
+        if (! (fillDrawn && ! fillFromCallback && ! lineFromCallback))
+        {
+            lineBuffer.bind();
+
+            if (lineFromCallback || sumRecomputed)
+                lineBuffer.upload (lineFromCallback ? lineGains : bandSum);
+        }
+
+        setCommonUniforms (*lineProgram, viewport, ySpan, juce::Colour (lineColour.load()), matrix);
+        lineProgram->setUniform ("lineWidth", (GLint) lineWidth.load());
+        glDrawArrays (GL_LINE_STRIP_ADJACENCY, 0, resolution);
+    }
+
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindVertexArray (0);
+}
+
+} // namespace Velmaren

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "CurveModel.h"
+#include "DisplaySupport.h"
+#include "SpinLock.h"
+#include "../widgets/BandControl.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Velmaren
+{
+
+/** A response curve of gain over frequency, drawn with OpenGL inside a RenderView: a
+    shaded fill between 0 dB and the curve, and an antialiased line along it. Its 768
+    points are log-spaced over the x ruler's range. The gains come from the two callbacks
+    when they are set (called on the render thread every frame, for curves that follow
+    the signal), or else from the band controls the curve listens to (summed again only
+    after a band changed). */
+class TOVICurve : public juce::OpenGLRenderer,
+                  public Ruler::Listener,
+                  public BandControl::Listener
+{
+public:
+    static constexpr int resolution = 768;
+
+    TOVICurve();
+    ~TOVICurve() override;
+
+    /** Called on the render thread with 768 zero gains and the curve's frequencies and
+        widths; adds its curve into the gains and keeps no reference to the data. */
+    std::function<void (CurveShapeData)> fillCurveShape, lineCurveShape;
+
+    /** Both rulers are needed. */
+    void setRulers (Ruler* x, Ruler* y);
+
+    void setFillColour (const juce::Colour& colour);
+    void setLineColour (const juce::Colour& colour);
+
+    /** The line's width in pixels. */
+    void setLineWidth (int widthInPixels);
+
+    /** Adds a band to the sum drawn when no callback is set, and listens to it; a band
+        already added is left as it is. */
+    void addBandControl (BandControl* band);
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    void rulerStartChanged (Ruler* ruler) override;
+    void rulerEndChanged (Ruler* ruler) override;
+    void rulerRangeChanged (Ruler* ruler) override;
+    void bandChanged (BandControl* band) override;
+
+private:
+    using Points = juce::Array<float>;
+    using BandShape = std::function<void (BandControl&, CurveShapeData)>;
+
+    // What the render thread sums of a band: copied on the message thread when it changes.
+    struct BandEntry
+    {
+        juce::Component::SafePointer<BandControl> band;
+        bool enabled = false;
+        int type = 0;
+        float frequency = 0.0f, gain = 0.0f, q = 0.0f;
+        BandShape shape;
+
+        void copyFrom (BandControl& source);
+    };
+
+    // One vertex array and buffer of 768 gains, and the program that draws them.
+    struct CurveBuffer
+    {
+        GLuint vertexArray = 0, vertexBuffer = 0;
+
+        void create();
+        void bind() const;
+        void upload (const Points& gains) const;
+        void release();
+    };
+
+    void copyRanges();
+    void updateTransform();
+    void computeFrequencies (ValueSpan xSpan);
+    void sumBands();
+    bool shapeFromCallback (const std::function<void (CurveShapeData)>& callback, Points& gains);
+    void setCommonUniforms (juce::OpenGLShaderProgram& program, const Viewport& viewport, ValueSpan gainSpan,
+                            juce::Colour colour, const std::array<GLfloat, 16>& matrix) const;
+
+    FollowedRulers rulers { *this };
+    AtomicValueSpan xRange { ValueSpan {} }, yRange { ValueSpan {} };
+    SpinGuarded<juce::AffineTransform> transform;
+    std::atomic<juce::uint32> fillColour { 0 }, lineColour { 0 };
+    std::atomic<int> lineWidth { 4 };
+
+    ByteSpinLock bandLock;
+    std::vector<BandEntry> bands;
+    std::atomic<bool> bandSumValid { false };
+    std::atomic<bool> frequenciesValid { false };
+
+    // Render thread only.
+    Points frequencies, widths, bandSum, fillGains, lineGains;
+    CurveBuffer fillBuffer, lineBuffer;
+    std::unique_ptr<juce::OpenGLShaderProgram> fillProgram, lineProgram;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TOVICurve)
+};
+
+} // namespace Velmaren

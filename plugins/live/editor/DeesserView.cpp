@@ -1,0 +1,700 @@
+#include "DeesserView.h"
+
+#include "KROLVProcessor.h"
+
+namespace
+{
+
+using IDs = Deesser::ParameterIDs;
+
+constexpr float lowestFrequency = 1000.0f, highestFrequency = 20000.0f;
+
+// ln (20000 / 1000): the frequency ruler is logarithmic over this span.
+const float logSpan = std::log (highestFrequency / lowestFrequency);
+constexpr double logSpanPrecise = 2.995732273553991;
+
+// The ess band stays this far (of the ruler's span) below the hi band: a ratio of about 1.16.
+constexpr float minimumBandSpacing = 0.05f;
+
+constexpr float defaultTrim = -10.0f, trimLimit = 100.0f;
+
+constexpr int popupHoverMs = 2000;
+constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
+
+float frequencyFrom0To1 (float start, float, float p)
+{
+    return start * std::exp (p * logSpan);
+}
+
+float frequencyTo0To1 (float start, float, float f)
+{
+    return std::log (f / start) / logSpan;
+}
+
+float frequencySnapToLegalValue (float start, float end, float f)
+{
+    return juce::jlimit (start, end, f);
+}
+
+double proportionOfFrequency (float hertz)
+{
+    return std::log (hertz / lowestFrequency) / logSpanPrecise;
+}
+
+void addMarkers (Velmaren::Ruler& ruler, std::initializer_list<std::pair<const char*, double>> markers)
+{
+    for (const auto& [label, value] : markers)
+        ruler.getMarkers (true)->setMarker (label, juce::RelativeCoordinate (value));
+}
+
+} // namespace
+
+DeesserView::DeesserView (KROLVProcessor& processorToShow)
+    : processor (processorToShow)
+{
+    meter.buildScaleMarkers (false);
+    meter.setNumChannels (2);
+    addAndMakeVisible (meter);
+
+    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
+    thresholdThumb.setThumbSize (14);
+    thresholdThumb.setMeter (&meter);
+    addAndMakeVisible (thresholdThumb);
+
+    setUpDisplay();
+    renderView.setInterceptsMouseClicks (true, true);
+    renderView.addMouseListener (this, false);
+    displayPanel.addAndMakeVisible (renderView);
+    setUpRulers();
+    setUpHandle (essHandle, "S");
+    setUpHandle (hiHandle, "H");
+    addAndMakeVisible (displayPanel);
+
+    autoSoloButton.setButtonText ("AUTO SOLO");
+    autoSoloButton.setTooltip ("De-Esser Auto Solo");
+    autoSoloButton.setClickingTogglesState (true);
+    autoSoloButton.onClick = [this] { onAutoSoloClicked(); };
+    addAndMakeVisible (autoSoloButton);
+
+    attackKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knobGroup.addAndMakeVisible (attackKnob);
+    addAndMakeVisible (knobGroup);
+
+    setUpAnalyserControls();
+    addAndMakeVisible (analyserGroup);
+
+    setWantsKeyboardFocus (true);
+    setSize (320, 242);
+}
+
+DeesserView::~DeesserView()
+{
+    stopTimer (soloReleaseTimer);
+
+    if (essSoloActive)
+        setParameter (IDs::essSolo, 0.0f);
+
+    if (hiSoloActive)
+        setParameter (IDs::hiSolo, 0.0f);
+
+    processor.analyserWanted = false;
+}
+
+void DeesserView::setUpDisplay()
+{
+    grid.setRulers (&frequencyRuler, &depthRuler);
+    renderView.addRenderer (&grid);
+
+    spectrum.setSource (processor.analyser.get());
+    spectrum.setRulers (&frequencyRuler, &rangeRuler);
+    spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
+    spectrum.setTrim (defaultTrim);
+    renderView.addRenderer (&spectrum);
+
+    responseCurve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { liveCurveShape (data); };
+    responseCurve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { fullDepthCurveShape (data); };
+    responseCurve.setLineColour (juce::Colours::white);
+    responseCurve.setRulers (&frequencyRuler, &depthRuler);
+    renderView.addRenderer (&responseCurve);
+}
+
+void DeesserView::setUpRulers()
+{
+    for (auto* ruler : { &depthRuler, &rangeRuler, &frequencyRuler })
+    {
+        ruler->zoomEnabled = false;
+        ruler->panEnabled = false;
+    }
+
+    depthRuler.setRange ({ -14.0f, 1.0f });
+    depthRuler.setOrientation (Velmaren::Ruler::vertical, true);
+    depthRuler.setConnectedEdges (Velmaren::Ruler::connectedRight);
+    addMarkers (depthRuler, { { "0", 0.0 }, { "-2", -2.0 }, { "-4", -4.0 }, { "-6", -6.0 }, { "-8", -8.0 }, { "-10", -10.0 }, { "-12", -12.0 } });
+    displayPanel.addAndMakeVisible (depthRuler);
+
+    rangeRuler.setRange ({ -100.0f, 6.0f });
+    rangeRuler.setOrientation (Velmaren::Ruler::vertical, true);
+    rangeRuler.setConnectedEdges (Velmaren::Ruler::connectedLeft);
+    rangeRuler.setTooltip ("RTA Range\nDrag up or down to adjust TRIM\nDouble-click or Alt-click to RESET");
+    rangeRuler.addMouseListener (this, true);
+    rangeRuler.onPaint = [this] (juce::Graphics& g) { paintRtaRangeOverlay (g); };
+    addMarkers (rangeRuler, { { "0", 0.0 }, { "-10", -10.0 }, { "-20", -20.0 }, { "-30", -30.0 }, { "-40", -40.0 },
+                              { "-50", -50.0 }, { "-60", -60.0 }, { "-70", -70.0 }, { "-80", -80.0 }, { "-90", -90.0 } });
+    displayPanel.addAndMakeVisible (rangeRuler);
+
+    frequencyRuler.setOrientation (Velmaren::Ruler::horizontal, false);
+    frequencyRuler.setColour (Velmaren::Ruler::backgroundColourId, juce::Colours::transparentBlack);
+    frequencyRuler.onPaint = [this] (juce::Graphics& g) { paintGradientBackground (g); };
+    frequencyRuler.setNormalisableRange ({ lowestFrequency, highestFrequency, frequencyFrom0To1, frequencyTo0To1, frequencySnapToLegalValue });
+    // "1k" sits a little in from the left end, where its label fits.
+    addMarkers (frequencyRuler, { { "1k", 1125.0 }, { "4k", 4000.0 }, { "12k", 12000.0 } });
+    renderView.addAndMakeVisible (frequencyRuler);
+}
+
+void DeesserView::setUpHandle (Velmaren::BandControl& handle, const juce::String& name)
+{
+    handle.setName (name);
+    handle.setSize (20, 20);
+    handle.qFixed = true;
+    handle.showValueBubble = true;
+    handle.setRulers (&frequencyRuler, &depthRuler);
+    handle.addListener (this);
+    handle.addMouseListener (this, true);
+    renderView.addAndMakeVisible (handle);
+}
+
+void DeesserView::setUpAnalyserControls()
+{
+    rtaInButton.setButtonText ("RTA IN");
+    rtaInButton.setTooltip ("RTA In");
+    rtaInButton.setClickingTogglesState (true);
+    rtaInButton.setToggleState (false, juce::dontSendNotification);
+    rtaInButton.onClick = [this] { onRtaInClicked(); };
+    analyserGroup.addAndMakeVisible (rtaInButton);
+
+    rtaTypeBox.setTooltip ("RTA Type");
+    rtaTypeBox.addItem ("Bar", 1);
+    rtaTypeBox.addItem ("Scroll", 2);
+    rtaTypeBox.setSelectedId (1, juce::sendNotificationAsync);
+    rtaTypeBox.setResetId (1);
+    rtaTypeBox.setAlwaysShowItemImage (false);
+    rtaTypeBox.setJustificationType (juce::Justification::centred);
+    rtaTypeBox.labelIndent = 13;
+    rtaTypeBox.onChange = [this] { onRtaTypeChanged(); };
+    analyserGroup.addAndMakeVisible (rtaTypeBox);
+
+    const auto setUpBar = [this] (Velmaren::Slider& slider, juce::Range<double> range, const char* suffix, const char* tooltip,
+                                  int decimals, double defaultValue)
+    {
+        slider.setRange (range, 0.0);
+        slider.setTextValueSuffix (suffix);
+        slider.setTooltip (tooltip);
+        slider.setNumDecimalPlacesToDisplay (decimals);
+        slider.setSliderStyle (juce::Slider::LinearBar);
+        slider.setDoubleClickReturnValue (true, defaultValue);
+        slider.setValue (defaultValue, juce::dontSendNotification);
+        showPopup (slider, true);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        analyserGroup.addAndMakeVisible (slider);
+    };
+
+    setUpBar (rtaDecaySlider, { 0.0, 60.0 }, "dB/s", "RTA Decay", 1, defaultDecay);
+    rtaDecaySlider.onValueChange = [this] { onRtaDecayChanged(); };
+    rtaDecaySlider.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
+    rtaDecaySlider.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
+
+    setUpBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", "RTA Scroll Length", 0, defaultLength);
+    rtaLengthSlider.setChangeNotificationOnlyOnRelease (true);
+    rtaLengthSlider.onValueChange = [this] { onRtaLengthChanged(); };
+}
+
+void DeesserView::refreshMeters()
+{
+    if (processor.isInputSilent())
+    {
+        meter.reset();
+        return;
+    }
+
+    // Ess band first, then the input level drawn over it.
+    if (auto* ess = processor.parameters.getParameter (IDs::essMeter))
+        meter.setLevel (1, ess->getValue());
+
+    if (auto* input = processor.parameters.getParameter (IDs::inputMeter))
+        meter.setLevel (0, input->getValue());
+}
+
+//==============================================================================
+void DeesserView::resized()
+{
+    const auto width = getWidth(), height = getHeight();
+    meter.setBounds (8, 8, 18, juce::jmax (height - 16, 0));
+
+    auto column = juce::Rectangle<int> (width - 76, 4, 68, juce::jmax (height - 12, 0));
+    autoSoloButton.setBounds (column.removeFromTop (22));
+    column.removeFromTop (8);
+    knobGroup.setBounds (column.removeFromTop (82));
+    column.removeFromTop (8);
+    analyserGroup.setBounds (column);
+
+    displayPanel.setBounds (52, 6, juce::jmax (width - 126 - 12, 0), juce::jmax (height - 16, 0));
+    auto display = displayPanel.getLocalBounds();
+    depthRuler.setBounds (display.removeFromLeft (25));
+    rangeRuler.setBounds (display.removeFromRight (25));
+    renderView.setBounds (display);
+    frequencyRuler.setBounds (renderView.getLocalBounds().removeFromBottom (30));
+
+    const auto knobArea = knobGroup.getLocalBounds().reduced (4);
+    attackKnob.setBounds (PanelLayout::knobInColumn (knobArea.getX(), knobArea.getWidth(), knobArea));
+
+    auto analyser = analyserGroup.getLocalBounds().reduced (4);
+    rtaInButton.setBounds (analyser.removeFromTop (20));
+    analyser.removeFromTop (4);
+    rtaTypeBox.setBounds (analyser.removeFromTop (18));
+    analyser.removeFromTop (2);
+    const auto barHeight = juce::jmax ((analyser.getHeight() - 2) / 2, 0);
+    rtaDecaySlider.setBounds (analyser.removeFromTop (barHeight));
+    analyser.removeFromTop (2);
+    rtaLengthSlider.setBounds (analyser.removeFromTop (barHeight));
+}
+
+void DeesserView::paint (juce::Graphics& g)
+{
+    PanelStyle::looksOf (processor).drawBackground (g, getLocalBounds(), false);
+
+    if (PanelStyle::isModern (processor))
+        Velmaren::drawGradientPanel (g, juce::Colours::black, true, true, true, true, displayPanel.getBounds().expanded (2).toFloat(), 8.0f, 2.0f);
+
+    const auto left = meter.getRight();
+    PanelStyle::drawScaleLabels (g, meter, PanelStyle::textColour (processor),
+                                 [left] (int position, const juce::String&) { return juce::Rectangle<int> (left, position - 5, 22, 10); });
+}
+
+PanelStyle::Captions DeesserView::getCaptions() const
+{
+    auto captions = PanelStyle::captionsAbove (*this, { { &attackKnob, "Attack" } });
+
+    for (const auto& [slider, text] : { PanelStyle::Labelled { &rtaDecaySlider, "Decay" }, PanelStyle::Labelled { &rtaLengthSlider, "Length" } })
+    {
+        const auto colour = slider->isEnabled() ? Velmaren::Palette::lightGrey : PanelStyle::dimmed (Velmaren::Palette::lightGrey, 0.25f);
+        captions.push_back ({ text, PanelStyle::captionArea (*this, *slider, 0).translated (1, 0), juce::Justification::centred,
+                              Velmaren::Fonts::metropolisRegular, 10.0f, colour });
+    }
+
+    return captions;
+}
+
+void DeesserView::paintOverChildren (juce::Graphics& g)
+{
+    PanelStyle::drawCaptions (g, getCaptions(), PanelStyle::textColour (processor));
+}
+
+void DeesserView::lookAndFeelChanged()
+{
+    const auto vintage = PanelStyle::isVintage (processor);
+    const auto base = vintage ? Velmaren::Palette::softGreen : Velmaren::Palette::green;
+    const auto knob = vintage ? Velmaren::Palette::softBlue : Velmaren::Palette::blue;
+    const auto accent = vintage ? Velmaren::Palette::softYellow : Velmaren::Palette::yellow;
+    const auto curveFill = vintage ? Velmaren::Palette::softRed : Velmaren::Palette::red;
+    const auto hueRotation = vintage ? -0.9f : -0.3f;
+    const auto enabled = isEnabled();
+    const auto meterColour = [enabled] (juce::Colour c) { return enabled ? c : PanelStyle::dimmed (c, 0.4f); };
+
+    meter.setChannelColour (0, meterColour (base.darker (0.6f)));
+    meter.setChannelColour (1, meterColour (base));
+    responseCurve.setFillColour (curveFill);
+    responseCurve.setLineColour (enabled ? juce::Colours::white : PanelStyle::dimmed (juce::Colours::white, 0.25f));
+
+    autoSoloButton.setColour (Velmaren::Button::backgroundOffColourId, vintage ? juce::Colours::black : Velmaren::Palette::darkGrey);
+    autoSoloButton.setColour (Velmaren::Button::textOffColourId, vintage ? accent : Velmaren::Palette::midGrey);
+    autoSoloButton.setColour (Velmaren::Button::backgroundOnColourId, accent);
+    autoSoloButton.setColour (Velmaren::Button::textOnColourId, accent.contrasting (1.0f));
+
+    attackKnob.setColour (juce::Slider::rotarySliderFillColourId, knob);
+
+    for (auto* bar : { &rtaDecaySlider, &rtaLengthSlider })
+        bar->setColour (juce::Slider::trackColourId, knob);
+
+    // Quiet bins fade out in a hue turned away from the base colour; the loudest go white.
+    juce::ColourGradient levels (base.withRotatedHue (hueRotation).withAlpha (0.0f), 0.0f, 1.0f, juce::Colours::white, 0.0f, 0.0f, false);
+    levels.addColour (0.7, base.withRotatedHue (hueRotation / 3.0f));
+
+    if (! enabled)
+        levels.multiplyOpacity (0.5f);
+
+    spectrum.setChannelColours (levels);
+    rangeRuler.repaint();
+}
+
+void DeesserView::enablementChanged()
+{
+    renderView.setInterceptsMouseClicks (isEnabled(), isEnabled());
+    // A disabled panel shows no spectrum, so it must not keep the analyser running.
+    updateAnalyserWanted();
+    lookAndFeelChanged();
+}
+
+//==============================================================================
+void DeesserView::updateAnalyserWanted()
+{
+    processor.analyserWanted = rtaInButton.getToggleState() && isEnabled();
+}
+
+void DeesserView::showPopup (juce::Slider& slider, bool show)
+{
+    slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
+}
+
+void DeesserView::onRtaInClicked()
+{
+    const auto on = rtaInButton.getToggleState();
+    spectrum.setSource (on ? processor.analyser.get() : nullptr);
+    updateAnalyserWanted();
+
+    if (on && isEnabled())
+    {
+        rtaTypeBox.setEnabled (true);
+        rtaDecaySlider.setEnabled (true);
+        showPopup (rtaDecaySlider, true);
+        const auto scrolling = rtaTypeBox.getSelectedId() == 2;
+        rtaLengthSlider.setEnabled (scrolling);
+        showPopup (rtaLengthSlider, scrolling);
+        rangeRuler.setInterceptsMouseClicks (true, true);
+    }
+    else
+    {
+        for (auto* control : std::initializer_list<juce::Component*> { &rtaTypeBox, &rtaDecaySlider, &rtaLengthSlider })
+            control->setEnabled (false);
+
+        showPopup (rtaDecaySlider, false);
+        showPopup (rtaLengthSlider, false);
+        rangeRuler.setInterceptsMouseClicks (false, false);
+    }
+
+    analyserGroup.repaint();
+    rangeRuler.setMouseCursor (on ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    rangeRuler.setColour (Velmaren::Ruler::textColourId, on ? juce::Colours::black : Velmaren::Palette::darkGrey);
+}
+
+void DeesserView::onRtaTypeChanged()
+{
+    if (rtaTypeBox.getSelectedId() == 1)
+    {
+        spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
+        rtaLengthSlider.setEnabled (false);
+        showPopup (rtaLengthSlider, false);
+    }
+    else if (rtaTypeBox.getSelectedId() == 2)
+    {
+        spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::spectrogram);
+
+        if (rtaInButton.getToggleState())
+        {
+            rtaLengthSlider.setEnabled (true);
+            showPopup (rtaLengthSlider, true);
+        }
+    }
+
+    rtaLengthSlider.repaint();
+}
+
+double DeesserView::mirroredDecay (double value) const
+{
+    const auto range = rtaDecaySlider.getRange();
+    const auto p = juce::jlimit (0.0, 1.0, (value - range.getStart()) / range.getLength());
+    return range.getStart() + (1.0 - p) * range.getLength();
+}
+
+juce::String DeesserView::rtaDecayToText (double value) const
+{
+    return juce::String (mirroredDecay (value), rtaDecaySlider.getNumDecimalPlacesToDisplay());
+}
+
+double DeesserView::rtaDecayFromText (const juce::String& text) const
+{
+    const auto suffix = rtaDecaySlider.getTextValueSuffix();
+    return mirroredDecay ((suffix.isEmpty() ? text : text.upToFirstOccurrenceOf (suffix, false, true)).getDoubleValue());
+}
+
+void DeesserView::onRtaDecayChanged()
+{
+    spectrum.setFallRate ((float) mirroredDecay (rtaDecaySlider.getValue()));
+}
+
+void DeesserView::onRtaLengthChanged()
+{
+    spectrum.setHistoryLength ((unsigned int) rtaLengthSlider.getValue());
+}
+
+//==============================================================================
+void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const
+{
+    DeesserCurve::addShape (fraction, { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, data);
+}
+
+void DeesserView::fullDepthCurveShape (Velmaren::CurveShapeData data) const
+{
+    computeBandShape (1.0, data);
+}
+
+void DeesserView::liveCurveShape (Velmaren::CurveShapeData data) const
+{
+    const auto ess = essSoloActive.load(), hi = hiSoloActive.load();
+
+    if (hi)
+    {
+        Velmaren::curveShapeHighPass4 (ess ? essHandle.getFrequency() : hiHandle.getFrequency(), data);
+    }
+    else if (ess)
+    {
+        Velmaren::curveShapeLowPass4 (hiHandle.getFrequency(), data);
+        Velmaren::curveShapeHighPass4 (essHandle.getFrequency(), data);
+    }
+    else if (isEnabled())
+    {
+        if (auto* reduction = processor.parameters.getParameter (IDs::reductionMeter))
+            computeBandShape (reduction->getValue(), data);
+    }
+}
+
+void DeesserView::paintGradientBackground (juce::Graphics& g)
+{
+    const auto area = frequencyRuler.getLocalBounds().toFloat();
+    g.setGradientFill ({ juce::Colours::transparentBlack, area.getCentreX(), area.getY(), juce::Colours::black, area.getCentreX(), area.getBottom(), false });
+    g.fillRect (area);
+}
+
+void DeesserView::paintRtaRangeOverlay (juce::Graphics& g)
+{
+    if (! rtaInButton.getToggleState())
+        return;
+
+    // The colour scale, moved with the trim: a tenth of the height for every 10 dB.
+    const auto width = (float) rangeRuler.getWidth(), height = (float) rangeRuler.getHeight();
+    const auto top = height * spectrum.getTrim() / 100.0f;
+    const auto edge = rangeRuler.isEnabled() ? 0.5f : 0.0f;
+    auto levels = spectrum.getChannelColours();
+    const auto lowest = levels.getColour (0), loudest = levels.getColour (levels.getNumColours() - 1);
+
+    g.setColour (lowest);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, top + height - edge, width, juce::jmax (height, top + height - edge)));
+    g.setColour (loudest);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, top + edge), width, top + edge));
+
+    levels.point1 = { 0.0f, top + height };
+    levels.point2 = { 0.0f, top };
+    g.setGradientFill (levels);
+    g.fillRect (0.0f, top, width, height);
+}
+
+//==============================================================================
+bool DeesserView::isOnRangeRuler (const juce::MouseEvent& e) const
+{
+    return e.originalComponent == &rangeRuler || rangeRuler.isParentOf (e.originalComponent);
+}
+
+void DeesserView::setTrim (float decibels)
+{
+    spectrum.setTrim (juce::jlimit (-trimLimit, trimLimit, decibels));
+    rangeRuler.repaint();
+}
+
+void DeesserView::trimMouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown())
+        return;
+
+    if (e.mods.isAltDown())
+    {
+        setTrim (defaultTrim);
+    }
+    else if (! (e.mods.isCtrlDown() || e.mods.isShiftDown() || e.mods.isCommandDown()))
+    {
+        trimDrag.startProportion = spectrum.getTrim() / trimLimit;
+        trimDrag.pressPosition = e.getEventRelativeTo (&rangeRuler).position;
+        trimDrag.extent = (float) rangeRuler.getHeight();
+    }
+}
+
+void DeesserView::trimMouseDrag (const juce::MouseEvent& e)
+{
+    if (! e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto plainLeft = e.mods.isLeftButtonDown() && ! (e.mods.isAltDown() || e.mods.isCtrlDown() || e.mods.isShiftDown() || e.mods.isCommandDown());
+
+    if (plainLeft && trimDrag.extent > 0.0f)
+    {
+        const auto moved = e.getEventRelativeTo (&rangeRuler).position.y - trimDrag.pressPosition.y;
+        setTrim (trimLimit * (trimDrag.startProportion - moved / trimDrag.extent));
+    }
+    else if (e.mods.isLeftButtonDown() && e.mods.isAltDown())
+    {
+        setTrim (defaultTrim);
+    }
+    else
+    {
+        rangeRuler.repaint();
+    }
+}
+
+void DeesserView::bandChanged (Velmaren::BandControl* band)
+{
+    if (bandChangeGuard)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (bandChangeGuard, true);
+    const auto range = frequencyRuler.getNormalisableRange();
+    const auto ess = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (essHandle.getFrequency()));
+    const auto hi = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (hiHandle.getFrequency()));
+
+    if (std::abs (hi - ess) >= minimumBandSpacing && hi > ess)
+        return;
+
+    // The moved band pushes the other one ahead of it.
+    if (band == &essHandle)
+        hiHandle.setFrequency (juce::sendNotificationAsync, range.convertFrom0to1 (juce::jmin (ess + minimumBandSpacing, 1.0f)));
+    else if (band == &hiHandle)
+        essHandle.setFrequency (juce::sendNotificationSync, range.convertFrom0to1 (juce::jmax (hi - minimumBandSpacing, 0.0f)));
+}
+
+//==============================================================================
+void DeesserView::setParameter (const char* id, float value)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        if (parameter->getValue() != value)
+            parameter->setValueNotifyingHost (value);
+}
+
+void DeesserView::setSolos (bool ess, bool hi)
+{
+    essSoloActive = ess;
+    hiSoloActive = hi;
+    setParameter (IDs::essSolo, ess ? 1.0f : 0.0f);
+    setParameter (IDs::hiSolo, hi ? 1.0f : 0.0f);
+}
+
+void DeesserView::releaseSolos()
+{
+    stopTimer (soloReleaseTimer);
+    setSolos (false, false);
+}
+
+void DeesserView::timerCallback (int timerID)
+{
+    if (timerID == soloReleaseTimer)
+        releaseSolos();
+}
+
+void DeesserView::onAutoSoloClicked()
+{
+    if (! autoSoloButton.getToggleState() && isTimerRunning (soloReleaseTimer))
+        releaseSolos();
+}
+
+void DeesserView::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.originalComponent == &renderView)
+    {
+        if (e.mods.isAltDown())
+            setSolos (false, false);
+        else
+            setSolos (autoSoloButton.getToggleState(), false);
+
+        bandDragActive = true;
+
+        for (auto* handle : { &essHandle, &hiHandle })
+            handle->mouseDown (e.getEventRelativeTo (handle));
+
+        return;
+    }
+
+    if (isOnRangeRuler (e))
+    {
+        trimMouseDown (e);
+        return;
+    }
+
+    if (autoSoloButton.getToggleState())
+        setSolos (essHandle.isMouseButtonDown(), hiHandle.isMouseButtonDown());
+}
+
+void DeesserView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (isOnRangeRuler (e))
+        trimMouseDrag (e);
+    else if (e.originalComponent == &renderView && bandDragActive)
+        for (auto* handle : { &essHandle, &hiHandle })
+            handle->mouseDrag (e.getEventRelativeTo (handle));
+}
+
+void DeesserView::mouseUp (const juce::MouseEvent&)
+{
+    bandDragActive = false;
+    setSolos (false, false);
+}
+
+void DeesserView::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (isOnRangeRuler (e))
+        setTrim (defaultTrim);
+
+    if (e.originalComponent != &renderView)
+        return;
+
+    for (const auto* id : { IDs::essFrequency, IDs::essDepth, IDs::hiFrequency, IDs::hiDepth })
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+}
+
+void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // A wheel event the render view leaves unused also bubbles up to the panel: only the
+    // listener's call counts, so one notch moves one step.
+    if (e.eventComponent != e.originalComponent || e.mods.isAnyMouseButtonDown())
+        return;
+
+    const auto deltaY = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+
+    if (isOnRangeRuler (e))
+        setTrim (spectrum.getTrim() + trimLimit * deltaY);
+
+    if (e.originalComponent != &renderView)
+        return;
+
+    if (autoSoloButton.getToggleState())
+    {
+        if (! isTimerRunning (soloReleaseTimer))
+            setSolos (true, false);
+
+        startTimer (soloReleaseTimer, soloReleaseMs);
+    }
+
+    const auto step = deltaY / 5.0;
+    const auto spread = [] (Velmaren::BandControl& handle, double proportion)
+    {
+        if (proportion != proportionOfFrequency (handle.getFrequency()))
+            handle.setFrequency (juce::sendNotificationSync, (float) (lowestFrequency * std::exp (proportion * logSpanPrecise)));
+    };
+
+    // Forward widens the span between the bands, backward narrows it.
+    spread (essHandle, juce::jlimit (0.0, 1.0, proportionOfFrequency (essHandle.getFrequency()) - step));
+    spread (hiHandle, juce::jlimit (0.0, 1.0, proportionOfFrequency (hiHandle.getFrequency()) + step));
+}
+
+void DeesserView::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    stopTimer (soloReleaseTimer);
+
+    if (modifiers.isCtrlDown())
+    {
+        if (renderView.isMouseButtonDown())
+            setSolos (true, false);
+        else
+            setSolos (essHandle.isMouseOverOrDragging(), hiHandle.isMouseOverOrDragging());
+    }
+    else if (! (autoSoloButton.getToggleState() && modifiers.isAnyMouseButtonDown()))
+    {
+        setSolos (false, false);
+    }
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "DeesserCurve.h"
+#include "PanelStyle.h"
+
+#include <framework/gl/DFTMeterDisplay.h>
+#include <framework/gl/Grid.h>
+#include <framework/gl/RenderView.h>
+#include <framework/gl/TOVICurve.h>
+#include <framework/widgets/BandControl.h>
+#include <framework/widgets/Button.h>
+#include <framework/widgets/ComboBox.h>
+#include <framework/widgets/MeterThumb.h>
+#include <framework/widgets/Ruler.h>
+
+#include <atomic>
+
+class KROLVProcessor;
+
+/** The two-band de-esser's controls: its input and ess-band levels with the threshold
+    thumb, a display of its attenuation over the strip's spectrum with the two band
+    handles "S" and "H", AUTO SOLO, Attack and the analyser's controls. While the mouse
+    works on the display with AUTO SOLO on (or with Ctrl over a handle) the band being
+    edited is heard alone. The editor binds the controls and the analyser settings. */
+class DeesserView : public juce::Component,
+                    private juce::MultiTimer,
+                    private Velmaren::BandControl::Listener
+{
+public:
+    explicit DeesserView (KROLVProcessor& processor);
+
+    /** Ends any solo the panel itself started: it must not outlive the editor in the
+        saved project. */
+    ~DeesserView() override;
+
+    /** The display's frame: lets clicks through to the rulers and the render view. */
+    struct DisplayPanel : public juce::Component
+    {
+        DisplayPanel() { setInterceptsMouseClicks (false, true); }
+    };
+
+    Velmaren::Meter meter;
+    Velmaren::MeterThumb thresholdThumb;
+    DisplayPanel displayPanel;
+    Velmaren::RenderView renderView;
+    Velmaren::Grid grid;
+    Velmaren::TOVICurve responseCurve;
+    Velmaren::DFTMeterDisplay spectrum;
+    Velmaren::Ruler depthRuler, rangeRuler, frequencyRuler;
+    Velmaren::BandControl essHandle, hiHandle;
+    Velmaren::Button autoSoloButton;
+    Velmaren::Slider attackKnob;
+    Velmaren::Button rtaInButton;
+    Velmaren::ComboBox rtaTypeBox;
+    Velmaren::Slider rtaDecaySlider, rtaLengthSlider;
+    juce::GroupComponent knobGroup, analyserGroup;
+
+    /** Shows the de-esser's current input and ess-band levels; empty while the input is silent. */
+    void refreshMeters();
+
+    /** What the editor runs once the analyser settings are bound. */
+    void onRtaInClicked();
+    void onRtaTypeChanged();
+    void onRtaDecayChanged();
+    void onRtaLengthChanged();
+    void onAutoSoloClicked();
+
+    /** The decay bar shows the fall rate mirrored, so that a fuller bar holds longer. */
+    double mirroredDecay (double value) const;
+    juce::String rtaDecayToText (double value) const;
+    double rtaDecayFromText (const juce::String& text) const;
+
+    /** The attenuation at the handles' settings, blended with 0 dB by the fraction. */
+    void computeBandShape (double fraction, Velmaren::CurveShapeData data) const;
+
+    /** The curves, drawn on the render thread: filled, what is heard now (the live
+        reduction, or the band a solo lets through); as a line, the full depth. */
+    void liveCurveShape (Velmaren::CurveShapeData data) const;
+    void fullDepthCurveShape (Velmaren::CurveShapeData data) const;
+
+    /** The backgrounds of the analyser range ruler (the spectrum's colour scale, shifted
+        by the trim) and of the frequency ruler (a fade to black). */
+    void paintRtaRangeOverlay (juce::Graphics& g);
+    void paintGradientBackground (juce::Graphics& g);
+
+    /** The solos the panel wrote last. */
+    bool isEssSoloActive() const noexcept { return essSoloActive; }
+    bool isHiSoloActive() const noexcept { return hiSoloActive; }
+
+    PanelStyle::Captions getCaptions() const;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+    void resized() override;
+
+    static constexpr int soloReleaseTimer = 1;
+    static constexpr int soloReleaseMs = 750;
+
+private:
+    void bandChanged (Velmaren::BandControl* band) override;
+    void timerCallback (int timerID) override;
+
+    void setUpRulers();
+    void setUpHandle (Velmaren::BandControl& handle, const juce::String& name);
+    void setUpDisplay();
+    void setUpAnalyserControls();
+    void setSolos (bool ess, bool hi);
+    void releaseSolos();
+    void updateAnalyserWanted();
+    void setParameter (const char* id, float value);
+    void showPopup (juce::Slider& slider, bool show);
+    bool isOnRangeRuler (const juce::MouseEvent& e) const;
+    void setTrim (float decibels);
+    void trimMouseDown (const juce::MouseEvent& e);
+    void trimMouseDrag (const juce::MouseEvent& e);
+
+    KROLVProcessor& processor;
+    bool bandChangeGuard = false, bandDragActive = false;
+    // Read by the live curve on the render thread.
+    std::atomic<bool> essSoloActive { false }, hiSoloActive { false };
+
+    struct TrimDrag
+    {
+        float startProportion = 0.0f;
+        juce::Point<float> pressPosition;
+        float extent = 0.0f;
+    } trimDrag;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeesserView)
+};

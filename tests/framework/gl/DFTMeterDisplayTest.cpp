@@ -1,0 +1,173 @@
+#include "DisplayTestSupport.h"
+
+#include <framework/gl/DFTMeterDisplay.h>
+
+namespace displaytest
+{
+namespace
+{
+
+using Velmaren::DFTAnalyser;
+using Velmaren::DFTMeterDisplay;
+
+constexpr int width = DisplayContent::viewWidth, height = DisplayContent::viewHeight;
+
+TEST (DFTMeterDisplayRules, HistoryRowsAreCountedUpInSinglePrecisionAndNeverNone)
+{
+    const std::pair<unsigned int, int> cases[] { { 100, 6 }, { 500, 31 }, { 1000, 61 }, { 5000, 300 }, { 10000, 600 }, { 1, 1 }, { 0, 1 } };
+
+    for (const auto& [milliseconds, rows] : cases)
+        EXPECT_EQ (DFTMeterDisplay::rowsForHistoryLength (milliseconds), rows) << milliseconds << " ms";
+}
+
+TEST (DFTMeterDisplayRules, HeldLevelsFallByTheStepAndFollowRises)
+{
+    // 20 dB/s and 50 ms between frames: 1 dB a frame.
+    struct Case { float held, value, expected; };
+    const Case cases[] {
+        { -10.0f, -30.0f, -11.0f },
+        { -10.0f, -10.5f, -11.0f },   // may overshoot the new value for one frame...
+        { -11.0f, -10.5f, -10.5f },   // ...and takes it in the next
+        { -40.0f, -20.0f, -20.0f },
+        { -10.0f, std::nanf (""), 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DFTMeterDisplay::fallBack (c.held, c.value, 1.0f), c.expected) << c.held << " then " << c.value;
+
+    EXPECT_EQ (DFTMeterDisplay::fallBack (-6.0f, -80.0f, 0.0f), -6.0f) << "no fall: the highest level stays";
+}
+
+/** An analyser (1 to 20 kHz, 91 bins) that has measured a sine at the centre of bin 45. */
+class SpectrumOfASine : public testing::Test
+{
+protected:
+    SpectrumOfASine()
+    {
+        measure (analyser, 96000, [this] (int i) { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * sineFrequency * i / 48000.0); });
+
+        // The ruler starts below the analyser: bins are placed through the ruler's scale.
+        makeFrequencyScale (window.frequencyRuler(), 500.0f, 20000.0f, {});
+        makeLevelScale (window.levelRuler(), -60.0f, 60.0f, {});
+        spectrum.setRulers (&window.frequencyRuler(), &window.levelRuler());
+        spectrum.setSource (&analyser);
+        spectrum.setHistoryLength (500);
+    }
+
+    float expectedColumn()
+    {
+        return window.frequencyRuler().valueToProportion (sineFrequency) * (float) width - 0.5f;
+    }
+
+    static juce::ColourGradient blackToWhite()
+    {
+        juce::ColourGradient gradient;
+        gradient.addColour (0.0, juce::Colours::black);
+        gradient.addColour (1.0, juce::Colours::white);
+        return gradient;
+    }
+
+    static juce::ColourGradient white()
+    {
+        juce::ColourGradient gradient;
+        gradient.addColour (0.0, juce::Colours::white);
+        return gradient;
+    }
+
+    const double sineFrequency = 1000.0 * std::pow (20.0, 0.5);  // bin 45 of 0..90
+
+    DFTAnalyser analyser { 9, 1000.0, 20000.0 };
+    TestProcessor processor;
+    DFTMeterDisplay spectrum;
+    DisplayWindow window { processor, { &spectrum } };
+};
+
+/** What makes a column stand out in each mode. */
+float columnScore (int mode, const Pixels& frame, int column)
+{
+    switch (mode)
+    {
+        case DFTMeterDisplay::levelStrip:     return (float) frame.brightness (column, height / 2);
+        case DFTMeterDisplay::spectrogram:    return (float) frame.brightness (column, 1);  // the newest row
+        case DFTMeterDisplay::filledSpectrum:
+        {
+            int lit = 0;
+
+            for (int y = 0; y < height; ++y)
+                lit += frame.brightness (column, y) > 128 ? 1 : 0;
+
+            return (float) lit;
+        }
+        default:  // the averaged line's height
+        {
+            double weighted = 0, total = 0;
+
+            for (int y = 0; y < height; ++y)
+            {
+                weighted += (y + 0.5) * frame.brightness (column, y);
+                total += frame.brightness (column, y);
+            }
+
+            return total > 0 ? (float) (weighted / total) : -1.0f;
+        }
+    }
+}
+
+TEST_F (SpectrumOfASine, PeakSitsAtTheSinesColumnInEveryMode)
+{
+    EXPECT_EQ (spectrum.getDisplayMode(), DFTMeterDisplay::none);
+
+    for (const int mode : { DFTMeterDisplay::levelStrip, DFTMeterDisplay::filledSpectrum, DFTMeterDisplay::spectrogram, DFTMeterDisplay::averagedLine })
+    {
+        spectrum.setChannelColours (mode == DFTMeterDisplay::levelStrip || mode == DFTMeterDisplay::spectrogram ? blackToWhite() : white());
+        spectrum.setDisplayMode (mode);
+        EXPECT_EQ (spectrum.getDisplayMode(), mode);
+
+        // The averaged line takes 30 frames to rise from the cleared history.
+        const auto frame = window.stage.captureAfter (mode == DFTMeterDisplay::averagedLine ? 40 : 3);
+        auto best = 0;
+
+        for (int column = 1; column < width; ++column)
+            if (columnScore (mode, frame, column) > columnScore (mode, frame, best))
+                best = column;
+
+        EXPECT_NEAR ((float) best, expectedColumn(), 2.0f) << "mode " << mode;
+        EXPECT_GT (columnScore (mode, frame, best), columnScore (mode, frame, (int) expectedColumn() - 12)) << "mode " << mode;
+    }
+}
+
+TEST_F (SpectrumOfASine, NothingIsDrawnOutsideTheAnalysersRangeOrWithoutASource)
+{
+    spectrum.setChannelColours (white());
+    spectrum.setDisplayMode (DFTMeterDisplay::levelStrip);
+
+    auto frame = window.stage.captureAfter();
+    const auto analyserStart = (int) (window.frequencyRuler().valueToProportion (1000.0f) * (float) width);
+    EXPECT_EQ (frame.brightness (analyserStart - 2, height / 2), 0) << "below the lowest bin";
+    EXPECT_EQ (frame.brightness (analyserStart + 2, height / 2), 255);
+
+    spectrum.setSource (nullptr);
+    EXPECT_EQ (window.stage.captureAfter().totalBrightness(), 0);
+}
+
+TEST_F (SpectrumOfASine, TrimLiftsTheSpectrumAndADisabledAnalyserSinksAtTheFallRate)
+{
+    spectrum.setChannelColours (white());
+    spectrum.setDisplayMode (DFTMeterDisplay::filledSpectrum);
+    const auto column = (int) std::lround (expectedColumn());
+
+    const auto before = columnScore (DFTMeterDisplay::filledSpectrum, window.stage.captureAfter(), column);
+    spectrum.setTrim (12.0f);
+    EXPECT_EQ (spectrum.getTrim(), 12.0f);
+    const auto lifted = columnScore (DFTMeterDisplay::filledSpectrum, window.stage.captureAfter(), column);
+    EXPECT_NEAR (lifted - before, 12.0f / 120.0f * height, 2.0f);
+
+    // 600 dB/s takes the sine's level (-6 dB + 12 dB trim) below the -60 dB floor
+    // within about 0.1 s; without a fall rate it would hold.
+    spectrum.setFallRate (600.0f);
+    analyser.setDisabled (true);
+    EXPECT_TRUE (dispatchUntil ([&] { return window.stage.captureAfter (1).totalBrightness() == 0; }));
+}
+
+} // namespace
+} // namespace displaytest

@@ -1,0 +1,176 @@
+#include "DisplayTestSupport.h"
+
+#include <framework/gl/TOVICurve.h>
+
+namespace displaytest
+{
+namespace
+{
+
+using Velmaren::BandControl;
+using Velmaren::CurveShapeData;
+using Velmaren::TOVICurve;
+
+constexpr float lowest = -24.0f, highest = 24.0f;
+constexpr float width = DisplayContent::viewWidth, height = DisplayContent::viewHeight;
+
+/** The curve's own points over 20 Hz to 20 kHz, each band added as the model adds it. */
+struct ModelCurve
+{
+    explicit ModelCurve (std::initializer_list<std::function<void (CurveShapeData)>> bands)
+    {
+        for (int i = 0; i < TOVICurve::resolution; ++i)
+        {
+            frequencies.add (20.0f * std::pow (1000.0f, (float) i / TOVICurve::resolution));
+            widths.add (i == 0 ? 0.0f : frequencies[i] - frequencies[i - 1]);
+            gains.add (0.0f);
+        }
+
+        for (const auto& band : bands)
+            band ({ gains, frequencies, widths });
+    }
+
+    /** The gain where the curve crosses the middle of a pixel column. */
+    float gainAtColumn (int column) const
+    {
+        const auto point = (column + 0.5f) / width * TOVICurve::resolution;
+        const auto below = juce::jlimit (0, TOVICurve::resolution - 2, (int) point);
+        return juce::jmap (point - (float) below, gains[below], gains[below + 1]);
+    }
+
+    juce::Array<float> frequencies, widths, gains;
+};
+
+float rowOfGain (float gain, float zoom = 1.0f)
+{
+    return zoom * (gain - lowest) / (highest - lowest) * height;
+}
+
+/** The middle of the line in a column: the brightness-weighted centre of its lit rows. */
+float lineRow (const Pixels& frame, int column, int channel)
+{
+    double weighted = 0, total = 0;
+
+    for (int y = 0; y < frame.height; ++y)
+    {
+        const auto value = frame.channel (column, y, channel);
+
+        if (value > 64)
+        {
+            weighted += (y + 0.5) * value;
+            total += value;
+        }
+    }
+
+    return total > 0 ? (float) (weighted / total) : -1.0f;
+}
+
+class CurveOnRulers : public testing::Test
+{
+protected:
+    CurveOnRulers()
+    {
+        makeFrequencyScale (window.frequencyRuler(), 20.0f, 20000.0f, {});
+        makeLevelScale (window.levelRuler(), lowest, highest, {});
+        curve.setLineColour (juce::Colours::red);
+        curve.setLineWidth (3);
+        curve.setRulers (&window.frequencyRuler(), &window.levelRuler());
+    }
+
+    TestProcessor processor;
+    TOVICurve curve;
+    DisplayWindow window { processor, { &curve } };
+    static constexpr int red = 0, green = 1;
+};
+
+TEST_F (CurveOnRulers, BandCurvePassesThroughTheRowsOfItsGainAndFollowsTheBand)
+{
+    BandControl bell;
+    bell.type = Velmaren::CurveBandType::peak;
+    bell.frequency = 1000.0f;
+    bell.gain = 9.0f;
+    bell.q = 1.0f;
+    curve.addBandControl (&bell);
+    curve.addBandControl (&bell);  // counted once
+
+    const auto bellOf = [] (float gain) { return [gain] (CurveShapeData d) { Velmaren::applyCurveShape (Velmaren::CurveBandType::peak, 1000.0f, gain, 1.0f, d); }; };
+    const int columns[] { 60, 180, 215, 226, 240, 300, 380 };  // 1 kHz lies at column 226
+
+    const auto expectCurve = [&] (const ModelCurve& model, float zoom, const char* what)
+    {
+        const auto frame = window.stage.captureAfter();
+
+        for (const auto column : columns)
+            EXPECT_NEAR (lineRow (frame, column, red), rowOfGain (model.gainAtColumn (column), zoom), 1.5f) << what << ", column " << column;
+    };
+
+    expectCurve (ModelCurve { bellOf (9.0f) }, 1.0f, "+9 dB");
+
+    bell.setGain (juce::sendNotificationSync, -6.0f);
+    expectCurve (ModelCurve { bellOf (-6.0f) }, 1.0f, "-6 dB");
+
+    // Zoom stretches the drawing about the level axis's start, without new gains.
+    zoomAndPan (window.levelRuler(), 1.25f, 0.0f);
+    expectCurve (ModelCurve { bellOf (-6.0f) }, 1.25f, "zoomed");
+    zoomAndPan (window.levelRuler(), 1.0f, 0.0f);
+
+    // A switched-off band leaves the sum (its listeners hear of it asynchronously).
+    bell.setEnabled (false);
+    editortest::pumpMessages (30);
+    expectCurve (ModelCurve {}, 1.0f, "band off");
+}
+
+TEST_F (CurveOnRulers, CallbacksFillFromZeroDecibelsAndDrawTheLineOnTheirOwnGains)
+{
+    std::atomic<float> firstFrequency { 0 }, lastFrequency { 0 }, firstWidth { -1 };
+    curve.fillCurveShape = [&] (CurveShapeData d)
+    {
+        firstFrequency = d.frequencies[0];
+        lastFrequency = d.frequencies[TOVICurve::resolution - 1];
+        firstWidth = d.widths[0];
+
+        for (auto& gain : d.gains)
+            gain += 12.0f;
+    };
+    curve.lineCurveShape = [] (CurveShapeData d)
+    {
+        for (auto& gain : d.gains)
+            gain -= 6.0f;
+    };
+    curve.setFillColour (juce::Colours::lime);
+
+    const auto frame = window.stage.captureAfter();
+    const auto column = 200;
+    const auto zeroRow = (int) rowOfGain (0.0f), fillTop = (int) rowOfGain (12.0f);
+
+    EXPECT_NEAR (lineRow (frame, column, red), rowOfGain (-6.0f), 1.5f);
+    EXPECT_EQ (frame.channel (column, zeroRow - 3, green), 0) << "nothing below 0 dB";
+    EXPECT_GT (frame.channel (column, zeroRow + 3, green), 120) << "the fill's dark base";
+    EXPECT_GT (frame.channel (column, (zeroRow + fillTop) / 2, green), 120);
+    EXPECT_LT (frame.channel (column, fillTop - 1, green), 40) << "faded out at the curve";
+    EXPECT_EQ (frame.channel (column, fillTop + 3, green), 0);
+
+    // 768 points from 20 Hz, each 1000^(1/768) above the one before, the last one step short of 20 kHz.
+    EXPECT_FLOAT_EQ (firstFrequency, 20.0f);
+    EXPECT_NEAR (lastFrequency, 20000.0f / std::pow (1000.0f, 1.0f / 768.0f), 0.05f);
+    EXPECT_EQ (firstWidth, 0.0f);
+}
+
+TEST_F (CurveOnRulers, NoBandsLieOnZeroDecibelsAndNoRangeDrawsNothing)
+{
+    curve.setFillColour (juce::Colours::lime);
+    auto frame = window.stage.captureAfter();
+    EXPECT_NEAR (lineRow (frame, 100, red), rowOfGain (0.0f), 1.5f);
+    EXPECT_EQ (frame.channel (100, (int) rowOfGain (0.0f) + 4, green), 0) << "a fill of no height";
+
+    const juce::Range<float> nothingToDraw[] { { 0.0f, 20000.0f }, { 1000.0f, 1000.0f } };
+
+    for (const auto range : nothingToDraw)
+    {
+        window.frequencyRuler().setRange (range);
+        EXPECT_EQ (window.stage.captureAfter().totalBrightness(), 0) << range.getStart() << " to " << range.getEnd();
+    }
+}
+
+} // namespace
+} // namespace displaytest
