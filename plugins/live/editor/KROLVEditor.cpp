@@ -8,7 +8,6 @@
 namespace
 {
 
-constexpr int margin = 8;
 constexpr int meterRefreshHz = 40;
 constexpr int titleBarHeight = 30;
 
@@ -77,25 +76,11 @@ void KROLVEditor::resized()
     place (delayView, { 732, 396, 240, 130 });
     place (reverbView, { 732, 534, 240, 130 });
     masterView.setBounds (732, 0, 240, 250);
-
-    auto area = getLocalBounds().withTrimmedLeft (margin).withTrimmedRight (margin).withTrimmedBottom (margin);
-    presetView.setBounds (area.removeFromLeft (presetView.getWidth()));
-    area.removeFromLeft (margin);
-    routeView.setBounds (area.removeFromBottom (routeView.getHeight()));
+    presetView.setBounds (8, 0, 160, 772);
+    routeView.setBounds (176, 672, 796, 100);
 
     if (userPresetEditor != nullptr)
         userPresetEditor->setBounds (getLocalBounds());
-}
-
-void KROLVEditor::timerCallback()
-{
-    if (! isShowing())
-        return;
-
-    gateView.refreshMeters();
-    deesserView.refreshMeters();
-    compressorView.refreshMeters();
-    masterView.refreshMeters();
 }
 
 void KROLVEditor::buttonClicked (juce::Button* button)
@@ -111,7 +96,7 @@ void KROLVEditor::buttonClicked (juce::Button* button)
     }
 
     // Everything else (the routing view's commits, listen and clear clicks) feeds the
-    // window's audibility rules, which come with the block panels.
+    // window's audibility rules, which come with the window itself.
 }
 
 void KROLVEditor::openUserPresetEditor (int slot)
@@ -127,4 +112,15 @@ void KROLVEditor::closeUserPresetEditor()
     removeChildComponent (userPresetEditor.get());
     userPresetEditor.reset();
     resized();
+}
+
+void KROLVEditor::timerCallback()
+{
+    if (! isShowing())
+        return;
+
+    gateView.refreshMeters();
+    deesserView.refreshMeters();
+    compressorView.refreshMeters();
+    masterView.refreshMeters();
 }

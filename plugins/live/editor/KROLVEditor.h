@@ -18,8 +18,9 @@
 class KROLVProcessor;
 
 /** The channel strip's own editor, shown under the framework's header. Until the window
-    itself is built it shows the block panels, the preset column and the routing strip where
-    the window puts them, with their meters running. */
+    itself is built it shows the block panels, the preset column and the routing strip
+    where the window puts them, with the meters running and the name prompt of a user
+    preset store. */
 class KROLVEditor : public Velmaren::AudioProcessorEditor,
                     public juce::Button::Listener,
                     private juce::Timer
@@ -36,6 +37,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    void buttonClicked (juce::Button* button) override;
+
+    /** A Store button's action: asks for the slot's name over the whole editor. */
+    void openUserPresetEditor (int slot);
+
     GateView gateView;
     DeesserView deesserView;
     CompressorView compressorView;
@@ -46,14 +52,8 @@ public:
     ReverbView reverbView;
     MasterView masterView;
 
-    void buttonClicked (juce::Button* button) override;
-
-    /** A Store button's action: asks for the slot's name over the whole editor. */
-    void openUserPresetEditor (int slot);
-
 private:
     void timerCallback() override;
-
     void closeUserPresetEditor();
 
     KROLVProcessor& stripProcessor;

@@ -159,16 +159,12 @@ juce::String PresetView::getUserPresetName (int slot) const
 //==============================================================================
 void PresetView::onDefaultClicked()
 {
-    juce::StringArray ids;
-
-    for (const auto& child : processor->parameters.state)
+    // A copy: the host may restore a state on its own thread meanwhile.
+    for (const auto& child : processor->parameters.copyState())
         if (child.hasType (parameterType))
-            ids.add (child[idProperty].toString());
-
-    for (const auto& id : ids)
-        if (auto* parameter = processor->parameters.getParameter (id))
-            if (parameter->getValue() != parameter->getDefaultValue())
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            if (auto* parameter = processor->parameters.getParameter (child[idProperty].toString()))
+                if (parameter->getValue() != parameter->getDefaultValue())
+                    parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     clearMarks();
 }

@@ -110,6 +110,32 @@ TEST (SavedState, RoundTripReproducesEverything)
     EXPECT_EQ (save (copy), first);
 }
 
+TEST (SavedState, RestoringTheValuesAParameterHoldsTellsTheHostNothing)
+{
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int changes = 0;
+    };
+
+    // Values the host set as normalised ones, which need not survive a trip through the
+    // plain value bit for bit.
+    FixtureProcessor processor;
+
+    for (const auto& [id, normalised] : { std::pair { FixtureProcessor::frequencyID, 0.37f }, std::pair { FixtureProcessor::gainID, 0.61f } })
+        processor.parameters.getParameter (id)->setValueNotifyingHost (normalised);
+
+    const auto chunk = save (processor);
+    ChangeCounter host;
+    processor.addListener (&host);
+    restore (processor, chunk);
+    processor.removeListener (&host);
+
+    EXPECT_EQ (host.changes, 0);
+    EXPECT_EQ (save (processor), chunk);
+}
+
 TEST (SavedState, UnreadableChunksChangeNothing)
 {
     FixtureProcessor processor;

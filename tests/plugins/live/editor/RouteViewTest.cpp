@@ -7,6 +7,7 @@
 #include <DispatchUntil.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 using namespace livetest;
@@ -249,6 +250,45 @@ TEST_F (RouteViewTest, AListenPointTurnsTheArrowsGreenAndOutlinesTheBlocksBefore
 
     for (int slot = 0; slot < RouteView::numTiles; ++slot)
         EXPECT_EQ (outlinePixel (image, slot) == Velmaren::Palette::green, slot < 5) << slot;
+}
+
+TEST_F (RouteViewTest, TheSendsAreDrawnWhereTheyAreTaken)
+{
+    // Boxes 60 x 14 over the input (x 44) and the output (x 692), rows from y 8 and 22;
+    // a connector runs down the column's middle below row 2.
+    enum Box { leftTop, leftMiddle, rightTop, rightMiddle };
+    const juce::Point<int> boxEdge[] { { 44, 15 }, { 44, 29 }, { 692, 15 }, { 692, 29 } };
+    const juce::Point<int> leftConnector { 74, 40 }, rightConnector { 722, 40 };
+
+    struct Case
+    {
+        bool delayPre, reverbPre;
+        std::set<Box> boxes;
+        bool left, right;
+    };
+
+    const Case cases[] {
+        { true, true, { leftTop, leftMiddle }, true, false },
+        { false, true, { rightMiddle, leftMiddle }, true, true },
+        { true, false, { leftMiddle, rightMiddle }, true, true },
+        { false, false, { rightTop, rightMiddle }, false, true },
+    };
+
+    const auto text = lookAndFeel.getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText);
+
+    for (const auto& c : cases)
+    {
+        setPlain (processor, KROLVProcessor::ParameterIDs::delayPre, c.delayPre ? 1.0f : 0.0f);
+        setPlain (processor, KROLVProcessor::ParameterIDs::reverbPre, c.reverbPre ? 1.0f : 0.0f);
+        const auto image = view.createComponentSnapshot (view.getLocalBounds());
+        const auto what = testing::Message() << "delay pre " << c.delayPre << ", reverb pre " << c.reverbPre;
+
+        for (const auto box : { leftTop, leftMiddle, rightTop, rightMiddle })
+            EXPECT_EQ (image.getPixelAt (boxEdge[box].x, boxEdge[box].y) == text, c.boxes.count (box) == 1) << what << ", box " << box;
+
+        EXPECT_EQ (image.getPixelAt (leftConnector.x, leftConnector.y) == text, c.left) << what;
+        EXPECT_EQ (image.getPixelAt (rightConnector.x, rightConnector.y) == text, c.right) << what;
+    }
 }
 
 // The listen buttons are bound by the editor; at most one listen point is on, whether
