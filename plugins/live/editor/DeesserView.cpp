@@ -19,7 +19,8 @@ constexpr float minimumBandSpacing = 0.05f;
 constexpr float defaultTrim = -10.0f, trimLimit = 100.0f;
 
 constexpr int popupHoverMs = 2000;
-constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
+constexpr double defaultDecay = KROLVProcessor::AnalyserSettings::defaultDecay;
+constexpr double defaultLength = KROLVProcessor::AnalyserSettings::defaultLength;
 
 float frequencyFrom0To1 (float start, float, float p)
 {

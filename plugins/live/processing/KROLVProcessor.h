@@ -50,7 +50,9 @@ public:
         static constexpr const char* lengthKey = "DS_RTA_LENGTH";
         static constexpr const char* typeKey = "DS_RTA_TYPE";
 
-        juce::Value in { false }, decay { 30.0 }, length { 10000.0 }, type { 1 };
+        static constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
+
+        juce::Value in { false }, decay { defaultDecay }, length { defaultLength }, type { 1 };
     };
 
     /** The eight blocks in block order; the first six are the movable ones. */
