@@ -90,6 +90,7 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
 
 DeesserView::~DeesserView()
 {
+    rtaInButton.getToggleStateValue().removeListener (this);
     stopTimer (soloReleaseTimer);
 
     if (essSoloActive)
@@ -171,6 +172,8 @@ void DeesserView::setUpAnalyserControls()
     rtaInButton.setClickingTogglesState (true);
     rtaInButton.setToggleState (false, juce::dontSendNotification);
     rtaInButton.onClick = [this] { onRtaInClicked(); };
+    // A host restore changes the bound toggle without a click: the display follows it too.
+    rtaInButton.getToggleStateValue().addListener (this);
     analyserGroup.addAndMakeVisible (rtaInButton);
 
     rtaTypeBox.setTooltip ("RTA Type");
@@ -344,6 +347,11 @@ void DeesserView::updateAnalyserWanted()
 void DeesserView::showPopup (juce::Slider& slider, bool show)
 {
     slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
+}
+
+void DeesserView::valueChanged (juce::Value&)
+{
+    onRtaInClicked();
 }
 
 void DeesserView::onRtaInClicked()

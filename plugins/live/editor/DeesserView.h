@@ -24,7 +24,8 @@ class KROLVProcessor;
     edited is heard alone. The editor binds the controls and the analyser settings. */
 class DeesserView : public juce::Component,
                     private juce::MultiTimer,
-                    private Velmaren::BandControl::Listener
+                    private Velmaren::BandControl::Listener,
+                    private juce::Value::Listener
 {
 public:
     explicit DeesserView (KROLVProcessor& processor);
@@ -105,6 +106,7 @@ public:
     static constexpr int soloReleaseMs = 750;
 
 private:
+    void valueChanged (juce::Value&) override;
     void bandChanged (Velmaren::BandControl* band) override;
     void timerCallback (int timerID) override;
 

@@ -193,6 +193,27 @@ TEST (DeesserPanel, AnalyserControlsFollowRtaInTypeAndEnablement)
     EXPECT_FALSE (view.rtaLengthSlider.isEnabled());
 }
 
+TEST (DeesserPanel, AnalyserFollowsASettingRestoredWithoutAClick)
+{
+    DeesserPanel p;
+    auto& view = p.view;
+    juce::Value savedSetting (false);
+    view.rtaInButton.getToggleStateValue().referTo (savedSetting);
+    view.onRtaInClicked();
+    ASSERT_FALSE (p.processor.analyserWanted);
+
+    // What a host restore does to the bound setting: no click reaches the button.
+    savedSetting = true;
+    p.settle();
+    EXPECT_TRUE (view.rtaInButton.getToggleState());
+    EXPECT_TRUE (p.processor.analyserWanted);
+    EXPECT_TRUE (view.rtaTypeBox.isEnabled());
+
+    savedSetting = false;
+    p.settle();
+    EXPECT_FALSE (p.processor.analyserWanted);
+}
+
 TEST (DeesserPanel, DecayBarShowsTheMirroredFallRate)
 {
     DeesserPanel p;
