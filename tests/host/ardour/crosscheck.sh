@@ -11,6 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/vst"
 cp "$plugin" "$work/vst/"
+# Ardour trusts its scan cache only when the library is older than the cache, to the second:
+# a copy made in the same second as the scan would be left out of the list.
+touch -d "@$(( $(date +%s) - 60 ))" "$work/vst/$(basename "$plugin")"
 
 uid=$(printf '%d' "0x$(printf '%s' "$code" | od -An -tx1 | tr -d ' \n')")
 
