@@ -195,12 +195,12 @@ void DFTMeterDisplay::setTrim (float decibels)                    { trim = decib
 float DFTMeterDisplay::getTrim() const                            { return trim; }
 void DFTMeterDisplay::setFallRate (float decibelsPerSecond)       { fallRate = decibelsPerSecond; }
 
-void DFTMeterDisplay::setChannelColours (const juce::ColourGradient& gradient)
+void DFTMeterDisplay::setColourGradient (const juce::ColourGradient& gradient)
 {
     colours.set (gradient);
 }
 
-juce::ColourGradient DFTMeterDisplay::getChannelColours() const
+juce::ColourGradient DFTMeterDisplay::getColourGradient() const
 {
     return colours.get();
 }
