@@ -327,7 +327,7 @@ void DeesserView::lookAndFeelChanged()
     if (! enabled)
         levels.multiplyOpacity (0.5f);
 
-    spectrum.setChannelColours (levels);
+    spectrum.setColourGradient (levels);
     rangeRuler.repaint();
 }
 
@@ -484,7 +484,7 @@ void DeesserView::paintRtaRangeOverlay (juce::Graphics& g)
     const auto width = (float) rangeRuler.getWidth(), height = (float) rangeRuler.getHeight();
     const auto top = height * spectrum.getTrim() / 100.0f;
     const auto edge = rangeRuler.isEnabled() ? 0.5f : 0.0f;
-    auto levels = spectrum.getChannelColours();
+    auto levels = spectrum.getColourGradient();
     const auto lowest = levels.getColour (0), loudest = levels.getColour (levels.getNumColours() - 1);
 
     g.setColour (lowest);
