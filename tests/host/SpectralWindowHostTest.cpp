@@ -175,6 +175,24 @@ TEST_F (SpectralWindowInHost, DraggingADepthBarToItsFootSetsTheDeepestCut)
     EXPECT_EQ (editsOf (instance, firstDepth).front().kind, EditKind::beginEdit);
 }
 
+TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChange)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    // Depth box 3: content (337, 254, 58, 24); a click opens its text editor.
+    window.click (366, headerHeight + 266);
+    window.idle (std::chrono::milliseconds (200));
+
+    for (const char* key : { "minus", "1", "2", "period", "5", "Return" })
+        window.key (key);
+
+    ASSERT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (firstDepth + 2) == "-12.5 dB"; }));
+    const auto edits = editsOf (instance, firstDepth + 2);
+    ASSERT_EQ (edits.size(), 1u);
+    EXPECT_EQ (edits.front().kind, EditKind::automate);
+}
+
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
 {
     // Only the loud band and its neighbours pass the threshold.

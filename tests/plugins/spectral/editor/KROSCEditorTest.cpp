@@ -251,3 +251,26 @@ TEST_F (SpectralWindow, ThemesColourTheMeterAndButtons)
     EXPECT_EQ (bar.getPixelAt (12, 192).getSaturation(), 0.0f);
     editor.removeFromDesktop();
 }
+
+TEST_F (SpectralWindow, MeterFollowsTheInputAndRestsOnceItStops)
+{
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+
+    // The meter's value is refreshed every 1024 samples; the block is processed in place.
+    EXPECT_TRUE (dispatchUntil ([&]
+                                {
+                                    for (int i = 0; i < 512; ++i)
+                                        block.setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), block.setSample (1, i, 0.0f);
+
+                                    processor.processBlock (block, midi);
+                                    return editor.inputMeter.getBarFraction (0) > 0.5f;
+                                }));
+
+    // No block for a while: the input counts as silent and the meter falls to rest.
+    EXPECT_TRUE (dispatchUntil ([&] { return editor.inputMeter.getBarFraction (0) == 0.0f; }));
+    editor.removeFromDesktop();
+}
