@@ -2,8 +2,11 @@
 // the 40-pixel header): the time from the display's first GL call to the GPU having
 // finished its drawing (glFinish on both sides), for a view covering the whole editor and
 // for the channel strip's de-esser display; JUCE's own 2D renderer drawing the same
-// pictures in the same run is the peer. Run it under an X server (tests/support/with-xvfb.sh);
-// with Mesa's software renderer the figures show scale, not what a GPU takes.
+// pictures in the same run is the peer. The spectral compressor's band display (two grids
+// and three curves in its render view) is timed at each size too. Run it under an X server
+// (tests/support/with-xvfb.sh); with Mesa's software renderer the figures show scale, not
+// what a GPU takes.
+#include "BandDisplay.h"
 #include "PinkNoise.h"
 
 #include <framework/editor/TopLevelEditor.h>
@@ -319,8 +322,26 @@ int main (int argc, char** argv)
         g.fillPath (path);
     });
 
+    // The spectral compressor's band display, every band busy: two grids and three curves
+    // that resample the 18 published bands each frame.
+    BandCurves::Published bandLevels, bandReductions;
+
+    for (size_t band = 0; band < bandLevels.size(); ++band)
+    {
+        bandLevels[band] = 0.001f * (float) (1 + band % 5);
+        bandReductions[band] = 0.1f * (float) (band % 7);
+    }
+
+    BandDisplay bandDisplay (bandLevels, bandReductions);
+    bandDisplay.levelGrid.setColour (juce::Colours::white.withAlpha (0.25f));
+    bandDisplay.reductionGrid.setColour (juce::Colours::white.withAlpha (0.25f));
+    bandDisplay.reducedLevelCurve.setLineColour (juce::Colour (0xffba0707));
+    bandDisplay.levelCurve.setFillColour (juce::Colour (0x0ffcbf08));
+    bandDisplay.levelCurve.setLineColour (juce::Colour (0xfffcbf08));
+    bandDisplay.reductionCurve.setFillColour (juce::Colour (0x4cba0707));
+
     BenchProcessor processor;
-    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &spectrum, &peerGrid, &peerCurve, &peerSpectrum });
+    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &spectrum, &bandDisplay.renderView, &peerGrid, &peerCurve, &peerSpectrum });
     auto* content = new BenchContent (processor, stage);
     Velmaren::TopLevelEditor editor (content, false);
 
@@ -349,7 +370,8 @@ int main (int argc, char** argv)
 
     // The channel strip's de-esser display: its render view inside the de-esser panel.
     const std::pair<const char*, juce::Rectangle<int>> sizes[] { { "whole editor 980 x 780", { 0, 0, 980, 780 } },
-                                                                  { "de-esser display 132 x 226", { 253, 236, 132, 226 } } };
+                                                                  { "de-esser display 132 x 226", { 253, 236, 132, 226 } },
+                                                                  { "spectral display 398 x 226", { 202, 50, 398, 226 } } };
     std::printf ("Display frame cost, median of %d frames, microseconds (GL calls to glFinish)\n", frames);
     std::printf ("%-28s %-26s %10s\n", "view", "display", "us/frame");
 
@@ -365,6 +387,7 @@ int main (int argc, char** argv)
             { "spectrum, filled", [&] { spectrum.setDisplayMode (2); return &spectrum; } },
             { "spectrum, spectrogram", [&] { spectrum.setDisplayMode (3); return &spectrum; } },
             { "spectrum, averaged line", [&] { spectrum.setDisplayMode (4); return &spectrum; } },
+            { "spectral band display", [&] { return &bandDisplay.renderView; } },
             { "peer: JUCE 2D grid", [&] { return &peerGrid; } },
             { "peer: JUCE 2D curve paths", [&] { return &peerCurve; } },
             { "peer: JUCE 2D spectrum path", [&] { return &peerSpectrum; } },

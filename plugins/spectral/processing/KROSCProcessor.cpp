@@ -1,5 +1,9 @@
 #include "KROSCProcessor.h"
 
+#include "KROSCEditor.h"
+
+#include <framework/editor/TopLevelEditor.h>
+
 KROSCProcessor::KROSCProcessor()
     : Velmaren::AudioProcessor (productName, stateVersion,
                                 BusesProperties()
@@ -55,12 +59,12 @@ void KROSCProcessor::releaseResources()
 
 juce::AudioProcessorEditor* KROSCProcessor::createEditor()
 {
-    return nullptr;
+    return new Velmaren::TopLevelEditor (new KROSCEditor (*this), false);
 }
 
 bool KROSCProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 void KROSCProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

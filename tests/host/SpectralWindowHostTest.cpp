@@ -1,0 +1,285 @@
+// KRO Spectral Compressor's editor window in our test host: the range buttons as the
+// host hears them, a depth bar's drag, the band display in silence and under one loud
+// band, and pictures of the window in both themes for the gallery.
+
+#include "EditorTestSupport.h"
+
+#include <kro/vsthost/AudioBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace editortest;
+
+namespace
+{
+    constexpr int headerHeight = 40;
+    enum Index { threshold = 0, range = 1, knee = 2, firstDepth = 5 };
+
+    // Range button i (range i + 1) is a 16-pixel square at content (69, 40 + 24 (5 - i)),
+    // Full Range at the top.
+    int rangeButtonY (int i) { return headerHeight + 8 + 32 + 24 * (5 - i) + 8; }
+    constexpr int rangeButtonX = 62 + 7 + 8;
+
+    // The band display's render view: content (202, 10, 398, 226), the band axis in its
+    // bottom 20 pixels; level values rise from the bottom, reductions hang from the top.
+    constexpr int displayLeft = 202, displayTop = headerHeight + 10, displayWidth = 398, curvesBottom = headerHeight + 10 + 206;
+
+    int displayX (double bandAxisProportion) { return displayLeft + (int) (bandAxisProportion * displayWidth); }
+
+    // Band b of 18 covers the band axis from b/18 on.
+    double bandCentre (int band) { return (band + 0.5) / 18.0; }
+
+    bool isRed (std::uint32_t rgb)
+    {
+        const int r = (int) (rgb >> 16 & 0xff), g = (int) (rgb >> 8 & 0xff), b = (int) (rgb & 0xff);
+        return r > g + 24 && r > b + 24;
+    }
+
+    bool isAmber (std::uint32_t rgb)
+    {
+        const int r = (int) (rgb >> 16 & 0xff), g = (int) (rgb >> 8 & 0xff), b = (int) (rgb & 0xff);
+        return r > 160 && g > 110 && b < 90;
+    }
+
+    /** The topmost row of the column, between the display's top and the band axis, whose
+        pixel passes the test; -1 for none. */
+    int firstRowWhere (const Image& shot, int x, bool (*test) (std::uint32_t))
+    {
+        for (int y = displayTop; y < curvesBottom; ++y)
+            if (test (shot.pixel (x, y)))
+                return y;
+
+        return -1;
+    }
+
+    int countInDisplay (const Image& shot, bool (*test) (std::uint32_t))
+    {
+        int count = 0;
+
+        for (int y = displayTop; y < curvesBottom; ++y)
+            for (int x = displayLeft; x < displayLeft + displayWidth; ++x)
+                count += test (shot.pixel (x, y)) ? 1 : 0;
+
+        return count;
+    }
+
+    /** The pixels of range button i. */
+    std::vector<std::uint32_t> buttonLook (const Image& shot, int i)
+    {
+        std::vector<std::uint32_t> pixels;
+
+        for (int y = rangeButtonY (i) - 8; y < rangeButtonY (i) + 8; ++y)
+            for (int x = rangeButtonX - 8; x < rangeButtonX + 8; ++x)
+                pixels.push_back (shot.pixel (x, y));
+
+        return pixels;
+    }
+
+    class SpectralWindowInHost : public testing::Test
+    {
+    protected:
+        void settle (EditorWindow& window)
+        {
+            waitUntilSettled (window);
+            instance.host().automation().clear();
+        }
+
+        /** Plays blocks of a full-scale-ish sine through the plug-in until the condition holds. */
+        bool playUntil (EditorWindow& window, double frequency, const std::function<bool()>& condition)
+        {
+            AudioBlock in (instance.numInputs(), 512), out (instance.numOutputs(), 512);
+
+            return window.idleUntil ([&]
+                                     {
+                                         for (int block = 0; block < 4; ++block, ++playedBlocks)
+                                         {
+                                             for (int i = 0; i < in.numFrames(); ++i)
+                                                 for (int c = 0; c < in.numChannels(); ++c)
+                                                     in.channel (c)[i] = 0.7f * (float) std::sin (2.0 * M_PI * frequency * (playedBlocks * 512 + i) / 44100.0);
+
+                                             instance.process (in, out);
+                                         }
+
+                                         return condition();
+                                     });
+        }
+
+        PluginInstance instance { load (findPlugin ("kro_spectral")) };
+        long playedBlocks = 0;
+    };
+} // namespace
+
+TEST_F (SpectralWindowInHost, ARangeClickIsOneGestureAndTheChosenButtonSendsNothing)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    // "Mid" is range 3, normalised 0.4.
+    window.click (rangeButtonX, rangeButtonY (2));
+    ASSERT_TRUE (window.idleUntil ([&]
+                                   {
+                                       const auto edits = editsOf (instance, range);
+                                       return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                                   }));
+
+    const std::vector<AutomationEvent> expected {
+        { EditKind::beginEdit, range, 0.0f }, { EditKind::automate, range, 0.4f }, { EditKind::endEdit, range, 0.0f },
+    };
+    EXPECT_EQ (editsOf (instance, range), expected);
+    EXPECT_EQ (instance.parameterDisplay (range), "3");
+
+    settle (window);
+    window.click (rangeButtonX, rangeButtonY (2));
+    window.idle (std::chrono::milliseconds (300));
+    EXPECT_TRUE (instance.host().automation().events().empty());
+    EXPECT_EQ (instance.parameterDisplay (range), "3");
+}
+
+TEST_F (SpectralWindowInHost, HostAutomationOfTheRangeMovesTheButtons)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    const auto fullRange = window.screenshot();
+
+    instance.setParameter (range, 0.0f);
+    Image low;
+    ASSERT_TRUE (window.idleUntil ([&]
+                                   {
+                                       low = window.screenshot();
+                                       return buttonLook (low, 0) != buttonLook (fullRange, 0);
+                                   }));
+    EXPECT_NE (buttonLook (low, 5), buttonLook (fullRange, 5));
+    EXPECT_EQ (buttonLook (low, 3), buttonLook (fullRange, 3));
+
+    // Low now looks as Full Range did, and the other way round.
+    EXPECT_EQ (buttonLook (low, 0), buttonLook (fullRange, 5));
+    EXPECT_EQ (buttonLook (low, 5), buttonLook (fullRange, 0));
+}
+
+TEST_F (SpectralWindowInHost, DraggingADepthBarToItsFootSetsTheDeepestCut)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    // Depth bar 1: content (211, 282, 30, 90).
+    window.drag (226, headerHeight + 290, 226, headerHeight + 400, 12);
+    ASSERT_TRUE (window.idleUntil ([&]
+                                   {
+                                       const auto edits = editsOf (instance, firstDepth);
+                                       return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                                   }));
+    EXPECT_EQ (instance.parameterDisplay (firstDepth), "-24.0 dB");
+    EXPECT_EQ (editsOf (instance, firstDepth).front().kind, EditKind::beginEdit);
+}
+
+TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChange)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    // Depth box 3: content (337, 254, 58, 24); a click opens its text editor.
+    window.click (366, headerHeight + 266);
+    window.idle (std::chrono::milliseconds (200));
+
+    for (const char* key : { "minus", "1", "2", "period", "5", "Return" })
+        window.key (key);
+
+    ASSERT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (firstDepth + 2) == "-12.5 dB"; }));
+    const auto edits = editsOf (instance, firstDepth + 2);
+    ASSERT_EQ (edits.size(), 1u);
+    EXPECT_EQ (edits.front().kind, EditKind::automate);
+}
+
+TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
+{
+    // Only the loud band and its neighbours pass the threshold.
+    instance.setParameterFromText (threshold, "-20");
+    instance.setParameterFromText (knee, "5");
+
+    for (int group = 0; group < 6; ++group)
+        instance.setParameterFromText (firstDepth + group, "-24");
+
+    instance.resume();
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    // Nothing published yet: no fill, both level curves on the bottom edge, under the axis.
+    const auto silent = window.screenshot();
+    EXPECT_EQ (countInDisplay (silent, isRed), 0);
+    EXPECT_EQ (countInDisplay (silent, isAmber), 0);
+
+    // Full Range puts band 9 at 20 Hz x 1.492035^9, about 733 Hz; band 1 is far below it.
+    // The reduction fill hangs from the top (the display's first row or two are its edge).
+    const int loudX = displayX (bandCentre (9)), quietX = displayX (bandCentre (1));
+    const auto hangsFromTheTop = [] (int firstRed) { return firstRed >= displayTop && firstRed <= displayTop + 3; };
+    Image loud;
+    EXPECT_TRUE (playUntil (window, 733.0, [&]
+                            {
+                                loud = window.screenshot();
+                                return hangsFromTheTop (firstRowWhere (loud, loudX, isRed)) && firstRowWhere (loud, loudX, isAmber) > 0;
+                            }));
+    loud.savePng (testing::TempDir() + "kro_spectral_loud_band.png");
+
+    // The loud band's level stands above the quiet one's, and only it is cut: the reduction
+    // fill lives in the upper half, the reduced-level line in the lower.
+    const auto loudLine = firstRowWhere (loud, loudX, isAmber), quietLine = firstRowWhere (loud, quietX, isAmber);
+    EXPECT_TRUE (quietLine < 0 || quietLine > loudLine + 40) << loudLine << " " << quietLine;
+    const auto reductionRows = [&] (int x)
+    {
+        int rows = 0;
+
+        for (int y = displayTop; y < displayTop + 113; ++y)
+            rows += isRed (loud.pixel (x, y)) ? 1 : 0;
+
+        return rows;
+    };
+
+    EXPECT_EQ (reductionRows (quietX), 0);
+    EXPECT_GT (reductionRows (loudX), 20);
+    instance.suspend();
+}
+
+TEST_F (SpectralWindowInHost, GalleryInBothThemes)
+{
+    const std::filesystem::path gallery (KRO_GALLERY_DIR);
+    std::filesystem::create_directories (gallery);
+    instance.setParameterFromText (threshold, "-40");
+    instance.setParameter (range, 0.6f);
+    instance.resume();
+
+    for (const char* theme : { "Modern", "Vintage" })
+    {
+        setRootProperty (instance, "plugin_theme", theme);
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        Image shot;
+        playUntil (window, 1500.0, [&]
+                   {
+                       shot = window.screenshot();
+                       // The reductions drawn and the input meter's bar up (content x 8 to 32).
+                       const auto meter = shot.pixel (20, headerHeight + 380);
+                       return countInDisplay (shot, isRed) > 200 && (meter >> 8 & 0xff) > (meter >> 16 & 0xff) + 20;
+                   });
+        shot.savePng ((gallery / (std::string ("spectral-editor-") + theme + ".png")).string());
+    }
+
+    instance.suspend();
+}
+
+TEST_F (SpectralWindowInHost, OpeningAndClosingLeavesTheStateAsItWas)
+{
+    instance.setParameter (range, 0.4f);
+    instance.setParameterFromText (firstDepth + 2, "-13.7");
+    instance.setParameterFromText (knee, "3.3");
+    const auto before = instance.getChunk (ChunkScope::bank);
+
+    {
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+    }
+
+    EXPECT_EQ (instance.getChunk (ChunkScope::bank), before);
+}
