@@ -1,7 +1,7 @@
 // The frame cost of each OpenGL display in a channel-strip-sized window (980 x 780 under
 // the 40-pixel header): the time from the display's first GL call to the GPU having
 // finished its drawing (glFinish on both sides), for a view covering the whole editor and
-// for the channel strip's de-esser display; JUCE's own 2D renderer drawing the same
+// for the channel strip's de-esser display and the multiband compressor's; JUCE's own 2D renderer drawing the same
 // pictures in the same run is the peer. Run it under an X server (tests/support/with-xvfb.sh);
 // with Mesa's software renderer the figures show scale, not what a GPU takes.
 #include "PinkNoise.h"
@@ -11,6 +11,8 @@
 #include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
 #include <framework/gl/TOVICurve.h>
+
+#include <MultibandCurve.h>
 
 #include <kro/vsthost/DesktopAtoms.h>
 
@@ -277,6 +279,18 @@ int main (int argc, char** argv)
     callbackCurve.fillCurveShape = deesserFill;
     callbackCurve.lineCurveShape = deesserLine;
 
+    // KRO Multiband Compressor's display: four bands reducing by half their depth (filled)
+    // over the settings line, both recomputed every frame in double.
+    Velmaren::TOVICurve multibandCurve;
+    MultibandCurve::Bands multibandBands;
+    multibandBands.frequency = { 20.0f, 150.0f, 1200.0f, 6000.0f };
+    multibandBands.depth = { -6.0f, -9.0f, -4.0f, -12.0f };
+    multibandBands.in = { true, true, true, true };
+    multibandCurve.fillCurveShape = [&] (Velmaren::CurveShapeData d) { MultibandCurve::addLiveReduction (multibandBands, { 0.5f, 0.5f, 0.5f, 0.5f }, d); };
+    multibandCurve.lineCurveShape = [&] (Velmaren::CurveShapeData d) { MultibandCurve::addSettings (multibandBands, d); };
+    multibandCurve.setFillColour (juce::Colour (0x59ba0707));
+    multibandCurve.setLineColour (juce::Colours::white);
+
     JucePeer peerGrid ([] (juce::Graphics& g, juce::Rectangle<float> area)
     {
         g.setColour (juce::Colours::white.withAlpha (0.25f));
@@ -320,7 +334,7 @@ int main (int argc, char** argv)
     });
 
     BenchProcessor processor;
-    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &spectrum, &peerGrid, &peerCurve, &peerSpectrum });
+    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &multibandCurve, &spectrum, &peerGrid, &peerCurve, &peerSpectrum });
     auto* content = new BenchContent (processor, stage);
     Velmaren::TopLevelEditor editor (content, false);
 
@@ -338,7 +352,7 @@ int main (int argc, char** argv)
 
     grid.setRulers (&content->frequencyRuler, &content->levelRuler);
 
-    for (auto* curve : { &bandCurve, &callbackCurve })
+    for (auto* curve : { &bandCurve, &callbackCurve, &multibandCurve })
         curve->setRulers (&content->frequencyRuler, &content->levelRuler);
 
     spectrum.setRulers (&content->frequencyRuler, &content->analyserRuler);
@@ -349,7 +363,8 @@ int main (int argc, char** argv)
 
     // The channel strip's de-esser display: its render view inside the de-esser panel.
     const std::pair<const char*, juce::Rectangle<int>> sizes[] { { "whole editor 980 x 780", { 0, 0, 980, 780 } },
-                                                                  { "de-esser display 132 x 226", { 253, 236, 132, 226 } } };
+                                                                  { "de-esser display 132 x 226", { 253, 236, 132, 226 } },
+                                                                  { "multiband display 570 x 322", { 104, 10, 570, 322 } } };
     std::printf ("Display frame cost, median of %d frames, microseconds (GL calls to glFinish)\n", frames);
     std::printf ("%-28s %-26s %10s\n", "view", "display", "us/frame");
 
@@ -361,6 +376,7 @@ int main (int argc, char** argv)
             { "grid", [&] { return &grid; } },
             { "curve, 4 bands", [&] { return &bandCurve; } },
             { "curve, 2 callbacks", [&] { return &callbackCurve; } },
+            { "curve, multiband", [&] { return &multibandCurve; } },
             { "spectrum, level strip", [&] { spectrum.setDisplayMode (1); return &spectrum; } },
             { "spectrum, filled", [&] { spectrum.setDisplayMode (2); return &spectrum; } },
             { "spectrum, spectrogram", [&] { spectrum.setDisplayMode (3); return &spectrum; } },
