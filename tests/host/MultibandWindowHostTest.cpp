@@ -4,6 +4,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <kro/vsthost/AudioBlock.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,4 +157,46 @@ TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindo
 
     EXPECT_EQ (value ("Band 3 Solo"), 0.0f);
     EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"1"), std::string::npos);
+}
+
+// The window as a DAW's user sees it, with the analyser running over a signal, in both themes.
+TEST (MultibandWindowGallery, BothThemes)
+{
+    for (const std::string theme : { "Modern", "Vintage" })
+    {
+        PluginInstance instance (load (findPlugin ("kro_multiband")), 48000.0, 512);
+        setRootProperty (instance, "plugin_theme", theme);
+        instance.setParameter (parameterIndex (instance, "Master Threshold"), 0.5f);
+        instance.setParameter (parameterIndex (instance, "Band 2 Depth"), 0.25f);
+        instance.setParameter (parameterIndex (instance, "Band 4 Depth"), 0.5f);
+        instance.setParameter (parameterIndex (instance, "Side EQ In"), theme == "Vintage" ? 1.0f : 0.0f);
+        instance.setParameter (parameterIndex (instance, "Band 3 Solo"), theme == "Vintage" ? 1.0f : 0.0f);
+        const auto text = stateText (instance.getChunk (ChunkScope::bank));
+        auto analysing = std::regex_replace (text, std::regex ("<RTA_IN value=\"[^\"]*\""), "<RTA_IN value=\"1\"");
+
+        // The spectrogram in the second theme.
+        if (theme == "Vintage")
+            analysing = std::regex_replace (analysing, std::regex ("<RTA_TYPE value=\"[^\"]*\""), "<RTA_TYPE value=\"2\"");
+
+        instance.setChunk (ChunkScope::bank, stateChunk (analysing));
+        instance.resume();
+
+        EditorWindow window (instance);
+        AudioBlock in (instance.numInputs(), 512), out (instance.numOutputs(), 512);
+        unsigned noise = 1;
+
+        window.idleUntil ([&]
+                          {
+                              for (int i = 0; i < 512; ++i)
+                                  for (int channel = 0; channel < 2; ++channel)
+                                      in.channel (channel)[i] = 0.3f * ((float) ((noise = noise * 1664525u + 1013904223u) >> 9) / 8388608.0f - 1.0f);
+
+                              instance.process (in, out);
+                              return false;
+                          },
+                          std::chrono::milliseconds (3000));
+
+        window.screenshot().savePng (std::string (KRO_GALLERY_DIR) + "/multiband-window-" + theme + ".png");
+        instance.suspend();
+    }
 }
