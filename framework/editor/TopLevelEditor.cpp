@@ -155,7 +155,10 @@ void TopLevelEditor::restoreScale()
         canShrink = false;
 
     setBoundsConstrained ({ 0, 0, (int) width, (int) (scale * baseHeight) });
-    setPluginSize ((double) getWidth() / (double) baseWidth);
+
+    // A width that the scale does not divide into whole pixels keeps the stored scale: only
+    // a window that could not take it says what it has instead.
+    setPluginSize (getWidth() == (int) width ? (double) scale : (double) getWidth() / (double) baseWidth);
 }
 
 void TopLevelEditor::updateConstraints()

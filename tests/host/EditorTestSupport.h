@@ -44,6 +44,16 @@ inline std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int
     return found;
 }
 
+/** The index of the parameter the host sees under the name; -1 when there is none. */
+inline int parameterIndex (const PluginInstance& instance, const std::string& name)
+{
+    for (int index = 0; index < instance.numParameters(); ++index)
+        if (instance.parameterName (index) == name)
+            return index;
+
+    return -1;
+}
+
 // The state is JUCE's binary XML: a magic word, the text's length (with its terminating
 // zero), then the text.
 constexpr std::uint32_t binaryXmlMagic = 0x21324356;

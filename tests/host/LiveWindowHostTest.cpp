@@ -21,15 +21,6 @@ namespace
     // The compressor's Ratio knob, the first of its row, centred near content (222, 620).
     constexpr int ratioX = 222, ratioY = headerHeight + 620;
 
-    int parameterNamed (const PluginInstance& instance, const std::string& name)
-    {
-        for (int index = 0; index < instance.numParameters(); ++index)
-            if (instance.parameterName (index) == name)
-                return index;
-
-        return -1;
-    }
-
     class LiveWindowInHost : public testing::Test
     {
     protected:
@@ -69,7 +60,7 @@ TEST_F (LiveWindowInHost, ClickingABlocksInButtonIsOneGesture)
 
 TEST_F (LiveWindowInHost, DraggingAKnobIsOneGesture)
 {
-    const int ratio = parameterNamed (instance, "Compressor Ratio");
+    const int ratio = parameterIndex (instance, "Compressor Ratio");
     ASSERT_GE (ratio, 0);
     const float before = instance.getParameter (ratio);
 

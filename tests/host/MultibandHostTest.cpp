@@ -237,7 +237,7 @@ TEST_F (MultibandInHost, TextsBothWays)
 TEST_F (MultibandInHost, MainBusMonoOrStereoWithTheKeyAfterIt)
 {
     PluginInstance instance (library);
-    EXPECT_FALSE (instance.hasEditor());
+    EXPECT_TRUE (instance.hasEditor());
     EXPECT_EQ (instance.numInputs(), 3); // the stereo pair and the side chain
     EXPECT_EQ (instance.numOutputs(), 2);
 

@@ -1,10 +1,10 @@
 // The frame cost of each OpenGL display in a channel-strip-sized window (980 x 780 under
 // the 40-pixel header): the time from the display's first GL call to the GPU having
 // finished its drawing (glFinish on both sides), for a view covering the whole editor and
-// for the channel strip's de-esser display; JUCE's own 2D renderer drawing the same
-// pictures in the same run is the peer. The spectral compressor's band display (two grids
-// and three curves in its render view) is timed at each size too. Run it under an X server
-// (tests/support/with-xvfb.sh); with Mesa's software renderer the figures show scale, not
+// for the channel strip's de-esser display and the multiband compressor's; JUCE's own 2D renderer
+// drawing the same pictures in the same run is the peer. The spectral compressor's band display
+// (two grids and three curves in its render view) is timed at each size too. Run it under an X
+// server (tests/support/with-xvfb.sh); with Mesa's software renderer the figures show scale, not
 // what a GPU takes.
 #include "BandDisplay.h"
 #include "PinkNoise.h"
@@ -14,6 +14,8 @@
 #include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
 #include <framework/gl/TOVICurve.h>
+
+#include <MultibandCurve.h>
 
 #include <kro/vsthost/DesktopAtoms.h>
 
@@ -280,6 +282,18 @@ int main (int argc, char** argv)
     callbackCurve.fillCurveShape = deesserFill;
     callbackCurve.lineCurveShape = deesserLine;
 
+    // KRO Multiband Compressor's display: four bands reducing by half their depth (filled)
+    // over the settings line, both recomputed every frame in double.
+    Velmaren::TOVICurve multibandCurve;
+    MultibandCurve::Bands multibandBands;
+    multibandBands.frequency = { 20.0f, 150.0f, 1200.0f, 6000.0f };
+    multibandBands.depth = { -6.0f, -9.0f, -4.0f, -12.0f };
+    multibandBands.in = { true, true, true, true };
+    multibandCurve.fillCurveShape = [&] (Velmaren::CurveShapeData d) { MultibandCurve::addLiveReduction (multibandBands, { 0.5f, 0.5f, 0.5f, 0.5f }, d); };
+    multibandCurve.lineCurveShape = [&] (Velmaren::CurveShapeData d) { MultibandCurve::addSettings (multibandBands, d); };
+    multibandCurve.setFillColour (juce::Colour (0x59ba0707));
+    multibandCurve.setLineColour (juce::Colours::white);
+
     JucePeer peerGrid ([] (juce::Graphics& g, juce::Rectangle<float> area)
     {
         g.setColour (juce::Colours::white.withAlpha (0.25f));
@@ -341,7 +355,7 @@ int main (int argc, char** argv)
     bandDisplay.reductionCurve.setFillColour (juce::Colour (0x4cba0707));
 
     BenchProcessor processor;
-    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &spectrum, &bandDisplay.renderView, &peerGrid, &peerCurve, &peerSpectrum });
+    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &multibandCurve, &spectrum, &bandDisplay.renderView, &peerGrid, &peerCurve, &peerSpectrum });
     auto* content = new BenchContent (processor, stage);
     Velmaren::TopLevelEditor editor (content, false);
 
@@ -359,7 +373,7 @@ int main (int argc, char** argv)
 
     grid.setRulers (&content->frequencyRuler, &content->levelRuler);
 
-    for (auto* curve : { &bandCurve, &callbackCurve })
+    for (auto* curve : { &bandCurve, &callbackCurve, &multibandCurve })
         curve->setRulers (&content->frequencyRuler, &content->levelRuler);
 
     spectrum.setRulers (&content->frequencyRuler, &content->analyserRuler);
@@ -371,7 +385,8 @@ int main (int argc, char** argv)
     // The channel strip's de-esser display: its render view inside the de-esser panel.
     const std::pair<const char*, juce::Rectangle<int>> sizes[] { { "whole editor 980 x 780", { 0, 0, 980, 780 } },
                                                                   { "de-esser display 132 x 226", { 253, 236, 132, 226 } },
-                                                                  { "spectral display 398 x 226", { 202, 50, 398, 226 } } };
+                                                                  { "spectral display 398 x 226", { 202, 50, 398, 226 } },
+                                                                  { "multiband display 570 x 322", { 104, 10, 570, 322 } } };
     std::printf ("Display frame cost, median of %d frames, microseconds (GL calls to glFinish)\n", frames);
     std::printf ("%-28s %-26s %10s\n", "view", "display", "us/frame");
 
@@ -383,6 +398,7 @@ int main (int argc, char** argv)
             { "grid", [&] { return &grid; } },
             { "curve, 4 bands", [&] { return &bandCurve; } },
             { "curve, 2 callbacks", [&] { return &callbackCurve; } },
+            { "curve, multiband", [&] { return &multibandCurve; } },
             { "spectrum, level strip", [&] { spectrum.setDisplayMode (1); return &spectrum; } },
             { "spectrum, filled", [&] { spectrum.setDisplayMode (2); return &spectrum; } },
             { "spectrum, spectrogram", [&] { spectrum.setDisplayMode (3); return &spectrum; } },

@@ -1,5 +1,8 @@
 #include "KROMC.h"
 
+#include "KROMCEditor.h"
+
+#include <framework/editor/TopLevelEditor.h>
 #include <framework/parameters/QScale.h>
 #include <framework/processor/ControlGlide.h>
 #include <framework/processor/SavedState.h>
@@ -163,6 +166,15 @@ KROMC::KROMC()
     raw.eqFreq = parameters.getRawParameterValue (ParameterIDs::eqFreq);
     raw.eqQ = parameters.getRawParameterValue (ParameterIDs::eqQ);
     inputMeter = dynamic_cast<Velmaren::AudioParameterMeter*> (parameters.getParameter (ParameterIDs::inMeter));
+
+    using Keys = EditorSettings;
+    bindStateValue (editorSettings.rtaIn, Keys::rtaInKey);
+    bindStateValue (editorSettings.rtaPost, Keys::rtaPostKey);
+    bindStateValue (editorSettings.rtaDecay, Keys::rtaDecayKey);
+    bindStateValue (editorSettings.rtaLength, Keys::rtaLengthKey);
+    bindStateValue (editorSettings.rtaType, Keys::rtaTypeKey);
+    bindStateValue (editorSettings.rtaChannel, Keys::rtaChannelKey);
+    bindStateValue (editorSettings.autoSolo, Keys::autoSoloKey);
 }
 
 juce::StringArray KROMC::getAlternateDisplayNames() const
@@ -172,12 +184,12 @@ juce::StringArray KROMC::getAlternateDisplayNames() const
 
 juce::AudioProcessorEditor* KROMC::createEditor()
 {
-    return nullptr;
+    return new Velmaren::TopLevelEditor (new KROMCEditor (*this), false);
 }
 
 bool KROMC::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 bool KROMC::isBusesLayoutSupported (const BusesLayout& layouts) const

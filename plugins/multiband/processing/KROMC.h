@@ -47,6 +47,23 @@ public:
         static juce::String crossover (int k);
     };
 
+    /** The editor's settings, saved with the plug-in's state. */
+    struct EditorSettings
+    {
+        static constexpr const char* rtaInKey = "RTA_IN";
+        static constexpr const char* rtaPostKey = "RTA_POST";
+        static constexpr const char* rtaDecayKey = "RTA_DECAY";
+        static constexpr const char* rtaLengthKey = "RTA_LENGTH";
+        static constexpr const char* rtaTypeKey = "RTA_TYPE";
+        static constexpr const char* rtaChannelKey = "RTA_CHANNEL";
+        static constexpr const char* autoSoloKey = "AUTO_SOLO";
+
+        static constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
+
+        juce::Value rtaIn { false }, rtaPost { false }, rtaDecay { defaultDecay }, rtaLength { defaultLength },
+                    rtaType { 1 }, rtaChannel { 1 }, autoSolo { false };
+    };
+
     KROMC();
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameters();
@@ -64,6 +81,8 @@ public:
     void convertState (const juce::ValueTree& state) override;
 
     Velmaren::DFTAnalyser analyser { 12, 20.0, 20000.0 };
+
+    EditorSettings editorSettings;
 
     /** Set by the editor: true feeds the analyser before processing, false after. */
     std::atomic<bool> analyserFeedsInput { true };

@@ -1,0 +1,1399 @@
+#include "KROMCEditor.h"
+
+#include "KROMC.h"
+#include "SideEqIcons.h"
+
+#include <framework/lookandfeel/Drawing.h>
+#include <framework/lookandfeel/Fonts.h>
+#include <framework/lookandfeel/LookAndFeel.h>
+#include <framework/parameters/BandControlAttachment.h>
+#include <framework/parameters/ButtonAttachment.h>
+#include <framework/parameters/ComboBoxAttachment.h>
+#include <framework/parameters/LabelAttachment.h>
+#include <framework/parameters/SliderAttachment.h>
+
+#include <cmath>
+
+namespace
+{
+using IDs = KROMC::ParameterIDs;
+using Settings = KROMC::EditorSettings;
+
+constexpr int popupHoverMs = 2000;
+constexpr float trimLimit = 100.0f;
+
+// A zone drag or wheel step deepens the band by this much per display height (or per step of 1).
+constexpr float depthPerStep = 13.0f;
+
+// The band strip's columns are this far apart.
+constexpr int bandPitch = 160;
+
+// Shape items 1..9 as the handle's band types (the curve model's numbering).
+constexpr int shapeBandTypes[] = { 1, 2, 7, 8, 15, 19, 13, 23, 24 };
+
+struct Palette
+{
+    juce::Colour green, blue, amber, red, rulerText, buttonOff, soloTextOff;
+};
+
+Palette paletteFor (bool modern)
+{
+    if (modern)
+        return { juce::Colour (0xff78a518), juce::Colour (0xff3b87c6), juce::Colour (0xfffcbf08), juce::Colour (0xffba0707),
+                 juce::Colour (0xffdedede), juce::Colour (0xff323133), juce::Colour (0xff888888) };
+
+    return { juce::Colour (0xff73b46e), juce::Colour (0xff8bdaef), juce::Colour (0xffddc721), juce::Colour (0xffe04141),
+             juce::Colour (0xff73b46e), juce::Colour (0xff000000), juce::Colour (0xffddc721) };
+}
+
+juce::Point<int> centreOf (const juce::Component& handle, const juce::Component& relativeTo)
+{
+    const auto local = juce::Point<int> (handle.getWidth() / 2, handle.getHeight() / 2);
+    return relativeTo.getLocalPoint (&handle, local);
+}
+
+bool isPlainLeft (const juce::ModifierKeys& mods)
+{
+    return mods.isLeftButtonDown() && ! (mods.isAltDown() || mods.isCtrlDown() || mods.isShiftDown() || mods.isCommandDown());
+}
+
+bool isAltLeft (const juce::ModifierKeys& mods)
+{
+    return mods.isLeftButtonDown() && mods.isAltDown() && ! (mods.isCtrlDown() || mods.isShiftDown() || mods.isCommandDown());
+}
+
+float wheelDelta (const juce::MouseWheelDetails& wheel)
+{
+    return wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+}
+} // namespace
+
+const juce::Identifier KROMCEditor::keepOnMark ("keepOn");
+
+//==============================================================================
+KROMCEditor::KROMCEditor (KROMC& processorToShow)
+    : Velmaren::AudioProcessorEditor (processorToShow),
+      processor (processorToShow)
+{
+    if (auto* bus = processor.getBus (true, 0))
+        inputChannelCount = bus->getNumberOfChannels();
+
+    inputMeter.setScaleLabels (true);
+    inputMeter.buildScaleMarkers (false);
+    addAndMakeVisible (inputMeter);
+    thresholdThumb.setThumbSize (18);
+    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
+    thresholdThumb.setMeter (&inputMeter);
+    addAndMakeVisible (thresholdThumb);
+    attachments.add (new Velmaren::SliderAttachment (*this, IDs::threshold, thresholdThumb));
+
+    setUpCompressorPanel();
+    setUpAnalyserRow();
+
+    for (int band = 0; band < numBands; ++band)
+        setUpBand (band);
+
+    addAndMakeVisible (bandStripGroup);
+
+    autoSoloButton.setName ("Auto Solo");
+    autoSoloButton.setTooltip ("Auto Solo");
+    autoSoloButton.setButtonText ("Auto Solo");
+    autoSoloButton.setClickingTogglesState (true);
+    autoSoloButton.onClick = [this] { onAutoSoloClicked(); };
+    addAndMakeVisible (autoSoloButton);
+
+    setUpCompressorGroup();
+    setUpSideChain();
+    setUpSideEqPanel();
+    bindEditorSettings();
+
+    // The attachments set the controls without click notifications: the rules run once here.
+    onRtaInClicked();
+    onRtaPostClicked();
+    onRtaDecayChanged();
+    onRtaLengthChanged();
+    onRtaTypeChanged();
+    onRtaChannelModeChanged();
+    onSideEqInClicked();
+    onSideEqShapeChanged();
+    updateBandButtons();
+    publishCurveInputs();
+
+    startTimer (meterTimer, meterIntervalMs);
+    setSize (width, height);
+}
+
+KROMCEditor::~KROMCEditor()
+{
+    rtaInButton.getToggleStateValue().removeListener (this);
+
+    // A solo or listen held for a gesture must not outlive the editor in the saved state.
+    for (int id = listenReleaseTimer; id < numBands; ++id)
+        if (isTimerRunning (id))
+            release (id);
+
+    if (isTimerRunning (wheelGestureTimer))
+        endAllGestures();
+
+    stopTimer (meterTimer);
+}
+
+void KROMCEditor::setUpCompressorPanel()
+{
+    auto& panel = compressorPanel;
+    panel.curve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { compressorCurveShape (data); };
+    panel.curve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { bandCurveShape (data); };
+    panel.renderView.addMouseListener (this, false);
+    panel.analyserRuler.addMouseListener (this, true);
+    panel.analyserRuler.onPaint = [this] (juce::Graphics& g) { paintRtaRangeOverlay (g); };
+
+    for (int k = 0; k < CompressorDisplayPanel::numHandles; ++k)
+    {
+        auto& handle = panel.handles[(size_t) k];
+        handle.addListener (this);
+        handle.addMouseListener (this, true);
+        attachments.add (new Velmaren::BandControlAttachment (*this, { {}, {}, k > 0 ? IDs::crossover (k - 1) : juce::String(), IDs::bandDepth (k), {} },
+                                                              handle));
+    }
+
+    addAndMakeVisible (panel);
+    renderViews.add (&panel.renderView);
+}
+
+void KROMCEditor::setUpAnalyserRow()
+{
+    rtaInButton.setName ("RTA In");
+    rtaInButton.setButtonText ("RTA");
+    rtaInButton.setTooltip ("RTA In");
+    rtaInButton.setClickingTogglesState (true);
+    rtaInButton.onClick = [this] { onRtaInClicked(); };
+
+    rtaPostButton.setName ("RTA Post");
+    rtaPostButton.setButtonText ("POST");
+    rtaPostButton.setTooltip ("RTA Post Compressor");
+    rtaPostButton.setClickingTogglesState (true);
+    rtaPostButton.onClick = [this] { onRtaPostClicked(); };
+
+    const auto setUpKnob = [this] (Velmaren::Slider& knob, juce::Range<double> range, const char* suffix, int decimals, double defaultValue)
+    {
+        knob.setRange (range, 0.0);
+        knob.setTextValueSuffix (suffix);
+        knob.setNumDecimalPlacesToDisplay (decimals);
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        knob.setDoubleClickReturnValue (true, defaultValue);
+        knob.setValue (defaultValue, juce::dontSendNotification);
+        showPopup (knob, true);
+    };
+
+    rtaDecayKnob.setName ("RTA Decay");
+    rtaDecayKnob.setTooltip ("RTA Decay");
+    setUpKnob (rtaDecayKnob, { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
+    rtaDecayKnob.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
+    rtaDecayKnob.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
+    rtaDecayKnob.onValueChange = [this] { onRtaDecayChanged(); };
+
+    rtaLengthKnob.setTooltip ("RTA Scroll Length");
+    setUpKnob (rtaLengthKnob, { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
+    rtaLengthKnob.setChangeNotificationOnlyOnRelease (true);
+    rtaLengthKnob.onValueChange = [this] { onRtaLengthChanged(); };
+
+    rtaTypeBox.setName ("RTA Type");
+    rtaTypeBox.setTooltip ("RTA Type");
+    rtaTypeBox.addItem ("Lightning", 1);
+    rtaTypeBox.addItem ("Scroll", 2);
+    rtaTypeBox.setResetId (1);
+    rtaTypeBox.setAlwaysShowItemImage (false);
+    rtaTypeBox.setSelectedId (1, juce::dontSendNotification);
+    rtaTypeBox.onChange = [this] { onRtaTypeChanged(); };
+
+    rtaChannelBox.setTooltip ("RTA Channel Mode");
+    rtaChannelBox.addItem ("Sum", 1);
+
+    if (auto* bus = processor.getBus (true, 0))
+    {
+        const auto layout = bus->getCurrentLayout();
+
+        for (int c = 0; c < inputChannelCount; ++c)
+            rtaChannelBox.addItem (juce::AudioChannelSet::getAbbreviatedChannelTypeName (layout.getTypeOfChannel (c)).toUpperCase(), c + 2);
+    }
+
+    rtaChannelBox.setResetId (1);
+    rtaChannelBox.setAlwaysShowItemImage (false);
+    rtaChannelBox.setJustificationType (juce::Justification::centred);
+    rtaChannelBox.setSelectedId (1, juce::dontSendNotification);
+    rtaChannelBox.onChange = [this] { onRtaChannelModeChanged(); };
+
+    for (auto* control : std::initializer_list<juce::Component*> { &rtaInButton, &rtaPostButton, &rtaDecayKnob, &rtaLengthKnob,
+                                                                   &rtaTypeBox, &rtaChannelBox })
+        bandStripGroup.addAndMakeVisible (control);
+}
+
+void KROMCEditor::setUpBand (int band)
+{
+    const auto b = (size_t) band;
+    auto& meter = bandMeters[b];
+    meter.setRange ({ -20.0f, 20.0f });
+    meter.setScaleLabels (true);
+
+    for (const auto mark : { -15, -10, -5, 0, 5, 10, 15 })
+        meter.getMarkers (true)->setMarker (juce::String (mark), juce::RelativeCoordinate ((double) mark));
+
+    bandStripGroup.addAndMakeVisible (meter);
+
+    bandThresholdThumbs[b].setMeter (&meter);
+    bandStripGroup.addAndMakeVisible (bandThresholdThumbs[b]);
+    attachments.add (new Velmaren::SliderAttachment (*this, IDs::bandThreshold (band), bandThresholdThumbs[b]));
+
+    for (auto [button, text, id] : { std::tuple { &inButtons[b], "In", IDs::bandIn (band) }, std::tuple { &soloButtons[b], "S", IDs::bandSolo (band) } })
+    {
+        button->setButtonText (text);
+        button->setClickingTogglesState (true);
+        button->addListener (this);
+        bandStripGroup.addAndMakeVisible (button);
+        attachments.add (new Velmaren::ButtonAttachment (*this, id, *button));
+    }
+
+    if (band > 0)
+    {
+        auto& box = crossoverBoxes[b - 1];
+        box.setJustificationType (juce::Justification::centredRight);
+        box.addMouseListener (this, true);
+        bandStripGroup.addAndMakeVisible (box);
+        attachments.add (new Velmaren::LabelAttachment (*this, IDs::crossover (band - 1), box));
+    }
+
+    depthBoxes[b].setJustificationType (juce::Justification::centredRight);
+    bandStripGroup.addAndMakeVisible (depthBoxes[b]);
+    attachments.add (new Velmaren::LabelAttachment (*this, IDs::bandDepth (band), depthBoxes[b]));
+}
+
+void KROMCEditor::setUpCompressorGroup()
+{
+    expandSwitch.setName ("Expand");
+    expandSwitch.setTooltip ("Expand Mode");
+    expandSwitch.setOrientation (Velmaren::Switch::horizontal);
+    expandSwitch.addListener (this);
+    compressorGroup.addAndMakeVisible (expandSwitch);
+    attachments.add (new Velmaren::ButtonAttachment (*this, IDs::mode, expandSwitch));
+
+    for (auto [knob, id] : { std::pair { &attackKnob, IDs::attack }, std::pair { &releaseKnob, IDs::release },
+                             std::pair { &kneeKnob, IDs::knee }, std::pair { &makeupKnob, IDs::makeup } })
+    {
+        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        compressorGroup.addAndMakeVisible (knob);
+        attachments.add (new Velmaren::SliderAttachment (*this, id, *knob));
+    }
+
+    addAndMakeVisible (compressorGroup);
+}
+
+void KROMCEditor::setUpSideChain()
+{
+    externalKeyButton.setName ("Ext. Key");
+    externalKeyButton.setButtonText ("Ext. Key");
+    externalKeyButton.setTooltip ("External Key Input");
+    externalKeyButton.onClick = [this] { onExternalKeyClicked(); };
+    sideEqInButton.setButtonText ("EQ");
+    sideEqInButton.onClick = [this] { onSideEqInClicked(); };
+    listenButton.setButtonText ("S");
+    listenButton.onClick = [this] { onSidechainListenClicked(); };
+
+    for (auto [button, id] : { std::pair { &externalKeyButton, IDs::sideExt }, std::pair { &sideEqInButton, IDs::eqIn },
+                               std::pair { &listenButton, IDs::sideListen } })
+    {
+        button->setClickingTogglesState (true);
+        sideChainGroup.addAndMakeVisible (button);
+        attachments.add (new Velmaren::ButtonAttachment (*this, id, *button));
+    }
+
+    auto& menu = *shapeBox.getRootMenu();
+    const auto addPasses = [&menu] (const char* name, SideEqIcons::Icon icon, int firstId)
+    {
+        juce::PopupMenu slopes;
+        slopes.addItem (firstId, "6dB");
+        slopes.addItem (firstId + 1, "12dB");
+        menu.addSubMenu (name, slopes, true, SideEqIcons::create (icon));
+    };
+
+    addPasses ("Low Pass", SideEqIcons::lowPass, 1);
+    addPasses ("High Pass", SideEqIcons::highPass, 3);
+    menu.addItem (5, "Low Shelf", true, false, SideEqIcons::create (SideEqIcons::lowShelf));
+    menu.addItem (6, "High Shelf", true, false, SideEqIcons::create (SideEqIcons::highShelf));
+    menu.addItem (7, "Bell", true, false, SideEqIcons::create (SideEqIcons::bell));
+    menu.addItem (8, "Notch", true, false, SideEqIcons::create (SideEqIcons::notch));
+    menu.addItem (9, "Search", true, false, SideEqIcons::create (SideEqIcons::bandPass));
+    shapeBox.setAlwaysShowItemImage (true);
+    shapeBox.onChange = [this] { onSideEqShapeChanged(); };
+    sideChainGroup.addAndMakeVisible (shapeBox);
+    attachments.add (new Velmaren::ComboBoxAttachment (*this, IDs::eqShape, shapeBox));
+
+    addAndMakeVisible (sideChainGroup);
+}
+
+void KROMCEditor::setUpSideEqPanel()
+{
+    sideEqPanel.handle.addListener (this);
+    sideEqPanel.renderView.addMouseListener (this, false);
+    attachments.add (new Velmaren::BandControlAttachment (*this, { {}, {}, IDs::eqFreq, IDs::eqGain, IDs::eqQ }, sideEqPanel.handle));
+    addAndMakeVisible (sideEqPanel);
+    renderViews.add (&sideEqPanel.renderView);
+}
+
+void KROMCEditor::bindEditorSettings()
+{
+    // The processor made the entries with their defaults; the controls now share them.
+    processor.bindStateValue (rtaInButton.getToggleStateValue(), Settings::rtaInKey);
+    processor.bindStateValue (rtaPostButton.getToggleStateValue(), Settings::rtaPostKey);
+    processor.bindStateValue (rtaDecayKnob.getValueObject(), Settings::rtaDecayKey);
+    processor.bindStateValue (rtaLengthKnob.getValueObject(), Settings::rtaLengthKey);
+    processor.bindStateValue (rtaTypeBox.getSelectedIdAsValue(), Settings::rtaTypeKey);
+    processor.bindStateValue (rtaChannelBox.getSelectedIdAsValue(), Settings::rtaChannelKey);
+    processor.bindStateValue (autoSoloButton.getToggleStateValue(), Settings::autoSoloKey);
+
+    // A restore while the editor is open switches the analyser as a click would.
+    rtaInButton.getToggleStateValue().addListener (this);
+}
+
+void KROMCEditor::valueChanged (juce::Value&)
+{
+    onRtaInClicked();
+}
+
+//==============================================================================
+void KROMCEditor::resized()
+{
+    inputMeter.setBounds (16, 8, 30, 510);
+    compressorPanel.setBounds (74, 10, CompressorDisplayPanel::width, CompressorDisplayPanel::height);
+    bandStripGroup.setBounds (72, 338, 634, 180);
+    compressorGroup.setBounds (72, 522, 424, 85);
+    sideChainGroup.setBounds (500, 522, 103, 85);
+    sideEqPanel.setBounds (609, 524, SideEqDisplayPanel::width, SideEqDisplayPanel::height);
+    autoSoloButton.setBounds (8, 544, 50, 37);
+
+    // The knobs leave room for their captions beside them.
+    const auto caption = Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 12.0f);
+    rtaInButton.setBounds (78, 8, 44, 30);
+    rtaPostButton.setBounds (130, 8, 44, 30);
+    rtaDecayKnob.setBounds (182, 8, 30, 30);
+    rtaLengthKnob.setBounds (rtaDecayKnob.getRight() + caption.getStringWidth ("DECAY") + 12, 8, 30, 30);
+    rtaTypeBox.setBounds (rtaLengthKnob.getRight() + caption.getStringWidth ("LENGTH") + 16, 8, 92, 30);
+    rtaChannelBox.setBounds (rtaTypeBox.getRight() + 8, 8, 92, 30);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto b = (size_t) band;
+        const auto x = bandPitch * band;
+        bandMeters[b].setBounds (33 + x, 60, 20, 110);
+        inButtons[b].setBounds (55 + x, 60, 31, 30);
+        soloButtons[b].setBounds (88 + x, 60, 31, 30);
+        depthBoxes[b].setBounds (55 + x, 94, 64, 20);
+
+        if (band > 0)
+            crossoverBoxes[b - 1].setBounds (55 + x, 118, 64, 20);
+
+        badges[b] = { 74 + x, 390, 148, 126 };
+    }
+
+    expandSwitch.setBounds (8, 25, 45, 25);
+    int knobX = 83;
+
+    for (auto* knob : { &attackKnob, &releaseKnob, &kneeKnob, &makeupKnob })
+    {
+        knob->setBounds (knobX, 4, 60, 60);
+        knobX += 90;
+    }
+
+    externalKeyButton.setBounds (4, 19, 47, 30);
+    sideEqInButton.setBounds (53, 19, 44, 30);
+    listenButton.setBounds (4, 51, 47, 30);
+    shapeBox.setBounds (53, 51, 44, 30);
+}
+
+//==============================================================================
+BandRules KROMCEditor::rules() const
+{
+    BandRules::Switches switches;
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        switches.in[b] = inButtons[b].getToggleState();
+        switches.solo[b] = soloButtons[b].getToggleState();
+    }
+
+    switches.listen = listenButton.getToggleState();
+    switches.externalKey = externalKeyButton.getToggleState();
+    return BandRules (switches);
+}
+
+void KROMCEditor::publishCurveInputs()
+{
+    CurveInputs inputs;
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        inputs.bands.frequency[b] = compressorPanel.handles[b].getFrequency();
+        inputs.bands.depth[b] = compressorPanel.handles[b].getGain();
+        inputs.bands.in[b] = inButtons[b].getToggleState();
+        inputs.bands.solo[b] = soloButtons[b].getToggleState();
+    }
+
+    inputs.expand = expandSwitch.getToggleState();
+    inputs.enabled = isEnabled();
+    curveInputs.set (inputs);
+}
+
+void KROMCEditor::compressorCurveShape (Velmaren::CurveShapeData data) const
+{
+    const auto inputs = curveInputs.get();
+
+    if (MultibandCurve::anySolo (inputs.bands))
+    {
+        MultibandCurve::addSoloMask (inputs.bands, data);
+        return;
+    }
+
+    if (! inputs.enabled)
+        return;
+
+    std::array<float, numBands> amounts {};
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        auto* meter = processor.parameters.getParameter (IDs::reductionMeter (band));
+
+        if (meter == nullptr)
+            return;
+
+        amounts[(size_t) band] = inputs.expand ? 1.0f - meter->getValue() : meter->getValue();
+    }
+
+    MultibandCurve::addLiveReduction (inputs.bands, amounts, data);
+}
+
+void KROMCEditor::bandCurveShape (Velmaren::CurveShapeData data) const
+{
+    MultibandCurve::addSettings (curveInputs.get().bands, data);
+}
+
+//==============================================================================
+void KROMCEditor::buttonClicked (juce::Button* button)
+{
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        auto& solo = soloButtons[b];
+
+        if (button == &inButtons[b])
+        {
+            const auto on = inButtons[b].getToggleState();
+            bandThresholdThumbs[b].setEnabled (on);
+            bandThresholdThumbs[b].repaint();
+            depthBoxes[b].setEnabled (on);
+
+            if (b > 0)
+                crossoverBoxes[b - 1].setEnabled (on);
+
+            if (on)
+            {
+                solo.setEnabled (! listenButton.getToggleState());
+
+                if (solo.getProperties().contains (keepOnMark))
+                {
+                    solo.getProperties().remove (keepOnMark);
+                    solo.setToggleState (true, juce::sendNotification);
+                }
+            }
+            else
+            {
+                solo.setEnabled (false);
+
+                // Switching the band in again brings its solo back.
+                if (solo.getToggleState())
+                {
+                    solo.getProperties().set (keepOnMark, 1);
+                    solo.setToggleState (false, juce::sendNotification);
+                }
+            }
+        }
+        else if (button == &solo)
+        {
+            if (solo.getToggleState())
+            {
+                listenButton.setToggleState (false, juce::sendNotification);
+                listenButton.setEnabled (false);
+            }
+            else if (! rules().anySolo())
+            {
+                listenButton.setEnabled (externalKeyButton.getToggleState());
+            }
+        }
+    }
+
+    publishCurveInputs();
+    repaint (compressorPanel.getBounds());
+}
+
+void KROMCEditor::updateBandButtons()
+{
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        const auto in = inButtons[b].getToggleState();
+        soloButtons[b].setEnabled (in);
+
+        if (! in)
+            soloButtons[b].setToggleState (false, juce::sendNotification);
+
+        depthBoxes[b].setEnabled (in);
+
+        if (b > 0)
+            crossoverBoxes[b - 1].setEnabled (in);
+    }
+
+    if (! externalKeyButton.getToggleState() || rules().anySolo())
+    {
+        listenButton.setToggleState (false, juce::sendNotification);
+        listenButton.setEnabled (false);
+    }
+
+    if (listenButton.getToggleState())
+    {
+        for (auto& solo : soloButtons)
+        {
+            solo.setEnabled (false);
+            solo.setToggleState (false, juce::sendNotification);
+        }
+    }
+}
+
+void KROMCEditor::onExternalKeyClicked()
+{
+    if (externalKeyButton.getToggleState())
+    {
+        listenButton.setEnabled (! rules().anySolo());
+    }
+    else
+    {
+        listenButton.setEnabled (false);
+        listenButton.setToggleState (false, juce::sendNotification);
+    }
+
+    sideChainGroup.repaint();
+}
+
+void KROMCEditor::onSidechainListenClicked()
+{
+    const auto listening = listenButton.getToggleState();
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        if (! inButtons[b].getToggleState())
+            continue;
+
+        if (listening)
+            soloButtons[b].setToggleState (false, juce::sendNotification);
+
+        soloButtons[b].setEnabled (! listening);
+        soloButtons[b].repaint();
+    }
+}
+
+void KROMCEditor::onSideEqInClicked()
+{
+    const auto on = sideEqInButton.getToggleState();
+    sideEqPanel.setEnabled (on);
+    sideEqPanel.setInterceptsMouseClicks (on, on);
+    shapeBox.setEnabled (on);
+    lookAndFeelChanged();
+    sideChainGroup.repaint();
+    sideEqPanel.repaint();
+}
+
+int KROMCEditor::bandTypeOfShape (int shapeItem)
+{
+    return shapeItem >= 1 && shapeItem <= 9 ? shapeBandTypes[shapeItem - 1] : 0;
+}
+
+void KROMCEditor::onSideEqShapeChanged()
+{
+    sideEqPanel.handle.setType (bandTypeOfShape (shapeBox.getSelectedId()), juce::sendNotification);
+}
+
+//==============================================================================
+void KROMCEditor::onAutoSoloClicked()
+{
+    // The pending releases are cancelled with the marks that would have kept their solos.
+    for (int id = 0; id < numBands; ++id)
+    {
+        if (isTimerRunning (id))
+        {
+            stopTimer (id);
+            soloButtons[(size_t) id].getProperties().remove (keepOnMark);
+        }
+    }
+}
+
+void KROMCEditor::holdOn (juce::Button& button)
+{
+    if (button.getToggleState())
+        button.getProperties().set (keepOnMark, 1);
+    else
+        button.setToggleState (true, juce::sendNotification);
+}
+
+void KROMCEditor::endHold (juce::Button& button)
+{
+    if (button.getProperties().contains (keepOnMark))
+        button.getProperties().remove (keepOnMark);
+    else
+        button.setToggleState (false, juce::sendNotification);
+}
+
+void KROMCEditor::release (int timerID)
+{
+    stopTimer (timerID);
+    endHold (timerID == listenReleaseTimer ? listenButton : soloButtons[(size_t) timerID]);
+}
+
+void KROMCEditor::releasePendingBandSolos()
+{
+    for (int id = 0; id < numBands; ++id)
+        if (isTimerRunning (id))
+            release (id);
+}
+
+void KROMCEditor::timerCallback (int timerID)
+{
+    if (timerID == meterTimer)
+    {
+        if (isShowing())
+            refreshMeters();
+
+        return;
+    }
+
+    if (timerID == wheelGestureTimer)
+    {
+        stopTimer (wheelGestureTimer);
+        endAllGestures();
+        return;
+    }
+
+    // A release runs even while the window is hidden: the solo must not stay on unseen.
+    release (timerID);
+}
+
+void KROMCEditor::refreshMeters()
+{
+    if (processor.isInputSilent())
+    {
+        inputMeter.reset();
+
+        for (auto& meter : bandMeters)
+            meter.reset();
+
+        return;
+    }
+
+    if (auto* input = processor.parameters.getParameter (IDs::inMeter))
+        inputMeter.setLevel (0, input->getValue());
+
+    // Each band's level relative to the master threshold, on its threshold thumb's scale.
+    const auto threshold = (float) thresholdThumb.getValue();
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+        bandMeters[b].setLevelDb (0, 20.0f * std::log10 (1e-20f + processor.bandLevels[b].load (std::memory_order_relaxed)) - threshold);
+}
+
+//==============================================================================
+bool KROMCEditor::isUserMovingCrossovers() const
+{
+    if (zoneDragBand >= 0 || wheelingZone)
+        return true;
+
+    for (const auto& handle : compressorPanel.handles)
+        if (handle.isMouseButtonDown())
+            return true;
+
+    for (const auto& box : crossoverBoxes)
+        if (box.isMouseButtonDown())
+            return true;
+
+    return false;
+}
+
+void KROMCEditor::bandChanged (Velmaren::BandControl* band)
+{
+    if (band == &sideEqPanel.handle)
+        return;
+
+    // Restores and automation keep the crossovers the host gave; only the user's own
+    // gestures push neighbours apart.
+    if (! spacingCrossovers && isUserMovingCrossovers())
+        spaceCrossovers (*band);
+
+    publishCurveInputs();
+    repaint (compressorPanel.getBounds());
+}
+
+void KROMCEditor::spaceCrossovers (Velmaren::BandControl& moved)
+{
+    const auto& handles = compressorPanel.handles;
+    const auto movedIndex = (int) (&moved - handles.data()) - 1;
+
+    if (movedIndex < 0 || movedIndex > 2)
+        return;
+
+    const auto range = compressorPanel.frequencyRuler.getNormalisableRange();
+    std::array<float, 3> proportions {};
+
+    for (size_t k = 0; k < 3; ++k)
+        proportions[k] = range.convertTo0to1 (handles[k + 1].getFrequency());
+
+    const auto clamped = proportions;
+    const auto spread = CrossoverSpacing::spread (proportions, movedIndex);
+    const juce::ScopedValueSetter<bool> guard (spacingCrossovers, true);
+
+    for (size_t k = 0; k < 3; ++k)
+        if ((int) k != movedIndex && spread[k] != juce::jlimit (0.0f, 1.0f, clamped[k]))
+            compressorPanel.handles[k + 1].setFrequency (juce::sendNotification, range.convertFrom0to1 (spread[k]));
+}
+
+//==============================================================================
+void KROMCEditor::setHoveredBand (int band)
+{
+    if (band != hoveredBand)
+    {
+        hoveredBand = band;
+        repaint (compressorPanel.getBounds());
+    }
+}
+
+void KROMCEditor::mouseEnter (const juce::MouseEvent& e)
+{
+    auto& view = compressorPanel.renderView;
+
+    if (e.eventComponent == &view)
+        setHoveredBand (view.isEnabled() ? compressorPanel.bandAt (e.getEventRelativeTo (&view).x) : -1);
+}
+
+void KROMCEditor::mouseMove (const juce::MouseEvent& e)
+{
+    auto& view = compressorPanel.renderView;
+
+    if (e.eventComponent != &view || ! view.isEnabled())
+    {
+        setHoveredBand (-1);
+        return;
+    }
+
+    setHoveredBand (compressorPanel.bandAt (e.getEventRelativeTo (&view).x));
+    const auto draggable = hoveredBand >= 0 && inButtons[(size_t) hoveredBand].getToggleState();
+    view.setMouseCursor (draggable ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void KROMCEditor::mouseExit (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &compressorPanel.renderView && compressorPanel.renderView.isEnabled())
+        setHoveredBand (-1);
+}
+
+void KROMCEditor::zoneMouseDown (const juce::MouseEvent& e)
+{
+    const auto band = hoveredBand;
+
+    if (band < 0 || ! inButtons[(size_t) band].getToggleState() || ! e.eventComponent->isEnabled())
+        return;
+
+    for (size_t k = 0; k < (size_t) numBands; ++k)
+    {
+        dragStartFrequencies[k] = compressorPanel.handles[k].getFrequency();
+        dragStartDepths[k] = compressorPanel.handles[k].getGain();
+    }
+
+    // The whole drag is one host gesture for each parameter it moves.
+    stopGestureTimer();
+    zoneDragBand = band;
+
+    if (autoSoloButton.getToggleState())
+    {
+        releasePendingBandSolos();
+
+        if (! listenButton.getToggleState())
+            holdOn (soloButtons[(size_t) band]);
+    }
+
+    repaint (compressorPanel.getBounds());
+}
+
+void KROMCEditor::zoneMouseDrag (const juce::MouseEvent& e)
+{
+    if (zoneDragBand < 0 || ! e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto& view = compressorPanel.renderView;
+    const auto dx = (double) e.getDistanceFromDragStartX() / juce::jmax (1, view.getWidth());
+    const auto dy = (float) e.getDistanceFromDragStartY() / (float) juce::jmax (1, view.getHeight());
+    const auto shifted = [dx] (float start)
+    {
+        const auto k = FrequencyAxis::logSpanPrecise;
+        return (float) (FrequencyAxis::lowest * std::exp ((std::log (start / FrequencyAxis::lowest) / k + dx) * k));
+    };
+
+    const auto own = (size_t) zoneDragBand;
+    auto& handles = compressorPanel.handles;
+
+    if (! handles[own].frequencyFixed)
+        handles[own].setFrequency (juce::sendNotification, shifted (dragStartFrequencies[own]));
+
+    if (own + 1 < (size_t) numBands)
+        handles[own + 1].setFrequency (juce::sendNotification, shifted (dragStartFrequencies[own + 1]));
+
+    handles[own].setGain (juce::sendNotification, -depthPerStep * (std::abs (dragStartDepths[own]) / depthPerStep + dy));
+}
+
+void KROMCEditor::zoneWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto band = hoveredBand;
+
+    if (band < 0 || e.mods.isAnyMouseButtonDown() || ! inButtons[(size_t) band].getToggleState())
+        return;
+
+    // A burst of steps, each less than a release time after the last, is one host gesture.
+    stopGestureTimer();
+    startTimer (wheelGestureTimer, releaseMs);
+    const juce::ScopedValueSetter<bool> wheeling (wheelingZone, true);
+    auto& handle = compressorPanel.handles[(size_t) band];
+
+    for (size_t k = 0; k < (size_t) numBands; ++k)
+        dragStartDepths[k] = compressorPanel.handles[k].getGain();
+
+    const auto step = -wheelDelta (wheel) / 5.0f;
+    handle.setGain (juce::sendNotification, -depthPerStep * (std::abs (dragStartDepths[(size_t) band]) / depthPerStep + step));
+
+    if (autoSoloButton.getToggleState() && ! listenButton.getToggleState())
+    {
+        if (! isTimerRunning (band))
+            holdOn (soloButtons[(size_t) band]);
+
+        startTimer (band, wheel.isSmooth ? smoothReleaseMs : releaseMs);
+    }
+}
+
+void KROMCEditor::sideEqMouseEvent (const juce::MouseEvent& e, bool down)
+{
+    if (! autoSoloButton.getToggleState() || ! e.eventComponent->isEnabled())
+        return;
+
+    if (! down)
+        endHold (listenButton);
+    else if (rules().canAutoListen() && listenButton.isEnabled())
+        holdOn (listenButton);
+}
+
+void KROMCEditor::sideEqWheel (const juce::MouseWheelDetails& wheel)
+{
+    // Listening needs the key: with the button disabled nothing is switched on.
+    if (! autoSoloButton.getToggleState() || ! rules().canAutoListen() || ! listenButton.isEnabled())
+        return;
+
+    if (! isTimerRunning (listenReleaseTimer))
+        holdOn (listenButton);
+
+    startTimer (listenReleaseTimer, wheel.isSmooth ? smoothReleaseMs : releaseMs);
+}
+
+void KROMCEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &compressorPanel.renderView)
+        zoneMouseDown (e);
+    else if (e.eventComponent == &sideEqPanel.renderView)
+        sideEqMouseEvent (e, true);
+    else if (isOnAnalyserRuler (e))
+        trimMouseDown (e);
+}
+
+void KROMCEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &compressorPanel.renderView)
+        zoneMouseDrag (e);
+    else if (isOnAnalyserRuler (e))
+        trimMouseDrag (e);
+}
+
+void KROMCEditor::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &compressorPanel.renderView)
+    {
+        const auto band = zoneDragBand;
+
+        if (band < 0)
+            return;
+
+        zoneDragBand = -1;
+        endAllGestures();
+
+        if (autoSoloButton.getToggleState())
+        {
+            auto& solo = soloButtons[(size_t) band];
+
+            if (! solo.getProperties().contains (keepOnMark))
+                solo.setToggleState (false, juce::sendNotification);
+            else if (inButtons[(size_t) band].getToggleState())
+                solo.getProperties().remove (keepOnMark);
+        }
+
+        repaint (compressorPanel.getBounds());
+    }
+    else if (e.eventComponent == &sideEqPanel.renderView)
+    {
+        sideEqMouseEvent (e, false);
+    }
+}
+
+void KROMCEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (isOnAnalyserRuler (e))
+        setTrim (0.0f);
+}
+
+void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // A wheel event a child leaves unused comes up to the editor a second time: only the
+    // listener's call counts, so one notch is one step.
+    if (e.eventComponent != e.originalComponent)
+        return;
+
+    if (e.eventComponent == &compressorPanel.renderView)
+        zoneWheel (e, wheel);
+    else if (e.eventComponent == &sideEqPanel.renderView && ! e.mods.isAnyMouseButtonDown())
+        sideEqWheel (wheel);
+    else if (isOnAnalyserRuler (e))
+        setTrim (compressorPanel.spectrum.getTrim() + trimLimit * wheelDelta (wheel));
+}
+
+//==============================================================================
+bool KROMCEditor::isOnAnalyserRuler (const juce::MouseEvent& e) const
+{
+    const auto& ruler = compressorPanel.analyserRuler;
+    return (e.eventComponent == &ruler || ruler.isParentOf (e.eventComponent)) && ruler.isEnabled();
+}
+
+void KROMCEditor::setTrim (float decibels)
+{
+    compressorPanel.spectrum.setTrim (juce::jlimit (-trimLimit, trimLimit, decibels));
+    compressorPanel.analyserRuler.repaint();
+}
+
+void KROMCEditor::trimMouseDown (const juce::MouseEvent& e)
+{
+    auto& ruler = compressorPanel.analyserRuler;
+    trimDrag.pixelLength = (float) ruler.getHeight();
+
+    if (isPlainLeft (e.mods))
+    {
+        trimDrag.startProportion = trimDrag.proportion = compressorPanel.spectrum.getTrim() / (trimDrag.rangeEnd - trimDrag.rangeStart);
+        trimDrag.start = e.getEventRelativeTo (&ruler).position;
+    }
+    else if (isAltLeft (e.mods))
+    {
+        setTrim (0.0f);
+    }
+}
+
+void KROMCEditor::trimMouseDrag (const juce::MouseEvent& e)
+{
+    if (! e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    auto& ruler = compressorPanel.analyserRuler;
+
+    if (isPlainLeft (e.mods) && trimDrag.pixelLength > 0.0f)
+    {
+        // Up raises the trim: 100 dB per ruler height.
+        trimDrag.proportion = trimDrag.startProportion - (e.getEventRelativeTo (&ruler).position.y - trimDrag.start.y) / trimDrag.pixelLength;
+        setTrim (trimDrag.rangeStart + (trimDrag.rangeEnd - trimDrag.rangeStart) * trimDrag.proportion);
+    }
+    else if (isAltLeft (e.mods))
+    {
+        setTrim (0.0f);
+    }
+
+    ruler.repaint();
+}
+
+//==============================================================================
+void KROMCEditor::showPopup (juce::Slider& slider, bool show)
+{
+    slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
+}
+
+void KROMCEditor::onRtaInClicked()
+{
+    const auto on = rtaInButton.getToggleState();
+    auto& ruler = compressorPanel.analyserRuler;
+    compressorPanel.spectrum.setSource (on ? &processor.analyser : nullptr);
+
+    if (on && isEnabled())
+    {
+        processor.analyser.setDisabled (false);
+
+        for (auto* control : std::initializer_list<juce::Component*> { &rtaPostButton, &rtaDecayKnob, &rtaTypeBox })
+            control->setEnabled (true);
+
+        showPopup (rtaDecayKnob, true);
+        rtaChannelBox.setEnabled (inputChannelCount != 1);
+        const auto scrolling = rtaTypeBox.getSelectedId() == 2;
+        rtaLengthKnob.setEnabled (scrolling);
+        showPopup (rtaLengthKnob, scrolling);
+        ruler.setInterceptsMouseClicks (true, true);
+    }
+    else
+    {
+        processor.analyser.setDisabled (true);
+
+        for (auto* control : std::initializer_list<juce::Component*> { &rtaPostButton, &rtaDecayKnob, &rtaLengthKnob, &rtaTypeBox, &rtaChannelBox })
+            control->setEnabled (false);
+
+        showPopup (rtaDecayKnob, false);
+        showPopup (rtaLengthKnob, false);
+        ruler.setInterceptsMouseClicks (false, false);
+    }
+
+    bandStripGroup.repaint();
+    lookAndFeelChanged();
+}
+
+void KROMCEditor::onRtaPostClicked()
+{
+    processor.analyserFeedsInput = ! rtaPostButton.getToggleState();
+}
+
+juce::String KROMCEditor::rtaDecayToText (double value) const
+{
+    const auto range = rtaDecayKnob.getRange();
+    return juce::String (juce::jlimit (range.getStart(), range.getEnd(), range.getStart() + range.getEnd() - value),
+                         rtaDecayKnob.getNumDecimalPlacesToDisplay());
+}
+
+double KROMCEditor::rtaDecayFromText (const juce::String& text) const
+{
+    const auto range = rtaDecayKnob.getRange();
+    const auto suffix = rtaDecayKnob.getTextValueSuffix();
+    const auto number = (suffix.isEmpty() ? text : text.upToFirstOccurrenceOf (suffix, false, true)).getDoubleValue();
+    return juce::jlimit (range.getStart(), range.getEnd(), range.getStart() + range.getEnd() - number);
+}
+
+void KROMCEditor::onRtaDecayChanged()
+{
+    const auto range = rtaDecayKnob.getRange();
+    compressorPanel.spectrum.setFallRate ((float) juce::jlimit (range.getStart(), range.getEnd(),
+                                                                range.getStart() + range.getEnd() - rtaDecayKnob.getValue()));
+}
+
+void KROMCEditor::onRtaLengthChanged()
+{
+    compressorPanel.spectrum.setHistoryLength ((unsigned int) rtaLengthKnob.getValue());
+}
+
+void KROMCEditor::onRtaTypeChanged()
+{
+    auto& ruler = compressorPanel.analyserRuler;
+    const auto scroll = rtaTypeBox.getSelectedId() == 2;
+    compressorPanel.spectrum.setDisplayMode (scroll ? Velmaren::DFTMeterDisplay::spectrogram : Velmaren::DFTMeterDisplay::averagedLine);
+
+    // The resets come first, while the ruler still allows them.
+    ruler.setStart (false, 0.0f);
+    ruler.setEnd (false, 0.0f);
+    setTrim (0.0f);
+    ruler.zoomEnabled = ! scroll;
+    ruler.panEnabled = ! scroll;
+
+    const auto lengthOn = scroll && rtaInButton.getToggleState();
+    rtaLengthKnob.setEnabled (lengthOn);
+    showPopup (rtaLengthKnob, lengthOn);
+
+    lookAndFeelChanged();
+    ruler.repaint();
+    rtaLengthKnob.repaint();
+}
+
+void KROMCEditor::onRtaChannelModeChanged()
+{
+    processor.analyserChannelMode = rtaChannelBox.getSelectedId();
+}
+
+//==============================================================================
+bool KROMCEditor::isModern() const
+{
+    return processor.lookAndFeel->getTheme() == "Modern";
+}
+
+juce::Colour KROMCEditor::dimmed (juce::Colour colour, float brightness) const
+{
+    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
+}
+
+void KROMCEditor::enablementChanged()
+{
+    publishCurveInputs();
+    lookAndFeelChanged();
+}
+
+void KROMCEditor::lookAndFeelChanged()
+{
+    const auto modern = isModern();
+    const auto colours = paletteFor (modern);
+    const auto enabled = isEnabled();
+    const auto whenEnabled = [this, enabled] (juce::Colour c, float brightness) { return enabled ? c : dimmed (c, brightness); };
+
+    inputMeter.setChannelColour (0, whenEnabled (colours.green, 0.4f));
+
+    for (auto& meter : bandMeters)
+        meter.setChannelColour (0, whenEnabled (colours.green, 0.4f));
+
+    auto& panel = compressorPanel;
+    panel.curve.setFillColour (whenEnabled (colours.red.withAlpha (0.35f), 0.25f));
+    panel.curve.setLineColour (whenEnabled (juce::Colours::white, 0.25f));
+
+    for (auto& handle : panel.handles)
+        handle.setColour (Velmaren::BandControl::fillColourId, juce::Colours::white);
+
+    const auto rtaOn = rtaInButton.getToggleState();
+    const auto scrolling = panel.spectrum.getDisplayMode() == Velmaren::DFTMeterDisplay::spectrogram;
+    panel.analyserRuler.setColour (Velmaren::Ruler::textColourId,
+                                   ! rtaOn ? dimmed (colours.rulerText) : scrolling ? juce::Colours::black : colours.rulerText);
+
+    attackKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.blue);
+    releaseKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.blue);
+    kneeKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.amber);
+    makeupKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.green);
+
+    const auto colourButton = [&colours] (Velmaren::Button& button, juce::Colour on, juce::Colour textOff)
+    {
+        button.setColour (Velmaren::Button::backgroundOffColourId, colours.buttonOff);
+        button.setColour (Velmaren::Button::textOnColourId, juce::Colours::black);
+        button.setColour (Velmaren::Button::backgroundOnColourId, on);
+        button.setColour (Velmaren::Button::textOffColourId, textOff);
+    };
+
+    const juce::Colour greyText (0xff888888);
+    colourButton (autoSoloButton, colours.amber, colours.soloTextOff);
+    colourButton (externalKeyButton, colours.green, greyText);
+    colourButton (listenButton, colours.amber, colours.soloTextOff);
+    colourButton (sideEqInButton, colours.green, greyText);
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        colourButton (soloButtons[b], colours.amber, colours.soloTextOff);
+        colourButton (inButtons[b], colours.green, greyText);
+    }
+
+    const auto sideEqOn = enabled && sideEqPanel.isEnabled();
+    sideEqPanel.curve.setFillColour (sideEqOn ? colours.green : dimmed (colours.green));
+    sideEqPanel.curve.setLineColour (sideEqOn ? juce::Colours::white : dimmed (juce::Colours::white));
+    sideEqPanel.handle.setColour (Velmaren::BandControl::fillColourId, juce::Colours::white);
+
+    // Quiet bins fade out in a hue turned away from green; the loudest go white.
+    const auto hueShift = modern ? -0.3f : -0.9f;
+    juce::ColourGradient levels;
+
+    if (rtaTypeBox.getSelectedId() == 2)
+    {
+        levels.addColour (0.0, colours.green.withRotatedHue (hueShift).withAlpha (0.0f));
+        levels.addColour (0.7, colours.green.withRotatedHue (hueShift / 3.0f));
+        levels.addColour (1.0, juce::Colours::white);
+    }
+    else
+    {
+        levels.addColour (0.0, juce::Colours::white.withAlpha (0.85f));
+    }
+
+    if (! enabled)
+        levels.multiplyOpacity (0.5f);
+
+    panel.spectrum.setChannelColours (levels);
+    panel.analyserRuler.repaint();
+    repaint();
+}
+
+void KROMCEditor::paint (juce::Graphics& g)
+{
+    processor.lookAndFeel->drawBackground (g, getLocalBounds(), false);
+
+    for (auto [panel, view] : { std::pair<juce::Component*, Velmaren::RenderView*> { &compressorPanel, &compressorPanel.renderView },
+                                std::pair<juce::Component*, Velmaren::RenderView*> { &sideEqPanel, &sideEqPanel.renderView } })
+    {
+        const auto frame = panel->getBounds().expanded (2).toFloat();
+        juce::Path path;
+        path.addRoundedRectangle (frame.withWidth (juce::jmax (0.0f, frame.getWidth())).withHeight (juce::jmax (0.0f, frame.getHeight())), 8.0f);
+        Velmaren::drawGradientPanelVariant (g, path, view->findColour (Velmaren::RenderView::backgroundColourId), 2.0f);
+    }
+}
+
+void KROMCEditor::paintOverChildren (juce::Graphics& g)
+{
+    const auto panel = compressorPanel.getBounds();
+    const auto white = juce::Colours::white;
+    g.setColour (compressorPanel.isEnabled() ? white : dimmed (white));
+
+    for (size_t k = 1; k < (size_t) numBands; ++k)
+    {
+        const auto centre = centreOf (compressorPanel.handles[k], *this);
+        g.drawLine ((float) centre.x, (float) panel.getY(), (float) centre.x, (float) centre.y, 2.0f);
+    }
+
+    paintBandNumbers (g);
+    paintBadges (g);
+    paintCaptions (g);
+    paintSideEqScale (g);
+    Velmaren::AudioProcessorEditor::paintOverChildren (g);
+}
+
+void KROMCEditor::paintBandNumbers (juce::Graphics& g)
+{
+    const auto panel = compressorPanel.getBounds();
+    const auto enabled = isEnabled();
+    const auto white = enabled ? juce::Colours::white : dimmed (juce::Colours::white);
+    const auto amber = enabled ? paletteFor (isModern()).amber : dimmed (paletteFor (isModern()).amber);
+    const auto soloing = rules().anySolo();
+    const auto dragging = compressorPanel.renderView.isMouseButtonDown();
+    auto& handles = compressorPanel.handles;
+    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 20.0f));
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto b = (size_t) band;
+
+        if (! inButtons[b].getToggleState())
+            continue;
+
+        if (band + 1 < numBands && ! (handles[b].getFrequency() < handles[b + 1].getFrequency()))
+            continue;
+
+        const auto zone = compressorPanel.zoneOf (band) + panel.getX();
+
+        if (! dragging && hoveredBand == band)
+        {
+            g.setColour (juce::Colour (0x26ffffff));
+            g.fillRect (zone.getStart(), panel.getY(), zone.getLength(), panel.getHeight());
+        }
+
+        g.setColour (! soloing ? white : soloButtons[b].getToggleState() ? amber : dimmed (white));
+        const auto bottom = centreOf (handles[b], *this).y;
+        g.drawText (juce::String (band + 1), juce::Rectangle<int>::leftTopRightBottom (zone.getStart(), panel.getY(), zone.getEnd(), bottom),
+                    juce::Justification::centred, true);
+    }
+}
+
+void KROMCEditor::paintBadges (juce::Graphics& g)
+{
+    auto& looks = *processor.lookAndFeel;
+    const auto side = inButtons[0].getHeight();
+    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 16.0f));
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto badge = badges[(size_t) band].toFloat();
+        g.setColour (looks.getUIColour (4));
+        g.drawRoundedRectangle (badge, 8.0f, 2.0f);
+
+        const auto s = juce::jmin (badge.getWidth(), (float) side), t = juce::jmin (badge.getHeight(), (float) side);
+        const juce::Rectangle<float> square (badge.getRight() - s - 1.0f, badge.getBottom() - t - 1.0f, s + 2.0f, t + 2.0f);
+        juce::Path number;
+        number.addRoundedRectangle (square.getX(), square.getY(), square.getWidth(), square.getHeight(), 8.0f, 8.0f, true, false, false, true);
+        g.fillPath (number);
+
+        g.setColour (looks.getUIColour (1));
+        g.drawText (juce::String (band + 1), square, juce::Justification::centred, false);
+    }
+}
+
+void KROMCEditor::paintCaptions (juce::Graphics& g)
+{
+    g.setColour (processor.lookAndFeel->getUIColour (4));
+    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 12.0f));
+
+    for (auto* knob : std::initializer_list<juce::Component*> { &attackKnob, &releaseKnob, &kneeKnob, &makeupKnob, &expandSwitch })
+    {
+        const auto area = getLocalArea (knob->getParentComponent(), knob->getBounds());
+        const auto gap = knob == &expandSwitch ? 17 : 3;
+        g.drawText (knob->getName(), area.getX() - 5, area.getBottom() + gap, area.getWidth() + 10, 12, juce::Justification::centred, true);
+    }
+
+    const auto between = [this, &g] (const char* text, juce::Component& left, juce::Component& right)
+    {
+        const auto a = getLocalArea (&bandStripGroup, left.getBounds()), b = getLocalArea (&bandStripGroup, right.getBounds());
+        auto area = juce::Rectangle<int>::leftTopRightBottom (a.getRight(), a.getY(), b.getX(), b.getBottom());
+
+        if (area.getWidth() > 3)
+            area.removeFromLeft (4);
+
+        g.drawText (text, area, juce::Justification::centredLeft, true);
+    };
+
+    between ("DECAY", rtaDecayKnob, rtaLengthKnob);
+    between ("LENGTH", rtaLengthKnob, rtaTypeBox);
+
+    const auto group = sideChainGroup.getBounds();
+    g.drawText ("Sidechain Input", group.getX() + 7, group.getY() + 5, group.getWidth() - 12, group.getHeight() - 12, juce::Justification::topLeft, true);
+}
+
+void KROMCEditor::paintSideEqScale (juce::Graphics& g)
+{
+    const auto r = sideEqPanel.getBounds();
+    const auto rulerWidth = sideEqPanel.gainRuler.getWidth(), h = r.getHeight();
+    const auto on = sideEqPanel.isEnabled();
+    const auto lineBase = (isModern() ? juce::Colours::white : juce::Colour (0xff808080)).withAlpha (0.15f);
+    const auto line = on ? lineBase : dimmed (lineBase);
+    const auto text = on ? juce::Colours::white.withAlpha (0.5f) : dimmed (juce::Colours::white.withAlpha (0.5f));
+    const auto labelWidth = juce::jmin (r.getWidth(), rulerWidth);
+
+    g.setColour (line);
+    g.drawVerticalLine (r.getX() + rulerWidth, (float) (r.getY() + h / 10), (float) (r.getY() + h - h / 10));
+
+    const auto rowHeight = h / 5;
+    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, (float) rowHeight * 0.5f));
+    juce::Rectangle<int> row;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        row = { r.getX(), r.getY() + i * rowHeight, r.getWidth(), rowHeight };
+        g.setColour (text);
+        g.drawText (juce::StringArray { "+12", "+6", "0", "-6", "-12" }[i], row.getX() + 1, row.getY(), labelWidth - 1, rowHeight,
+                    juce::Justification::centredLeft, false);
+        g.setColour (line);
+        g.drawHorizontalLine (row.getCentreY(), (float) (r.getX() + labelWidth), (float) r.getRight());
+    }
+
+    const auto last = row.withTrimmedLeft (labelWidth);
+    g.setColour (text);
+    g.drawText ("20", last, juce::Justification::bottomLeft, false);
+    g.drawText ("20k", last.withTrimmedRight (1), juce::Justification::bottomRight, false);
+}
+
+void KROMCEditor::paintRtaRangeOverlay (juce::Graphics& g)
+{
+    auto& ruler = compressorPanel.analyserRuler;
+    const auto scrolling = rtaTypeBox.getSelectedId() == 2 && rtaInButton.getToggleState();
+    ruler.setMouseCursor (scrolling ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+    if (! scrolling)
+        return;
+
+    // The spectrogram's colour scale, moved with the trim.
+    const auto w = (float) ruler.getWidth(), h = (float) ruler.getHeight();
+    const auto o = h * compressorPanel.spectrum.getTrim() / 100.0f;
+    const auto m = ruler.isEnabled() ? 0.5f : 0.0f;
+    auto levels = compressorPanel.spectrum.getChannelColours();
+
+    g.setColour (levels.getColour (0));
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, o + h - m, w, juce::jmax (h, o + h - m)));
+    g.setColour (levels.getColour (levels.getNumColours() - 1));
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, o + m), w, o + m));
+
+    levels.point1 = { 0.0f, o + h };
+    levels.point2 = { 0.0f, o };
+    g.setGradientFill (levels);
+    g.fillRect (0.0f, o, w, h);
+}

@@ -1,0 +1,202 @@
+// KRO Multiband Compressor's editor in our test host: clicks, drags and wheel steps on its
+// buttons, value boxes, zones and handles against the parameter values they give, each a
+// host gesture of its own; and auto solo, which must never outlive the window.
+
+#include "EditorTestSupport.h"
+
+#include <kro/vsthost/AudioBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace editortest;
+
+namespace
+{
+    constexpr int headerHeight = 40;
+
+    // The compressor display's render view starts at content (104, 10) and is 570 x 322; its
+    // frequency axis is logarithmic from 20 Hz over three decades, its gain axis -14 to 1 dB.
+    int frequencyX (double hertz)
+    {
+        return 104 + (int) std::lround (570.0 * std::log (hertz / 20.0) / std::log (1000.0));
+    }
+
+    int gainY (double decibels)
+    {
+        return headerHeight + 10 + (int) std::lround (322.0 * (1.0 - (decibels + 14.0) / 15.0));
+    }
+
+    // Band b's (from 1) column in the band strip, which sits at content (72, 338).
+    int columnX (int band, int x) { return 72 + 160 * (band - 1) + x; }
+    int stripY (int y) { return headerHeight + 338 + y; }
+
+    class MultibandWindowInHost : public testing::Test
+    {
+    protected:
+        // The host's display text as a number: "-1.2 dB", "997 Hz", "1.0 kHz".
+        float plain (const std::string& name)
+        {
+            const auto text = instance.parameterDisplay (parameterIndex (instance, name));
+            return std::stof (text) * (text.find ('k') != std::string::npos ? 1000.0f : 1.0f);
+        }
+
+        float value (const std::string& name) { return instance.getParameter (parameterIndex (instance, name)); }
+
+        // Every parameter the gesture moved was inside exactly one begin and end.
+        void expectOneGestureEach (const std::vector<std::string>& names)
+        {
+            for (const auto& name : names)
+            {
+                int begins = 0, ends = 0, moves = 0;
+
+                for (const auto& edit : editsOf (instance, parameterIndex (instance, name)))
+                {
+                    begins += edit.kind == EditKind::beginEdit ? 1 : 0;
+                    ends += edit.kind == EditKind::endEdit ? 1 : 0;
+                    moves += edit.kind == EditKind::automate ? 1 : 0;
+                }
+
+                EXPECT_EQ (begins, 1) << name;
+                EXPECT_EQ (ends, 1) << name;
+                EXPECT_GE (moves, 1) << name;
+            }
+        }
+
+        bool idleUntilGesturesEnd (EditorWindow& window)
+        {
+            return window.idleUntil ([&]
+                                     {
+                                         const auto& events = instance.host().automation().events();
+                                         int open = 0;
+
+                                         for (const auto& e : events)
+                                             open += e.kind == EditKind::beginEdit ? 1 : e.kind == EditKind::endEdit ? -1 : 0;
+
+                                         return ! events.empty() && open == 0;
+                                     });
+        }
+
+        PluginInstance instance { load (findPlugin ("kro_multiband")) };
+    };
+} // namespace
+
+TEST_F (MultibandWindowInHost, GesturesGiveTheirValues)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    // Band 2's "In" switches the band out.
+    instance.host().automation().clear();
+    window.click (columnX (2, 55 + 15), stripY (60 + 15));
+    ASSERT_TRUE (idleUntilGesturesEnd (window));
+    EXPECT_EQ (value ("Band 2 In"), 0.0f);
+    window.click (columnX (2, 55 + 15), stripY (60 + 15));
+    ASSERT_TRUE (idleUntilGesturesEnd (window));
+    EXPECT_EQ (value ("Band 2 In"), 1.0f);
+
+    // Band 1's depth box dragged down 30 pixels: a tenth of 15 box heights, 1.2 dB deeper.
+    instance.host().automation().clear();
+    window.drag (columnX (1, 55 + 32), stripY (94 + 10), columnX (1, 55 + 32), stripY (94 + 40), 10);
+    ASSERT_TRUE (idleUntilGesturesEnd (window));
+    EXPECT_NEAR (plain ("Band 1 Depth"), -1.0f, 0.6f);
+    expectOneGestureEach ({ "Band 1 Depth" });
+
+    // Handle 3 (crossover 2 at 500 Hz, 0 dB) dragged a tenth of the axis to the right: twice the frequency.
+    instance.host().automation().clear();
+    window.drag (frequencyX (500.0), gainY (0.0), frequencyX (500.0) + 57, gainY (0.0), 10);
+    ASSERT_TRUE (idleUntilGesturesEnd (window));
+    EXPECT_NEAR (std::log2 (plain ("Band 3 Frequency") / 1000.0f), 0.0f, 0.1f);
+    expectOneGestureEach ({ "Band 3 Frequency" });
+
+    // A drag in band 4's zone, left by a tenth of the axis and down a tenth of the display:
+    // crossover 3 halves and band 4 deepens by 1.3 dB.
+    instance.host().automation().clear();
+    window.drag (frequencyX (9000.0), gainY (-6.0), frequencyX (9000.0) - 57, gainY (-6.0) + 32, 12);
+    ASSERT_TRUE (idleUntilGesturesEnd (window));
+    EXPECT_NEAR (std::log2 (plain ("Band 4 Frequency") / 2500.0f), 0.0f, 0.1f);
+    EXPECT_NEAR (plain ("Band 4 Depth"), -1.0f, 0.6f);
+    expectOneGestureEach ({ "Band 4 Frequency", "Band 4 Depth" });
+}
+
+TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindow)
+{
+    const auto solo = parameterIndex (instance, "Band 3 Solo");
+    const auto soloWentOn = [&]
+    {
+        for (const auto& edit : editsOf (instance, solo))
+            if (edit.kind == EditKind::automate && edit.value == 1.0f)
+                return true;
+
+        return false;
+    };
+
+    {
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+
+        // Auto Solo on (content (8, 544, 50, 37)).
+        window.click (33, headerHeight + 562);
+        ASSERT_TRUE (window.idleUntil ([&] { return stateText (instance.getChunk (ChunkScope::bank)).find ("<AUTO_SOLO value=\"1\"") != std::string::npos; }));
+        instance.host().automation().clear();
+
+        // Three notches down over band 3's zone (between 500 Hz and 5 kHz): the band deepens,
+        // is soloed while the wheel turns and released after it, every gesture closed.
+        window.wheel (frequencyX (1500.0), gainY (-6.0), -3);
+        EXPECT_LT (plain ("Band 3 Depth"), -0.5f);
+        EXPECT_TRUE (soloWentOn());
+        ASSERT_TRUE (window.idleUntil ([&] { return value ("Band 3 Solo") == 0.0f; }, std::chrono::seconds (5)));
+        ASSERT_TRUE (idleUntilGesturesEnd (window));
+
+        // Once more, and the window closed at once, before the release is due.
+        instance.host().automation().clear();
+        window.wheel (frequencyX (1500.0), gainY (-6.0), -1);
+        EXPECT_TRUE (soloWentOn());
+    }
+
+    EXPECT_EQ (value ("Band 3 Solo"), 0.0f);
+    EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"1"), std::string::npos);
+}
+
+// The window as a DAW's user sees it, with the analyser running over a signal, in both themes.
+TEST (MultibandWindowGallery, BothThemes)
+{
+    for (const std::string theme : { "Modern", "Vintage" })
+    {
+        PluginInstance instance (load (findPlugin ("kro_multiband")), 48000.0, 512);
+        setRootProperty (instance, "plugin_theme", theme);
+        instance.setParameter (parameterIndex (instance, "Master Threshold"), 0.5f);
+        instance.setParameter (parameterIndex (instance, "Band 2 Depth"), 0.25f);
+        instance.setParameter (parameterIndex (instance, "Band 4 Depth"), 0.5f);
+        instance.setParameter (parameterIndex (instance, "Side EQ In"), theme == "Vintage" ? 1.0f : 0.0f);
+        instance.setParameter (parameterIndex (instance, "Band 3 Solo"), theme == "Vintage" ? 1.0f : 0.0f);
+        const auto text = stateText (instance.getChunk (ChunkScope::bank));
+        auto analysing = std::regex_replace (text, std::regex ("<RTA_IN value=\"[^\"]*\""), "<RTA_IN value=\"1\"");
+
+        // The spectrogram in the second theme.
+        if (theme == "Vintage")
+            analysing = std::regex_replace (analysing, std::regex ("<RTA_TYPE value=\"[^\"]*\""), "<RTA_TYPE value=\"2\"");
+
+        instance.setChunk (ChunkScope::bank, stateChunk (analysing));
+        instance.resume();
+
+        EditorWindow window (instance);
+        AudioBlock in (instance.numInputs(), 512), out (instance.numOutputs(), 512);
+        unsigned noise = 1;
+
+        window.idleUntil ([&]
+                          {
+                              for (int i = 0; i < 512; ++i)
+                                  for (int channel = 0; channel < 2; ++channel)
+                                      in.channel (channel)[i] = 0.3f * ((float) ((noise = noise * 1664525u + 1013904223u) >> 9) / 8388608.0f - 1.0f);
+
+                              instance.process (in, out);
+                              return false;
+                          },
+                          std::chrono::milliseconds (3000));
+
+        window.screenshot().savePng (std::string (KRO_GALLERY_DIR) + "/multiband-window-" + theme + ".png");
+        instance.suspend();
+    }
+}
