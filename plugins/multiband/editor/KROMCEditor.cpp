@@ -1212,7 +1212,7 @@ void KROMCEditor::lookAndFeelChanged()
     if (! enabled)
         levels.multiplyOpacity (0.5f);
 
-    panel.spectrum.setChannelColours (levels);
+    panel.spectrum.setColourGradient (levels);
     panel.analyserRuler.repaint();
     repaint();
 }
@@ -1385,7 +1385,7 @@ void KROMCEditor::paintRtaRangeOverlay (juce::Graphics& g)
     const auto w = (float) ruler.getWidth(), h = (float) ruler.getHeight();
     const auto o = h * compressorPanel.spectrum.getTrim() / 100.0f;
     const auto m = ruler.isEnabled() ? 0.5f : 0.0f;
-    auto levels = compressorPanel.spectrum.getChannelColours();
+    auto levels = compressorPanel.spectrum.getColourGradient();
 
     g.setColour (levels.getColour (0));
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, o + h - m, w, juce::jmax (h, o + h - m)));
