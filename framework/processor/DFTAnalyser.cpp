@@ -32,33 +32,44 @@ SpectrumHistory::SpectrumHistory (int length)
 {
 }
 
-float* SpectrumHistory::nextRow() noexcept
+void SpectrumHistory::publishRow (const float* values) noexcept
 {
-    // Only the writer stores the index, so its own load needs no ordering.
-    const auto next = std::max (writeRow.load (std::memory_order_relaxed), 0);
-    return rows.data() + (size_t) (next * rowLength);
-}
+    // Only the writer stores the count, so its own load needs no ordering.
+    const auto next = published.load (std::memory_order_relaxed);
+    auto* row = rows.data() + (size_t) (next % numRows) * (size_t) rowLength;
 
-void SpectrumHistory::publishRow() noexcept
-{
-    const auto written = std::max (writeRow.load (std::memory_order_relaxed), 0);
-    writeRow.store ((written + 1) % numRows, std::memory_order_release);
+    for (int i = 0; i < rowLength; ++i)
+        row[i].store (values[i], std::memory_order_relaxed);
+
+    published.store (next + 1, std::memory_order_release);
 }
 
 void SpectrumHistory::restart() noexcept
 {
-    writeRow.store (-1, std::memory_order_release);
+    publishedAtRestart.store (published.load (std::memory_order_relaxed), std::memory_order_release);
 }
 
-float* SpectrumHistory::latestRow() noexcept
+bool SpectrumHistory::copyLatestRow (float* destination) const noexcept
 {
-    const auto next = writeRow.load (std::memory_order_acquire);
+    for (;;)
+    {
+        const auto count = published.load (std::memory_order_acquire);
 
-    if (next < 0)
-        return nullptr;
+        if (count <= publishedAtRestart.load (std::memory_order_acquire))
+            return false;
 
-    const auto newest = (next + numRows - 1) % numRows;
-    return rows.data() + (size_t) (newest * rowLength);
+        const auto* row = rows.data() + (size_t) ((count - 1) % numRows) * (size_t) rowLength;
+
+        for (int i = 0; i < rowLength; ++i)
+            destination[i] = row[i].load (std::memory_order_relaxed);
+
+        // The writer fills row count - 1 + numRows only once count + numRows - 1 rows
+        // are out: short of that the copy is whole.
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (published.load (std::memory_order_relaxed) < count + numRows - 1)
+            return true;
+    }
 }
 
 DFTAnalyser::DFTAnalyser (int resolution, double minimum, double maximum)
@@ -67,7 +78,9 @@ DFTAnalyser::DFTAnalyser (int resolution, double minimum, double maximum)
       maxFrequency (std::max (minFrequency, std::max (lowestFrequency, maximum))),
       binFilters ((size_t) numBins),
       oscillators ((size_t) numBins),
-      history (numBins)
+      history (numBins),
+      rowBeingWritten ((size_t) numBins),
+      rowHandedOver ((size_t) numBins)
 {
 }
 
@@ -170,11 +183,10 @@ juce::AudioBuffer<float> DFTAnalyser::getLatestRow()
     if (disabled || ! ready)
         return {};
 
-    auto* row = history.latestRow();
-
-    if (row == nullptr)
+    if (! history.copyLatestRow (rowHandedOver.data()))
         return {};
 
+    auto* row = rowHandedOver.data();
     return juce::AudioBuffer<float> (&row, 1, numBins);
 }
 
@@ -264,16 +276,14 @@ void DFTAnalyser::writeRow()
 {
     // Always the whole period, also for the first row, which holds one sample's power.
     const auto period = (double) (rowPeriodMask + 1);
-    auto* row = history.nextRow();
-
     for (size_t bin = 0; bin < (size_t) numBins; ++bin)
     {
         auto& oscillator = oscillators[bin];
-        row[bin] = (float) (10.0 * std::log10 (oscillator.powerSum / period) + mixingLossDecibels);
+        rowBeingWritten[bin] = (float) (10.0 * std::log10 (oscillator.powerSum / period) + mixingLossDecibels);
         oscillator.powerSum = 0;
     }
 
-    history.publishRow();
+    history.publishRow (rowBeingWritten.data());
 }
 
 } // namespace Velmaren

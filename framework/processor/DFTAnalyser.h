@@ -6,16 +6,16 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace Velmaren
 {
 
 /** The ring of spectrum rows that one writer (the audio thread) hands to one reader
-    (the display) without a lock: a row is filled completely and only then published
-    by storing the next write index with release order; the reader loads the index
-    with acquire order and reads the row before it. The reader must be done with a
-    row before the writer comes round to it again, 511 rows later. */
+    (the display) without a lock. The reader gets a copy of the newest row: the values
+    are atomics, and a copy the writer may have come round to meanwhile (511 rows
+    later) is taken again, so no row is ever read while it is written. */
 class SpectrumHistory
 {
 public:
@@ -23,22 +23,23 @@ public:
 
     explicit SpectrumHistory (int rowLength);
 
-    /** Writer: the row to fill next. */
-    float* nextRow() noexcept;
+    /** Writer: copies rowLength values in as the newest row. */
+    void publishRow (const float* values) noexcept;
 
-    /** Writer: makes the row from nextRow the newest one. */
-    void publishRow() noexcept;
-
-    /** Writer: forgets every row; their data stays for a reader still holding one. */
+    /** Writer: forgets every row. */
     void restart() noexcept;
 
-    /** Reader: the newest published row, or nullptr before the first. */
-    float* latestRow() noexcept;
+    /** Reader: copies the newest row into destination (rowLength values); false, with
+        nothing copied, before the first row since the last restart. */
+    bool copyLatestRow (float* destination) const noexcept;
+
+    /** Rows published since this history was made; a new row adds one. */
+    std::int64_t getNumPublished() const noexcept  { return published.load (std::memory_order_acquire); }
 
 private:
     const int rowLength;
-    std::vector<float> rows;
-    std::atomic<int> writeRow { -1 }; // -1: no row since the last restart
+    std::vector<std::atomic<float>> rows;
+    std::atomic<std::int64_t> published { 0 }, publishedAtRestart { 0 };
 };
 
 /** Log-frequency spectrum of a plug-in's signal, measured on the audio thread and
@@ -78,10 +79,13 @@ public:
         channel the block does not have counting as silence. */
     void setChannelMode (int mode);
 
-    /** Render thread: one channel of getNumBins() values that refers to the newest
-        row in place, or an empty buffer when disabled, unprepared or still without
-        a row. */
+    /** Render thread, one reader: one channel of getNumBins() values holding a copy
+        of the newest row, valid until the next call; an empty buffer when disabled,
+        unprepared or still without a row. */
     juce::AudioBuffer<float> getLatestRow();
+
+    /** Rows measured since the analyser was made: a new row adds one. */
+    std::int64_t getNumRows() const { return history.getNumPublished(); }
 
     int getNumBins() const { return numBins; }
     double getMinFrequency() const { return minFrequency; }
@@ -109,6 +113,8 @@ private:
     std::vector<SmoothedFilterDouble> binFilters; // channel 0 in-phase, channel 1 quadrature
     std::vector<BinOscillator> oscillators;
     SpectrumHistory history;
+    std::vector<float> rowBeingWritten; // audio thread
+    std::vector<float> rowHandedOver;   // the reader's copy
     std::array<float, renormalisationPeriod> mix {}; // one stretch between renormalisations
 
     double sampleRate = 0; // 0 until the first prepare

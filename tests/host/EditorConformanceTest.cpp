@@ -237,6 +237,43 @@ TEST_P (EditorConformance, StateRestoredOnAnotherThreadWhileOpen)
     EXPECT_EQ (rootProperty (instance, "plugin_theme"), "Modern");
 }
 
+// Everything a host does at once while the editor is open: audio on its own thread,
+// automation of every parameter, restores and saves from another, the editor idled. Under
+// ThreadSanitizer this is the race check of the README.
+TEST_P (EditorConformance, AutomationRestoresAndSavesWhileOpenAndPlaying)
+{
+    PluginInstance instance (load (plugin), 48000.0, 256);
+    instance.resume();
+    const auto saved = instance.getChunk (ChunkScope::bank);
+
+    {
+        AudioThread audio (instance);
+        EditorWindow window (instance);
+        std::atomic<bool> done { false };
+
+        std::thread host ([&]
+                          {
+                              for (int round = 0; round < 20; ++round)
+                              {
+                                  for (int p = 0; p < instance.numParameters(); ++p)
+                                      instance.setParameter (p, (float) ((round + p) % 5) / 4.0f);
+
+                                  instance.setChunk (ChunkScope::bank, saved);
+                                  instance.getChunk (ChunkScope::bank);
+                              }
+
+                              done = true;
+                          });
+
+        EXPECT_TRUE (window.idleUntil ([&] { return done.load(); }, std::chrono::seconds (120)));
+        host.join();
+        window.idle (std::chrono::milliseconds (100));
+        EXPECT_TRUE (audio.finite);
+    }
+
+    instance.suspend();
+}
+
 TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)
 {
     PluginInstance instance (load (plugin));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -50,25 +51,18 @@ namespace
         return juce::FloatVectorOperations::findMaximum (row.getReadPointer (0), row.getNumSamples());
     }
 
-    /** Where the newest row lies in the ring, or nullptr when there is none. */
-    const float* newestRow (DFTAnalyser& analyser)
-    {
-        const auto row = analyser.getLatestRow();
-        return row.getNumChannels() == 0 ? nullptr : row.getReadPointer (0);
-    }
-
     /** Sample indices after which a new newest row appeared, fed one sample at a time. */
     std::vector<int> rowTimes (DFTAnalyser& analyser, int numSamples)
     {
         std::vector<int> times;
-        const float* newest = newestRow (analyser);
+        auto newest = analyser.getNumRows();
         juce::AudioBuffer<float> sample (1, 1);
 
         for (int n = 0; n < numSamples; ++n)
         {
             sample.setSample (0, 0, 0.5f);
             analyser.process (sample);
-            const auto* row = newestRow (analyser);
+            const auto row = analyser.getNumRows();
 
             if (row != newest)
                 times.push_back (n);
@@ -173,24 +167,27 @@ TEST (DFTAnalyser, AnalysesLowRatesAsIfAt44100)
     EXPECT_EQ (copyOf (low.getLatestRow()), copyOf (normal.getLatestRow()));
 }
 
-TEST (DFTAnalyser, RingWrapsAfter512Rows)
+TEST (DFTAnalyser, RowsComeWholePastTheRingsEnd)
 {
     DFTAnalyser analyser (1, 100, 1000);
     analyser.prepare (48000);
-    juce::AudioBuffer<float> oneSample (1, 1), onePeriod (1, 2048);
-    oneSample.clear();
-    onePeriod.clear();
+    juce::AudioBuffer<float> onePeriod (1, 2048);
 
-    analyser.process (oneSample);
-    const auto* first = newestRow (analyser);
+    // Each row's level tells it apart: the newest is always the one just measured.
+    for (int row = 0; row < 520; ++row)
+    {
+        onePeriod.clear();
 
-    for (int row = 1; row < 512; ++row)
+        for (int n = 0; n < onePeriod.getNumSamples(); ++n)
+            onePeriod.setSample (0, n, (float) (row % 9 + 1) / 10.0f * (float) std::sin (twoPi * 500.0 * n / 48000.0));
+
         analyser.process (onePeriod);
+        ASSERT_EQ (analyser.getNumRows(), row + 1);
+    }
 
-    EXPECT_EQ (newestRow (analyser), first + 511 * analyser.getNumBins());
-
-    analyser.process (onePeriod);
-    EXPECT_EQ (newestRow (analyser), first);
+    const auto newest = copyOf (analyser.getLatestRow());
+    EXPECT_EQ (newest.size(), (size_t) analyser.getNumBins());
+    EXPECT_EQ (copyOf (analyser.getLatestRow()), newest) << "read again, the same row";
 }
 
 TEST (DFTAnalyser, ChannelModesPickWhatIsAnalysed)
@@ -261,14 +258,14 @@ TEST (DFTAnalyser, ResetStartsAgainAtTheNextBlock)
     DFTAnalyser analyser (3, 1000, 8000);
     analyser.prepare (96000);
     feedSine (analyser, { 0.5f }, 2000, 96000, 5 * 4096); // rows 0 to 4
-    const auto* firstRow = newestRow (analyser) - 4 * analyser.getNumBins();
+    ASSERT_EQ (analyser.getNumRows(), 5);
 
     analyser.reset();
     EXPECT_EQ (analyser.getLatestRow().getNumChannels(), 0);
 
-    // Prepared again at the stored rate: the ring restarts and rows come every 4096.
+    // Prepared again at the stored rate: the rows start again and come every 4096.
     EXPECT_EQ (rowTimes (analyser, 4097), (std::vector<int> { 0, 4096 }));
-    EXPECT_EQ (newestRow (analyser), firstRow + analyser.getNumBins());
+    EXPECT_EQ (analyser.getLatestRow().getNumChannels(), 1);
 }
 
 TEST (DFTAnalyser, DisabledItNeitherTakesInputNorShowsRows)
@@ -276,7 +273,7 @@ TEST (DFTAnalyser, DisabledItNeitherTakesInputNorShowsRows)
     DFTAnalyser analyser (3, 1000, 8000);
     analyser.prepare (48000);
     feedSine (analyser, { 0.5f }, 2000, 48000, 3 * 2048 + 1);
-    const auto* newest = newestRow (analyser);
+    const auto newest = analyser.getNumRows();
     const auto values = copyOf (analyser.getLatestRow());
 
     analyser.setDisabled (true);
@@ -286,7 +283,7 @@ TEST (DFTAnalyser, DisabledItNeitherTakesInputNorShowsRows)
 
     analyser.setDisabled (false);
     EXPECT_FALSE (analyser.isDisabled());
-    EXPECT_EQ (newestRow (analyser), newest);
+    EXPECT_EQ (analyser.getNumRows(), newest);
     EXPECT_EQ (copyOf (analyser.getLatestRow()), values);
 
     // The sample count went on from where it stopped: the next row is 2048 samples on.
@@ -325,7 +322,6 @@ TEST (DFTAnalyser, ReaderOnAnotherThreadOnlySeesCompleteRows)
     DFTAnalyser analyser (1, 50, 15000);
     analyser.prepare (44100);
     analyser.process (blocks.front());
-    const float* firstRow = newestRow (analyser);
 
     std::atomic<bool> writing { true };
     int emptyReads = 0, wrongRows = 0, rowsRead = 0;
@@ -343,10 +339,7 @@ TEST (DFTAnalyser, ReaderOnAnotherThreadOnlySeesCompleteRows)
                 continue;
             }
 
-            const auto index = (row.getReadPointer (0) - firstRow) / row.getNumSamples();
-            const bool known = index >= 0 && index < numRows;
-
-            if (! known || copyOf (row) != reference[(size_t) index])
+            if (std::find (reference.begin(), reference.end(), copyOf (row)) == reference.end())
                 ++wrongRows;
 
             ++rowsRead;

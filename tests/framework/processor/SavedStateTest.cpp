@@ -6,6 +6,7 @@
 
 #include "DispatchUntil.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -380,6 +381,40 @@ TEST (SavedState, BoundSettingsStayBoundAfterRestore)
     const auto xml = xmlOf (save (processor));
     EXPECT_EQ (xml->getChildByName (FixtureProcessor::settingKey)->getStringAttribute ("value"), "after restore");
     EXPECT_EQ (xml->getChildByName ("EDITOR_SETTING")->getStringAttribute ("value"), "changed too");
+}
+
+TEST (SavedState, SettingsChangedWhileTheHostSavesAndRestores)
+{
+    // The editor writes its settings on the message thread while the host's thread
+    // restores and copies the tree: each whole, never a half-replaced tree.
+    FixtureProcessor processor;
+    juce::Value editorSetting (juce::var (0));
+    processor.bindStateValue (editorSetting, "EDITOR_SETTING");
+    const auto chunk = chunkOf (fixtureState ("", "<FIXTURE_SETTING value=\"restored\"/><EDITOR_SETTING value=\"-1\"/>"));
+
+    std::atomic<bool> running { true };
+    std::atomic<int> saves { 0 };
+    std::thread host ([&]
+                      {
+                          while (running.load())
+                          {
+                              restore (processor, chunk);
+                              if (xmlOf (save (processor)) != nullptr)
+                                  ++saves;
+                          }
+                      });
+
+    for (int i = 0; saves.load() < 50 && i < 1000000; ++i)
+    {
+        editorSetting = i;
+        processor.setting = juce::String (i);
+        ASSERT_TRUE (editorSetting.getValue().isInt() || (int) editorSetting.getValue() == -1);
+    }
+
+    running = false;
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_GE (saves.load(), 50);
 }
 
 TEST (SavedState, ThemeFromAnotherThreadIsAppliedOnTheMessageThread)
