@@ -214,6 +214,14 @@ void DeesserView::setUpAnalyserControls()
 
 void DeesserView::refreshMeters()
 {
+    // The live curve follows the reduction: its frames come when the reduction moves.
+    if (auto* reduction = processor.parameters.getParameter (IDs::reductionMeter))
+        if (const auto value = reduction->getValue(); value != curveReduction)
+        {
+            curveReduction = value;
+            renderView.requestFrame();
+        }
+
     if (processor.isInputSilent())
     {
         meter.reset();
@@ -579,6 +587,7 @@ void DeesserView::setSolos (bool ess, bool hi)
 {
     essSoloActive = ess;
     hiSoloActive = hi;
+    renderView.requestFrame();
     setParameter (IDs::essSolo, ess ? 1.0f : 0.0f);
     setParameter (IDs::hiSolo, hi ? 1.0f : 0.0f);
 }

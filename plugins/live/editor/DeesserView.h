@@ -128,6 +128,7 @@ private:
     bool bandChangeGuard = false, bandDragActive = false;
     // Read by the live curve on the render thread.
     std::atomic<bool> essSoloActive { false }, hiSoloActive { false };
+    float curveReduction = 0.0f;  // as the live curve last drew it
 
     struct TrimDrag
     {
