@@ -215,6 +215,13 @@ void DeesserView::setUpAnalyserControls()
 
 void DeesserView::refreshMeters()
 {
+    // The live curve follows the reduction: its frames come when the reduction moves.
+    if (const auto value = reductionMeter.getValue(); value != curveReduction)
+    {
+        curveReduction = value;
+        renderView.requestFrame();
+    }
+
     if (processor.isInputSilent())
     {
         meter.reset();
@@ -581,6 +588,8 @@ void DeesserView::setSolos (bool ess, bool hi)
         else
             hold->release();
     }
+
+    renderView.requestFrame();
 }
 
 void DeesserView::onAutoSoloClicked()
