@@ -217,6 +217,38 @@ TEST_F (MultibandWindow, SettingsAreSavedWithTheirDefaults)
     EXPECT_EQ ((int) processor.parameters.copyState().getChildWithName ("RTA_TYPE")["value"], 2);
 }
 
+TEST_F (MultibandWindow, ARestoreWhileOpenTakesEffectAndIsChecked)
+{
+    auto& e = window.editor;
+    auto state = processor.parameters.copyState();
+    const std::pair<const char*, juce::var> stored[] = {
+        { "RTA_IN", true }, { "RTA_TYPE", 2 }, { "RTA_CHANNEL", 5 }, { "RTA_DECAY", "nan" }, { "RTA_LENGTH", 50000.0 },
+    };
+
+    for (const auto& [key, value] : stored)
+        state.getChildWithName (key).setProperty ("value", value, nullptr);
+
+    state.setProperty ("version", (int) KROMC::stateVersion, nullptr);
+
+    if (auto xml = state.createXml())
+    {
+        juce::MemoryBlock data;
+        juce::AudioProcessor::copyXmlToBinary (*xml, data);
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+    }
+
+    // The analyser comes on in scroll mode; a channel the stereo input lacks reads "Sum",
+    // a decay that is no number and a length beyond the knob read as their defaults.
+    EXPECT_TRUE (dispatchUntil ([&] { return ! processor.analyser.isDisabled(); }, 3000));
+    EXPECT_TRUE (e.rtaInButton.getToggleState());
+    EXPECT_EQ (e.rtaTypeBox.getSelectedId(), 2);
+    EXPECT_TRUE (e.rtaLengthKnob.isEnabled());
+    EXPECT_EQ (e.rtaChannelBox.getSelectedId(), 1);
+    EXPECT_DOUBLE_EQ (e.rtaDecayKnob.getValue(), 30.0);
+    EXPECT_DOUBLE_EQ (e.rtaLengthKnob.getValue(), 10000.0);
+    EXPECT_EQ (processor.analyserChannelMode.load(), 1);
+}
+
 TEST_F (MultibandWindow, DecayKnobShowsTheFallRate)
 {
     auto& e = window.editor;
@@ -352,13 +384,13 @@ TEST_F (MultibandWindow, AutoSoloHoldsTheWheeledBandAndNeverOutlivesTheEditor)
     // A wheel step solos band 4 until the release 750 ms after the last step.
     wheelOverBand (3);
     EXPECT_EQ (plain (IDs::bandSolo (3)), 1.0f);
-    EXPECT_TRUE (e.isReleasePending (3));
+    EXPECT_TRUE (e.getSoloHold (3).isReleasePending());
     EXPECT_TRUE (dispatchUntil ([&] { return plain (IDs::bandSolo (3)) == 0.0f; }, 3000));
 
     // A band soloed before the gesture stays soloed after it.
     set (IDs::bandSolo (1), 1.0f);
     wheelOverBand (1);
-    EXPECT_TRUE (dispatchUntil ([&] { return ! e.isReleasePending (1); }, 3000));
+    EXPECT_TRUE (dispatchUntil ([&] { return ! e.getSoloHold (1).isReleasePending(); }, 3000));
     EXPECT_EQ (plain (IDs::bandSolo (1)), 1.0f);
     set (IDs::bandSolo (1), 0.0f);
 
@@ -366,8 +398,8 @@ TEST_F (MultibandWindow, AutoSoloHoldsTheWheeledBandAndNeverOutlivesTheEditor)
     // to bring it back later.
     wheelOverBand (2);
     e.autoSoloButton.setToggleState (false, juce::sendNotification);
-    EXPECT_FALSE (e.isReleasePending (2));
-    EXPECT_FALSE (e.soloButtons[2].getProperties().contains (KROMCEditor::keepOnMark));
+    EXPECT_FALSE (e.getSoloHold (2).isReleasePending());
+    EXPECT_FALSE (e.getSoloHold (2).isKeptOn());
     EXPECT_EQ (plain (IDs::bandSolo (2)), 1.0f);
     set (IDs::bandSolo (2), 0.0f);
 
@@ -390,7 +422,7 @@ TEST_F (MultibandWindow, AutoListenOnlyWhileListeningIsPossible)
     // Without the external key the listen button is disabled: nothing is switched on.
     e.mouseWheelMove (eventOn (view, { 40.0f, 40.0f }), wheel);
     EXPECT_EQ (plain (IDs::sideListen), 0.0f);
-    EXPECT_FALSE (e.isReleasePending (KROMCEditor::listenReleaseTimer));
+    EXPECT_FALSE (e.getListenHold().isReleasePending());
 
     set (IDs::sideExt, 1.0f);
     e.mouseWheelMove (eventOn (view, { 40.0f, 40.0f }), wheel);
