@@ -3,6 +3,7 @@
 #include "KROMC.h"
 #include "SideEqIcons.h"
 
+#include <framework/editor/WindowViewability.h>
 #include <framework/lookandfeel/Drawing.h>
 #include <framework/lookandfeel/Fonts.h>
 #include <framework/lookandfeel/LookAndFeel.h>
@@ -623,8 +624,29 @@ void KROMCEditor::timerCallback (int timerID)
     }
     else if (timerID == meterTimer && isShowing())
     {
+        if (isHostWindowHidden())
+        {
+            // Nobody sees the spectrum: the analyser goes off, and what is held is let go.
+            rtaInButton.setToggleState (false, juce::sendNotification);
+
+            for (auto& hold : soloHolds)
+                hold->release();
+
+            listenHold->release();
+            return;
+        }
+
         refreshMeters();
     }
+}
+
+bool KROMCEditor::isHostWindowHidden()
+{
+    // Hosts map their window after opening the editor: until it has been seen, nothing is
+    // hidden, or every open would switch the analyser off (and save that).
+    const auto viewable = Velmaren::isWindowViewable (*this);
+    windowSeenViewable = windowSeenViewable || viewable;
+    return windowSeenViewable && ! viewable;
 }
 
 void KROMCEditor::refreshMeters()

@@ -159,6 +159,7 @@ private:
     void publishCurveInputs();
     bool isUserMovingCrossovers() const;
     void spaceCrossovers (Velmaren::BandControl& moved);
+    bool isHostWindowHidden();
     void setHoveredBand (int band);
     void zoneMouseDown (const juce::MouseEvent& e);
     void zoneMouseDrag (const juce::MouseEvent& e);
@@ -180,7 +181,7 @@ private:
 
     TrimDrag trimDrag;
     int hoveredBand = -1, zoneDragBand = -1;
-    bool wheelingZone = false, spacingCrossovers = false;
+    bool wheelingZone = false, spacingCrossovers = false, windowSeenViewable = false;
     std::array<float, numBands> dragStartFrequencies {}, dragStartDepths {};
     int inputChannelCount = 0;
     Velmaren::SpinGuarded<CurveInputs> curveInputs;
