@@ -800,8 +800,9 @@ void KROMCEditor::zoneMouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto& view = compressorPanel.renderView;
-    const auto dx = (double) e.getDistanceFromDragStartX() / juce::jmax (1, view.getWidth());
-    const auto dy = (float) e.getDistanceFromDragStartY() / (float) juce::jmax (1, view.getHeight());
+    const auto moved = e.position - e.mouseDownPosition;
+    const auto dx = (double) moved.x / juce::jmax (1, view.getWidth());
+    const auto dy = moved.y / (float) juce::jmax (1, view.getHeight());
     const auto shifted = [dx] (float start)
     {
         const auto k = FrequencyAxis::logSpanPrecise;

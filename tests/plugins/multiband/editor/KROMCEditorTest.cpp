@@ -431,6 +431,92 @@ TEST_F (MultibandWindow, AutoListenOnlyWhileListeningIsPossible)
     EXPECT_TRUE (dispatchUntil ([&] { return plain (IDs::sideListen) == 0.0f; }, 3000));
 }
 
+TEST_F (MultibandWindow, ZoneDragsMoveTheZoneAndPushTheNextCrossover)
+{
+    auto& e = window.editor;
+    auto& view = e.compressorPanel.renderView;
+    const auto axis = (float) view.getWidth(), height = (float) view.getHeight();
+    const auto drag = [&] (float fromProportion, float dx, float dy)
+    {
+        const juce::Point<float> from (fromProportion * axis, 150.0f), to = from + juce::Point<float> (dx * axis, dy * height);
+        const auto now = juce::Time::getCurrentTime();
+        const auto event = [&] (juce::Point<float> at, juce::ModifierKeys mods, bool dragged)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &view, &view, now, from, now, 1, dragged);
+        };
+
+        e.mouseMove (event (from, {}, false));
+        e.mouseDown (event (from, juce::ModifierKeys::leftButtonModifier, false));
+        e.mouseDrag (event (to, juce::ModifierKeys::leftButtonModifier, true));
+        e.mouseUp (event (to, {}, true));
+        settle();
+    };
+
+    set (IDs::crossover (0), 100.0f);
+    set (IDs::crossover (1), 500.0f);
+    set (IDs::crossover (2), 1000.0f);
+
+    // Band 2's zone 0.08 of the axis (three decades) to the right: both its edges go up by
+    // 10^0.24; crossover 2 comes within 0.02 of crossover 3 and pushes it 0.05 away.
+    drag (0.35f, 0.08f, 0.0f);
+    EXPECT_NEAR (plain (IDs::crossover (0)), 100.0f * std::pow (10.0f, 0.24f), 0.5f);
+    EXPECT_NEAR (plain (IDs::crossover (1)), 500.0f * std::pow (10.0f, 0.24f), 2.0f);
+    EXPECT_NEAR (std::log (plain (IDs::crossover (2)) / 20.0f) / std::log (1000.0f),
+                 std::log (plain (IDs::crossover (1)) / 20.0f) / std::log (1000.0f) + 0.05f, 1e-3f);
+
+    // Band 1's zone dragged down a tenth of the display: 1.3 dB deeper; handle 1 stays at 20 Hz.
+    drag (0.05f, 0.0f, 0.1f);
+    EXPECT_NEAR (plain (IDs::bandDepth (0)), -1.3f, 1e-3f);
+    EXPECT_FLOAT_EQ (e.compressorPanel.handles[0].getFrequency(), 20.0f);
+
+    // A zone whose band is out does nothing.
+    set (IDs::bandIn (3), 0.0f);
+    const auto before = plain (IDs::crossover (2));
+    drag (0.9f, -0.1f, 0.1f);
+    EXPECT_FLOAT_EQ (plain (IDs::crossover (2)), before);
+    EXPECT_FLOAT_EQ (plain (IDs::bandDepth (3)), 0.0f);
+}
+
+TEST_F (MultibandWindow, AnalyserTrimOnItsRuler)
+{
+    auto& e = window.editor;
+    auto& ruler = e.compressorPanel.analyserRuler;
+    auto& spectrum = e.compressorPanel.spectrum;
+    e.rtaInButton.setToggleState (true, juce::sendNotification);
+    settle();
+
+    e.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 25.0f);
+    e.mouseWheelMove (eventOn (ruler), { 0.0f, 1.0f, false, false, false });
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 100.0f);
+    e.mouseDoubleClick (eventOn (ruler));
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
+
+    // Up a tenth of the ruler raises the trim by 10 dB; alt-click resets it.
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> from (15.0f, 200.0f), to (15.0f, 200.0f - 0.1f * (float) ruler.getHeight());
+    e.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), from, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                   &ruler, &ruler, now, from, now, 1, false });
+    e.mouseDrag ({ juce::Desktop::getInstance().getMainMouseSource(), to, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                   &ruler, &ruler, now, from, now, 1, true });
+    EXPECT_NEAR (spectrum.getTrim(), 10.0f, 1e-3f);
+    e.mouseDown (eventOn (ruler, from, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
+
+    // Switching the type resets the trim; "Lightning" disables the length knob.
+    e.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
+    e.rtaTypeBox.setSelectedId (2, juce::sendNotificationSync);
+    settle();
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
+    EXPECT_TRUE (e.rtaLengthKnob.isEnabled());
+    EXPECT_EQ (spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::spectrogram);
+    e.rtaTypeBox.setSelectedId (1, juce::sendNotificationSync);
+    settle();
+    EXPECT_FALSE (e.rtaLengthKnob.isEnabled());
+    EXPECT_EQ (spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::averagedLine);
+}
+
 TEST_F (MultibandWindow, HostCrossoversAreNotRespaced)
 {
     // A pair closer than the spacing rule allows, restored or automated, stays as given.
