@@ -159,6 +159,23 @@ TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindo
     EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"1"), std::string::npos);
 }
 
+// Hosts map their window after the editor opened: that must not switch a saved analyser off.
+TEST_F (MultibandWindowInHost, OpeningKeepsTheAnalyserOn)
+{
+    const auto on = std::regex_replace (stateText (instance.getChunk (ChunkScope::bank)), std::regex ("<RTA_IN value=\"[^\"]*\""),
+                                        "<RTA_IN value=\"1\"");
+    instance.setChunk (ChunkScope::bank, stateChunk (on));
+
+    for (int i = 0; i < 2; ++i)
+    {
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        window.idle (std::chrono::milliseconds (200));
+    }
+
+    EXPECT_NE (stateText (instance.getChunk (ChunkScope::bank)).find ("<RTA_IN value=\"1\""), std::string::npos);
+}
+
 // The window as a DAW's user sees it, with the analyser running over a signal, in both themes.
 TEST (MultibandWindowGallery, BothThemes)
 {

@@ -3,6 +3,7 @@
 #include "KROMC.h"
 #include "SideEqIcons.h"
 
+#include <framework/editor/WindowViewability.h>
 #include <framework/lookandfeel/Drawing.h>
 #include <framework/lookandfeel/Fonts.h>
 #include <framework/lookandfeel/LookAndFeel.h>
@@ -78,6 +79,14 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     if (auto* bus = processor.getBus (true, 0))
         inputChannelCount = bus->getNumberOfChannels();
 
+    for (int band = 0; band < numBands; ++band)
+    {
+        reductionMeters[(size_t) band] = processor.parameters.getParameter (IDs::reductionMeter (band));
+        soloHolds[(size_t) band] = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::bandSolo (band)), *this);
+    }
+
+    listenHold = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::sideListen), *this);
+
     inputMeter.setScaleLabels (true);
     inputMeter.buildScaleMarkers (false);
     addAndMakeVisible (inputMeter);
@@ -99,7 +108,6 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     autoSoloButton.setTooltip ("Auto Solo");
     autoSoloButton.setButtonText ("Auto Solo");
     autoSoloButton.setClickingTogglesState (true);
-    autoSoloButton.onClick = [this] { onAutoSoloClicked(); };
     addAndMakeVisible (autoSoloButton);
 
     setUpCompressorGroup();
@@ -108,12 +116,7 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     bindEditorSettings();
 
     // The attachments set the controls without click notifications: the rules run once here.
-    onRtaInClicked();
-    onRtaPostClicked();
-    onRtaDecayChanged();
-    onRtaLengthChanged();
-    onRtaTypeChanged();
-    onRtaChannelModeChanged();
+    settings.applyAll();
     onSideEqInClicked();
     onSideEqShapeChanged();
     updateBandButtons();
@@ -125,12 +128,11 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
 
 KROMCEditor::~KROMCEditor()
 {
-    rtaInButton.getToggleStateValue().removeListener (this);
+    // The holds put their solos back as they go, before the attachments do.
+    for (auto& hold : soloHolds)
+        hold.reset();
 
-    // A solo or listen held for a gesture must not outlive the editor in the saved state.
-    for (int id = listenReleaseTimer; id < numBands; ++id)
-        if (isTimerRunning (id))
-            release (id);
+    listenHold.reset();
 
     if (isTimerRunning (wheelGestureTimer))
         endAllGestures();
@@ -166,13 +168,11 @@ void KROMCEditor::setUpAnalyserRow()
     rtaInButton.setButtonText ("RTA");
     rtaInButton.setTooltip ("RTA In");
     rtaInButton.setClickingTogglesState (true);
-    rtaInButton.onClick = [this] { onRtaInClicked(); };
 
     rtaPostButton.setName ("RTA Post");
     rtaPostButton.setButtonText ("POST");
     rtaPostButton.setTooltip ("RTA Post Compressor");
     rtaPostButton.setClickingTogglesState (true);
-    rtaPostButton.onClick = [this] { onRtaPostClicked(); };
 
     const auto setUpKnob = [this] (Velmaren::Slider& knob, juce::Range<double> range, const char* suffix, int decimals, double defaultValue)
     {
@@ -191,12 +191,10 @@ void KROMCEditor::setUpAnalyserRow()
     setUpKnob (rtaDecayKnob, { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
     rtaDecayKnob.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
     rtaDecayKnob.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
-    rtaDecayKnob.onValueChange = [this] { onRtaDecayChanged(); };
 
     rtaLengthKnob.setTooltip ("RTA Scroll Length");
     setUpKnob (rtaLengthKnob, { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
     rtaLengthKnob.setChangeNotificationOnlyOnRelease (true);
-    rtaLengthKnob.onValueChange = [this] { onRtaLengthChanged(); };
 
     rtaTypeBox.setName ("RTA Type");
     rtaTypeBox.setTooltip ("RTA Type");
@@ -205,7 +203,6 @@ void KROMCEditor::setUpAnalyserRow()
     rtaTypeBox.setResetId (1);
     rtaTypeBox.setAlwaysShowItemImage (false);
     rtaTypeBox.setSelectedId (1, juce::dontSendNotification);
-    rtaTypeBox.onChange = [this] { onRtaTypeChanged(); };
 
     rtaChannelBox.setTooltip ("RTA Channel Mode");
     rtaChannelBox.addItem ("Sum", 1);
@@ -222,7 +219,6 @@ void KROMCEditor::setUpAnalyserRow()
     rtaChannelBox.setAlwaysShowItemImage (false);
     rtaChannelBox.setJustificationType (juce::Justification::centred);
     rtaChannelBox.setSelectedId (1, juce::dontSendNotification);
-    rtaChannelBox.onChange = [this] { onRtaChannelModeChanged(); };
 
     for (auto* control : std::initializer_list<juce::Component*> { &rtaInButton, &rtaPostButton, &rtaDecayKnob, &rtaLengthKnob,
                                                                    &rtaTypeBox, &rtaChannelBox })
@@ -343,22 +339,14 @@ void KROMCEditor::setUpSideEqPanel()
 
 void KROMCEditor::bindEditorSettings()
 {
-    // The processor made the entries with their defaults; the controls now share them.
-    processor.bindStateValue (rtaInButton.getToggleStateValue(), Settings::rtaInKey);
-    processor.bindStateValue (rtaPostButton.getToggleStateValue(), Settings::rtaPostKey);
-    processor.bindStateValue (rtaDecayKnob.getValueObject(), Settings::rtaDecayKey);
-    processor.bindStateValue (rtaLengthKnob.getValueObject(), Settings::rtaLengthKey);
-    processor.bindStateValue (rtaTypeBox.getSelectedIdAsValue(), Settings::rtaTypeKey);
-    processor.bindStateValue (rtaChannelBox.getSelectedIdAsValue(), Settings::rtaChannelKey);
-    processor.bindStateValue (autoSoloButton.getToggleStateValue(), Settings::autoSoloKey);
-
-    // A restore while the editor is open switches the analyser as a click would.
-    rtaInButton.getToggleStateValue().addListener (this);
-}
-
-void KROMCEditor::valueChanged (juce::Value&)
-{
-    onRtaInClicked();
+    // Each takes effect at once, also when the host restores it while the editor is open.
+    settings.bind (rtaInButton, Settings::rtaInKey, [this] { onRtaInClicked(); });
+    settings.bind (rtaPostButton, Settings::rtaPostKey, [this] { onRtaPostClicked(); });
+    settings.bind (rtaDecayKnob, Settings::rtaDecayKey, [this] { onRtaDecayChanged(); });
+    settings.bind (rtaLengthKnob, Settings::rtaLengthKey, [this] { onRtaLengthChanged(); });
+    settings.bind (rtaTypeBox, Settings::rtaTypeKey, [this] { onRtaTypeChanged(); });
+    settings.bind (rtaChannelBox, Settings::rtaChannelKey, [this] { onRtaChannelModeChanged(); });
+    settings.bind (autoSoloButton, Settings::autoSoloKey, [this] { onAutoSoloClicked(); });
 }
 
 //==============================================================================
@@ -459,14 +447,14 @@ void KROMCEditor::compressorCurveShape (Velmaren::CurveShapeData data) const
 
     std::array<float, numBands> amounts {};
 
-    for (int band = 0; band < numBands; ++band)
+    for (size_t band = 0; band < (size_t) numBands; ++band)
     {
-        auto* meter = processor.parameters.getParameter (IDs::reductionMeter (band));
+        auto* meter = reductionMeters[band];
 
         if (meter == nullptr)
             return;
 
-        amounts[(size_t) band] = inputs.expand ? 1.0f - meter->getValue() : meter->getValue();
+        amounts[band] = inputs.expand ? 1.0f - meter->getValue() : meter->getValue();
     }
 
     MultibandCurve::addLiveReduction (inputs.bands, amounts, data);
@@ -622,65 +610,43 @@ void KROMCEditor::onSideEqShapeChanged()
 //==============================================================================
 void KROMCEditor::onAutoSoloClicked()
 {
-    // The pending releases are cancelled with the marks that would have kept their solos.
-    for (int id = 0; id < numBands; ++id)
-    {
-        if (isTimerRunning (id))
-        {
-            stopTimer (id);
-            soloButtons[(size_t) id].getProperties().remove (keepOnMark);
-        }
-    }
-}
-
-void KROMCEditor::holdOn (juce::Button& button)
-{
-    if (button.getToggleState())
-        button.getProperties().set (keepOnMark, 1);
-    else
-        button.setToggleState (true, juce::sendNotification);
-}
-
-void KROMCEditor::endHold (juce::Button& button)
-{
-    if (button.getProperties().contains (keepOnMark))
-        button.getProperties().remove (keepOnMark);
-    else
-        button.setToggleState (false, juce::sendNotification);
-}
-
-void KROMCEditor::release (int timerID)
-{
-    stopTimer (timerID);
-    endHold (timerID == listenReleaseTimer ? listenButton : soloButtons[(size_t) timerID]);
-}
-
-void KROMCEditor::releasePendingBandSolos()
-{
-    for (int id = 0; id < numBands; ++id)
-        if (isTimerRunning (id))
-            release (id);
+    // The pending releases are called off: their solos stay as they are now.
+    for (auto& hold : soloHolds)
+        hold->cancelPendingRelease();
 }
 
 void KROMCEditor::timerCallback (int timerID)
 {
-    if (timerID == meterTimer)
-    {
-        if (isShowing())
-            refreshMeters();
-
-        return;
-    }
-
     if (timerID == wheelGestureTimer)
     {
         stopTimer (wheelGestureTimer);
         endAllGestures();
-        return;
     }
+    else if (timerID == meterTimer && isShowing())
+    {
+        if (isHostWindowHidden())
+        {
+            // Nobody sees the spectrum: the analyser goes off, and what is held is let go.
+            rtaInButton.setToggleState (false, juce::sendNotification);
 
-    // A release runs even while the window is hidden: the solo must not stay on unseen.
-    release (timerID);
+            for (auto& hold : soloHolds)
+                hold->release();
+
+            listenHold->release();
+            return;
+        }
+
+        refreshMeters();
+    }
+}
+
+bool KROMCEditor::isHostWindowHidden()
+{
+    // Hosts map their window after opening the editor: until it has been seen, nothing is
+    // hidden, or every open would switch the analyser off (and save that).
+    const auto viewable = Velmaren::isWindowViewable (*this);
+    windowSeenViewable = windowSeenViewable || viewable;
+    return windowSeenViewable && ! viewable;
 }
 
 void KROMCEditor::refreshMeters()
@@ -817,10 +783,12 @@ void KROMCEditor::zoneMouseDown (const juce::MouseEvent& e)
 
     if (autoSoloButton.getToggleState())
     {
-        releasePendingBandSolos();
+        for (auto& hold : soloHolds)
+            if (hold->isReleasePending())
+                hold->release();
 
         if (! listenButton.getToggleState())
-            holdOn (soloButtons[(size_t) band]);
+            soloHolds[(size_t) band]->press();
     }
 
     repaint (compressorPanel.getBounds());
@@ -832,8 +800,9 @@ void KROMCEditor::zoneMouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto& view = compressorPanel.renderView;
-    const auto dx = (double) e.getDistanceFromDragStartX() / juce::jmax (1, view.getWidth());
-    const auto dy = (float) e.getDistanceFromDragStartY() / (float) juce::jmax (1, view.getHeight());
+    const auto moved = e.position - e.mouseDownPosition;
+    const auto dx = (double) moved.x / juce::jmax (1, view.getWidth());
+    const auto dy = moved.y / (float) juce::jmax (1, view.getHeight());
     const auto shifted = [dx] (float start)
     {
         const auto k = FrequencyAxis::logSpanPrecise;
@@ -861,7 +830,7 @@ void KROMCEditor::zoneWheel (const juce::MouseEvent& e, const juce::MouseWheelDe
 
     // A burst of steps, each less than a release time after the last, is one host gesture.
     stopGestureTimer();
-    startTimer (wheelGestureTimer, releaseMs);
+    startTimer (wheelGestureTimer, wheelGestureMs);
     const juce::ScopedValueSetter<bool> wheeling (wheelingZone, true);
     auto& handle = compressorPanel.handles[(size_t) band];
 
@@ -872,12 +841,7 @@ void KROMCEditor::zoneWheel (const juce::MouseEvent& e, const juce::MouseWheelDe
     handle.setGain (juce::sendNotification, -depthPerStep * (std::abs (dragStartDepths[(size_t) band]) / depthPerStep + step));
 
     if (autoSoloButton.getToggleState() && ! listenButton.getToggleState())
-    {
-        if (! isTimerRunning (band))
-            holdOn (soloButtons[(size_t) band]);
-
-        startTimer (band, wheel.isSmooth ? smoothReleaseMs : releaseMs);
-    }
+        soloHolds[(size_t) band]->wheelStep (wheel.isSmooth);
 }
 
 void KROMCEditor::sideEqMouseEvent (const juce::MouseEvent& e, bool down)
@@ -885,22 +849,17 @@ void KROMCEditor::sideEqMouseEvent (const juce::MouseEvent& e, bool down)
     if (! autoSoloButton.getToggleState() || ! e.eventComponent->isEnabled())
         return;
 
+    // Listening needs the key: with the button disabled nothing is switched on.
     if (! down)
-        endHold (listenButton);
+        listenHold->release();
     else if (rules().canAutoListen() && listenButton.isEnabled())
-        holdOn (listenButton);
+        listenHold->press();
 }
 
 void KROMCEditor::sideEqWheel (const juce::MouseWheelDetails& wheel)
 {
-    // Listening needs the key: with the button disabled nothing is switched on.
-    if (! autoSoloButton.getToggleState() || ! rules().canAutoListen() || ! listenButton.isEnabled())
-        return;
-
-    if (! isTimerRunning (listenReleaseTimer))
-        holdOn (listenButton);
-
-    startTimer (listenReleaseTimer, wheel.isSmooth ? smoothReleaseMs : releaseMs);
+    if (autoSoloButton.getToggleState() && rules().canAutoListen() && listenButton.isEnabled())
+        listenHold->wheelStep (wheel.isSmooth);
 }
 
 void KROMCEditor::mouseDown (const juce::MouseEvent& e)
@@ -933,15 +892,7 @@ void KROMCEditor::mouseUp (const juce::MouseEvent& e)
         zoneDragBand = -1;
         endAllGestures();
 
-        if (autoSoloButton.getToggleState())
-        {
-            auto& solo = soloButtons[(size_t) band];
-
-            if (! solo.getProperties().contains (keepOnMark))
-                solo.setToggleState (false, juce::sendNotification);
-            else if (inButtons[(size_t) band].getToggleState())
-                solo.getProperties().remove (keepOnMark);
-        }
+        soloHolds[(size_t) band]->release();
 
         repaint (compressorPanel.getBounds());
     }

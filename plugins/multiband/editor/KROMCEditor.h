@@ -5,6 +5,8 @@
 #include "MultibandCurve.h"
 
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/EditorSettings.h>
+#include <framework/editor/TemporaryHold.h>
 #include <framework/gl/SpinLock.h>
 #include <framework/widgets/Button.h>
 #include <framework/widgets/ComboBox.h>
@@ -15,6 +17,7 @@
 #include <framework/widgets/Switch.h>
 
 #include <array>
+#include <memory>
 
 class KROMC;
 
@@ -27,8 +30,7 @@ class KROMC;
 class KROMCEditor : public Velmaren::AudioProcessorEditor,
                     public juce::Button::Listener,
                     private Velmaren::BandControl::Listener,
-                    private juce::MultiTimer,
-                    private juce::Value::Listener
+                    private juce::MultiTimer
 {
 public:
     static constexpr int width = 714, height = 615;
@@ -37,12 +39,12 @@ public:
     using CompressorDisplayPanel = ::CompressorDisplayPanel;
     using SideEqDisplayPanel = ::SideEqDisplayPanel;
 
-    // The multi-timer's ids: the meters, the pending releases of band solos and of listening,
-    // and the end of a wheel burst's host gesture.
-    static constexpr int meterTimer = 4, listenReleaseTimer = -1, wheelGestureTimer = 5;
-    static constexpr int meterIntervalMs = 17, smoothReleaseMs = 500, releaseMs = 750;
+    // The multi-timer's ids: the meters, and the end of a wheel burst's host gesture.
+    static constexpr int meterTimer = 4, wheelGestureTimer = 5;
+    static constexpr int meterIntervalMs = 17, wheelGestureMs = 750;
 
-    /** What a button carries while an automatic solo or listen must leave it on at its end. */
+    /** What a solo button carries while its band is out: switching the band in brings the
+        solo back. */
     static const juce::Identifier keepOnMark;
 
     explicit KROMCEditor (KROMC& processor);
@@ -92,7 +94,10 @@ public:
 
     int getHoveredBand() const noexcept       { return hoveredBand; }
     int getInputChannelCount() const noexcept { return inputChannelCount; }
-    bool isReleasePending (int timerID) const { return isTimerRunning (timerID); }
+
+    /** The automatic solo of a band (0..3) and the automatic listen of Auto Solo. */
+    Velmaren::TemporaryHold& getSoloHold (int band) { return *soloHolds[(size_t) band]; }
+    Velmaren::TemporaryHold& getListenHold()        { return *listenHold; }
 
     /** The meters' tick: levels, or empty meters while the input is silent. */
     void refreshMeters();
@@ -118,6 +123,9 @@ public:
     Velmaren::Slider rtaDecayKnob, rtaLengthKnob;
     Velmaren::ComboBox rtaTypeBox, rtaChannelBox;
 
+    /** The analyser's settings and Auto Solo, saved with the plug-in; after the controls. */
+    Velmaren::EditorSettings settings { Velmaren::AudioProcessorEditor::processor };
+
     /** The badges that frame each band's column, in editor coordinates. */
     std::array<juce::Rectangle<int>, numBands> badges;
 
@@ -138,7 +146,6 @@ private:
 
     void timerCallback (int timerID) override;
     void bandChanged (Velmaren::BandControl* band) override;
-    void valueChanged (juce::Value& value) override;
 
     void setUpCompressorPanel();
     void setUpAnalyserRow();
@@ -150,12 +157,9 @@ private:
 
     BandRules rules() const;
     void publishCurveInputs();
-    void release (int timerID);
-    void releasePendingBandSolos();
-    void holdOn (juce::Button& button);
-    void endHold (juce::Button& button);
     bool isUserMovingCrossovers() const;
     void spaceCrossovers (Velmaren::BandControl& moved);
+    bool isHostWindowHidden();
     void setHoveredBand (int band);
     void zoneMouseDown (const juce::MouseEvent& e);
     void zoneMouseDrag (const juce::MouseEvent& e);
@@ -177,10 +181,13 @@ private:
 
     TrimDrag trimDrag;
     int hoveredBand = -1, zoneDragBand = -1;
-    bool wheelingZone = false, spacingCrossovers = false;
+    bool wheelingZone = false, spacingCrossovers = false, windowSeenViewable = false;
     std::array<float, numBands> dragStartFrequencies {}, dragStartDepths {};
     int inputChannelCount = 0;
     Velmaren::SpinGuarded<CurveInputs> curveInputs;
+    std::array<juce::AudioProcessorParameter*, numBands> reductionMeters {};  // looked up once: the render thread reads them
+    std::array<std::unique_ptr<Velmaren::TemporaryHold>, numBands> soloHolds;
+    std::unique_ptr<Velmaren::TemporaryHold> listenHold;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KROMCEditor)
 };

@@ -217,6 +217,38 @@ TEST_F (MultibandWindow, SettingsAreSavedWithTheirDefaults)
     EXPECT_EQ ((int) processor.parameters.copyState().getChildWithName ("RTA_TYPE")["value"], 2);
 }
 
+TEST_F (MultibandWindow, ARestoreWhileOpenTakesEffectAndIsChecked)
+{
+    auto& e = window.editor;
+    auto state = processor.parameters.copyState();
+    const std::pair<const char*, juce::var> stored[] = {
+        { "RTA_IN", true }, { "RTA_TYPE", 2 }, { "RTA_CHANNEL", 5 }, { "RTA_DECAY", "nan" }, { "RTA_LENGTH", 50000.0 },
+    };
+
+    for (const auto& [key, value] : stored)
+        state.getChildWithName (key).setProperty ("value", value, nullptr);
+
+    state.setProperty ("version", (int) KROMC::stateVersion, nullptr);
+
+    if (auto xml = state.createXml())
+    {
+        juce::MemoryBlock data;
+        juce::AudioProcessor::copyXmlToBinary (*xml, data);
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+    }
+
+    // The analyser comes on in scroll mode; a channel the stereo input lacks reads "Sum",
+    // a decay that is no number and a length beyond the knob read as their defaults.
+    EXPECT_TRUE (dispatchUntil ([&] { return ! processor.analyser.isDisabled(); }, 3000));
+    EXPECT_TRUE (e.rtaInButton.getToggleState());
+    EXPECT_EQ (e.rtaTypeBox.getSelectedId(), 2);
+    EXPECT_TRUE (e.rtaLengthKnob.isEnabled());
+    EXPECT_EQ (e.rtaChannelBox.getSelectedId(), 1);
+    EXPECT_DOUBLE_EQ (e.rtaDecayKnob.getValue(), 30.0);
+    EXPECT_DOUBLE_EQ (e.rtaLengthKnob.getValue(), 10000.0);
+    EXPECT_EQ (processor.analyserChannelMode.load(), 1);
+}
+
 TEST_F (MultibandWindow, DecayKnobShowsTheFallRate)
 {
     auto& e = window.editor;
@@ -352,13 +384,13 @@ TEST_F (MultibandWindow, AutoSoloHoldsTheWheeledBandAndNeverOutlivesTheEditor)
     // A wheel step solos band 4 until the release 750 ms after the last step.
     wheelOverBand (3);
     EXPECT_EQ (plain (IDs::bandSolo (3)), 1.0f);
-    EXPECT_TRUE (e.isReleasePending (3));
+    EXPECT_TRUE (e.getSoloHold (3).isReleasePending());
     EXPECT_TRUE (dispatchUntil ([&] { return plain (IDs::bandSolo (3)) == 0.0f; }, 3000));
 
     // A band soloed before the gesture stays soloed after it.
     set (IDs::bandSolo (1), 1.0f);
     wheelOverBand (1);
-    EXPECT_TRUE (dispatchUntil ([&] { return ! e.isReleasePending (1); }, 3000));
+    EXPECT_TRUE (dispatchUntil ([&] { return ! e.getSoloHold (1).isReleasePending(); }, 3000));
     EXPECT_EQ (plain (IDs::bandSolo (1)), 1.0f);
     set (IDs::bandSolo (1), 0.0f);
 
@@ -366,8 +398,8 @@ TEST_F (MultibandWindow, AutoSoloHoldsTheWheeledBandAndNeverOutlivesTheEditor)
     // to bring it back later.
     wheelOverBand (2);
     e.autoSoloButton.setToggleState (false, juce::sendNotification);
-    EXPECT_FALSE (e.isReleasePending (2));
-    EXPECT_FALSE (e.soloButtons[2].getProperties().contains (KROMCEditor::keepOnMark));
+    EXPECT_FALSE (e.getSoloHold (2).isReleasePending());
+    EXPECT_FALSE (e.getSoloHold (2).isKeptOn());
     EXPECT_EQ (plain (IDs::bandSolo (2)), 1.0f);
     set (IDs::bandSolo (2), 0.0f);
 
@@ -390,13 +422,99 @@ TEST_F (MultibandWindow, AutoListenOnlyWhileListeningIsPossible)
     // Without the external key the listen button is disabled: nothing is switched on.
     e.mouseWheelMove (eventOn (view, { 40.0f, 40.0f }), wheel);
     EXPECT_EQ (plain (IDs::sideListen), 0.0f);
-    EXPECT_FALSE (e.isReleasePending (KROMCEditor::listenReleaseTimer));
+    EXPECT_FALSE (e.getListenHold().isReleasePending());
 
     set (IDs::sideExt, 1.0f);
     e.mouseWheelMove (eventOn (view, { 40.0f, 40.0f }), wheel);
     settle();
     EXPECT_EQ (plain (IDs::sideListen), 1.0f);
     EXPECT_TRUE (dispatchUntil ([&] { return plain (IDs::sideListen) == 0.0f; }, 3000));
+}
+
+TEST_F (MultibandWindow, ZoneDragsMoveTheZoneAndPushTheNextCrossover)
+{
+    auto& e = window.editor;
+    auto& view = e.compressorPanel.renderView;
+    const auto axis = (float) view.getWidth(), height = (float) view.getHeight();
+    const auto drag = [&] (float fromProportion, float dx, float dy)
+    {
+        const juce::Point<float> from (fromProportion * axis, 150.0f), to = from + juce::Point<float> (dx * axis, dy * height);
+        const auto now = juce::Time::getCurrentTime();
+        const auto event = [&] (juce::Point<float> at, juce::ModifierKeys mods, bool dragged)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &view, &view, now, from, now, 1, dragged);
+        };
+
+        e.mouseMove (event (from, {}, false));
+        e.mouseDown (event (from, juce::ModifierKeys::leftButtonModifier, false));
+        e.mouseDrag (event (to, juce::ModifierKeys::leftButtonModifier, true));
+        e.mouseUp (event (to, {}, true));
+        settle();
+    };
+
+    set (IDs::crossover (0), 100.0f);
+    set (IDs::crossover (1), 500.0f);
+    set (IDs::crossover (2), 1000.0f);
+
+    // Band 2's zone 0.08 of the axis (three decades) to the right: both its edges go up by
+    // 10^0.24; crossover 2 comes within 0.02 of crossover 3 and pushes it 0.05 away.
+    drag (0.35f, 0.08f, 0.0f);
+    EXPECT_NEAR (plain (IDs::crossover (0)), 100.0f * std::pow (10.0f, 0.24f), 0.5f);
+    EXPECT_NEAR (plain (IDs::crossover (1)), 500.0f * std::pow (10.0f, 0.24f), 2.0f);
+    EXPECT_NEAR (std::log (plain (IDs::crossover (2)) / 20.0f) / std::log (1000.0f),
+                 std::log (plain (IDs::crossover (1)) / 20.0f) / std::log (1000.0f) + 0.05f, 1e-3f);
+
+    // Band 1's zone dragged down a tenth of the display: 1.3 dB deeper; handle 1 stays at 20 Hz.
+    drag (0.05f, 0.0f, 0.1f);
+    EXPECT_NEAR (plain (IDs::bandDepth (0)), -1.3f, 1e-3f);
+    EXPECT_FLOAT_EQ (e.compressorPanel.handles[0].getFrequency(), 20.0f);
+
+    // A zone whose band is out does nothing.
+    set (IDs::bandIn (3), 0.0f);
+    const auto before = plain (IDs::crossover (2));
+    drag (0.9f, -0.1f, 0.1f);
+    EXPECT_FLOAT_EQ (plain (IDs::crossover (2)), before);
+    EXPECT_FLOAT_EQ (plain (IDs::bandDepth (3)), 0.0f);
+}
+
+TEST_F (MultibandWindow, AnalyserTrimOnItsRuler)
+{
+    auto& e = window.editor;
+    auto& ruler = e.compressorPanel.analyserRuler;
+    auto& spectrum = e.compressorPanel.spectrum;
+    e.rtaInButton.setToggleState (true, juce::sendNotification);
+    settle();
+
+    e.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 25.0f);
+    e.mouseWheelMove (eventOn (ruler), { 0.0f, 1.0f, false, false, false });
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 100.0f);
+    e.mouseDoubleClick (eventOn (ruler));
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
+
+    // Up a tenth of the ruler raises the trim by 10 dB; alt-click resets it.
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> from (15.0f, 200.0f), to (15.0f, 200.0f - 0.1f * (float) ruler.getHeight());
+    e.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), from, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                   &ruler, &ruler, now, from, now, 1, false });
+    e.mouseDrag ({ juce::Desktop::getInstance().getMainMouseSource(), to, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                   &ruler, &ruler, now, from, now, 1, true });
+    EXPECT_NEAR (spectrum.getTrim(), 10.0f, 1e-3f);
+    e.mouseDown (eventOn (ruler, from, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
+
+    // Switching the type resets the trim; "Lightning" disables the length knob.
+    e.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
+    e.rtaTypeBox.setSelectedId (2, juce::sendNotificationSync);
+    settle();
+    EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
+    EXPECT_TRUE (e.rtaLengthKnob.isEnabled());
+    EXPECT_EQ (spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::spectrogram);
+    e.rtaTypeBox.setSelectedId (1, juce::sendNotificationSync);
+    settle();
+    EXPECT_FALSE (e.rtaLengthKnob.isEnabled());
+    EXPECT_EQ (spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::averagedLine);
 }
 
 TEST_F (MultibandWindow, HostCrossoversAreNotRespaced)
