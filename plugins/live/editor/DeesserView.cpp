@@ -438,7 +438,7 @@ void DeesserView::onRtaLengthChanged()
 //==============================================================================
 void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const
 {
-    DeesserCurve::addShape (fraction, { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, data);
+    Velmaren::DeesserCurve::addShape (fraction, { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, data);
 }
 
 void DeesserView::fullDepthCurveShape (Velmaren::CurveShapeData data) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeesserCurve.h"
+#include <framework/gl/DeesserCurve.h>
 #include "PanelStyle.h"
 
 #include <framework/gl/DFTMeterDisplay.h>
