@@ -4,9 +4,13 @@
 
 #include "EditorTestSupport.h"
 
+#include <kro/vsthost/AudioBlock.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <regex>
 
 using namespace editortest;
 
@@ -20,7 +24,6 @@ namespace
     const double logSpan = std::log (200.0);
 
     double proportionOf (double hertz)    { return std::log (hertz / 100.0) / logSpan; }
-    double frequencyAt (double proportion) { return 100.0 * std::exp (proportion * logSpan); }
     int xOf (double hertz)                { return viewX + (int) std::lround (proportionOf (hertz) * viewWidth); }
     int yOf (double decibels)             { return viewY + (int) std::lround ((2.0 - decibels) / 16.0 * viewHeight); }
 
@@ -72,6 +75,18 @@ namespace
         const int essSoloIndex = parameter ("Ess Solo"), hiSoloIndex = parameter ("Hi Solo"), hiInIndex = parameter ("Hi In");
         const int thresholdIndex = parameter ("Ess Threshold");
     };
+
+    // A child of the saved state: an editor setting's value, or a parameter's.
+    std::optional<std::string> savedValue (PluginInstance& instance, const std::string& element)
+    {
+        const auto text = stateText (instance.getChunk (ChunkScope::bank));
+        std::smatch match;
+
+        if (std::regex_search (text, match, std::regex (element + " value=\"([^\"]*)\"")))
+            return match[1].str();
+
+        return std::nullopt;
+    }
 
     // Long enough for the pushes a handle sends asynchronously to land.
     void settle (EditorWindow& window)
@@ -192,4 +207,96 @@ TEST (DeesserWindowInHost, HiInEnablesHiDepth)
     window.drag (hiDepthX, hiDepthY, hiDepthX, hiDepthY - 40);
     settle (window);
     EXPECT_GT (deesser.hiDepth(), -2.0);
+}
+
+// With Auto Solo on, a control of a band solos it while pressed; the display's wheel solos
+// the ess band until 750 ms after the last step.
+TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
+{
+    HostedDeesser deesser;
+    const auto essSolo = deesser.essSoloIndex, hiSolo = deesser.hiSoloIndex;
+
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+    window.click (autoSoloX, autoSoloY);
+    ASSERT_TRUE (window.idleUntil ([&] { return savedValue (deesser.instance, "<AUTO_SOLO") == "1"; }));
+
+    struct Press
+    {
+        const char* control;
+        int x, y, solo;
+    };
+
+    for (const auto& press : { Press { "Ess Freq", essFrequencyX, essFrequencyY, essSolo },
+                               Press { "H", xOf (9000.0), yOf (-3.0), hiSolo } })
+    {
+        window.press (press.x, press.y);
+        EXPECT_TRUE (window.idleUntil ([&] { return deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
+        window.release (press.x, press.y);
+        EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
+    }
+
+    // Three steps 300 ms apart keep the solo on; it ends 750 ms after the last one.
+    auto lastStep = std::chrono::steady_clock::now();
+
+    for (int step = 0; step < 3; ++step)
+    {
+        window.wheel (freeX, freeY, 1);
+        lastStep = std::chrono::steady_clock::now();
+        window.idle (std::chrono::milliseconds (300));
+        EXPECT_TRUE (deesser.isOn (essSolo)) << "step " << step;
+    }
+
+    EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (essSolo); }, std::chrono::seconds (2)));
+    EXPECT_GE (std::chrono::steady_clock::now() - lastStep, std::chrono::milliseconds (700));
+    EXPECT_FALSE (deesser.isOn (hiSolo));
+}
+
+// Both themes, at rest and busy (analyser on over a played signal, Hi In and Ess Solo on),
+// written to gallery/ in the build folder for a reviewer to look at.
+TEST (DeesserWindowInHost, GalleryInBothThemes)
+{
+    const std::string folder = KRO_GALLERY_DIR;
+    ASSERT_EQ (std::system (("mkdir -p '" + folder + "'").c_str()), 0);
+
+    for (const std::string theme : { "Modern", "Vintage" })
+    {
+        for (const bool busy : { false, true })
+        {
+            HostedDeesser deesser;
+            auto& instance = deesser.instance;
+            setRootProperty (instance, "plugin_theme", theme);
+
+            if (busy)
+            {
+                const auto text = stateText (instance.getChunk (ChunkScope::bank));
+                instance.setChunk (ChunkScope::bank, stateChunk (std::regex_replace (text, std::regex ("<RTA_IN value=\"0\""), "<RTA_IN value=\"1\"")));
+                instance.setParameterFromText (deesser.hiInIndex, "On");
+                instance.setParameterFromText (deesser.essSoloIndex, "On");
+                instance.resume();
+            }
+
+            EditorWindow window (instance);
+            waitUntilSettled (window);
+
+            if (busy)
+            {
+                AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);
+                std::uint32_t noise = 1;
+
+                for (int block = 0; block < 40; ++block)
+                {
+                    for (int i = 0; i < in.numFrames(); ++i)
+                        in.channel (0)[i] = 0.3f * ((float) ((noise = noise * 1664525u + 1013904223u) >> 9) / 8388608.0f - 1.0f);
+
+                    instance.process (in, out);
+                    window.idle (std::chrono::milliseconds (5));
+                }
+
+                window.idle (std::chrono::milliseconds (100));
+            }
+
+            window.screenshot().savePng (folder + "/kro-ds-editor-" + (busy ? "busy-" : "") + theme + ".png");
+        }
+    }
 }

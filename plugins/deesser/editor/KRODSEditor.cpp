@@ -53,6 +53,13 @@ void addMarkers (Velmaren::Ruler& ruler, std::initializer_list<std::pair<const c
         ruler.getMarkers (true)->setMarker (label, juce::RelativeCoordinate (value));
 }
 
+/** Centred in the area; a text wider than the area overhangs both sides rather than being cut. */
+void drawUncut (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification)
+{
+    const auto textWidth = (int) std::ceil (g.getCurrentFont().getStringWidthFloat (text));
+    g.drawText (text, area.withSizeKeepingCentre (juce::jmax (area.getWidth(), textWidth), area.getHeight()), justification, false);
+}
+
 bool isOrIsChildOf (const juce::Component* component, const juce::Component& control)
 {
     return component != nullptr && (component == &control || component->getParentComponent() == &control);
@@ -804,6 +811,8 @@ void KRODSEditor::lookAndFeelChanged()
 
 void KRODSEditor::enablementChanged()
 {
+    // A disabled editor shows no spectrum, so it must not keep the analyser running.
+    onRtaInClicked();
     lookAndFeelChanged();
 }
 
@@ -840,15 +849,9 @@ void KRODSEditor::paint (juce::Graphics& g)
     g.setColour (looks.getUIColour (4));
     auto& markers = *meter.getMarkers (true);
 
-    // Centred on a 16-pixel column beside the meter; a label wider than that overhangs
-    // both sides rather than being cut.
     for (int i = 0; i < markers.getNumMarkers(); ++i)
-    {
-        const auto& label = markers.getMarker (i)->name;
-        const auto column = juce::Rectangle<int> (meter.getRight() + 4, meter.getMarkerPosition (i, false) - 5, 16, 10);
-        const auto labelWidth = juce::jmax (column.getWidth(), (int) std::ceil (g.getCurrentFont().getStringWidthFloat (label)));
-        g.drawText (label, column.withSizeKeepingCentre (labelWidth, column.getHeight()), juce::Justification::centred, false);
-    }
+        drawUncut (g, markers.getMarker (i)->name, { meter.getRight() + 4, meter.getMarkerPosition (i, false) - 5, 16, 10 },
+                   juce::Justification::centred);
 }
 
 void KRODSEditor::paintOverChildren (juce::Graphics& g)
@@ -867,8 +870,8 @@ void KRODSEditor::paintOverChildren (juce::Graphics& g)
     for (const juce::Component* control : { (juce::Component*) &attackKnob, (juce::Component*) &essFrequencyKnob, (juce::Component*) &essDepthKnob,
                                             (juce::Component*) &centerDial, (juce::Component*) &widthDial, (juce::Component*) &hiFrequencyKnob,
                                             (juce::Component*) &hiDepthKnob })
-        g.drawText (control->getName(), getLocalArea (control, control->getLocalBounds()).withTrimmedBottom (-16),
-                    juce::Justification::centredBottom, true);
+        drawUncut (g, control->getName(), getLocalArea (control, control->getLocalBounds()).withTrimmedBottom (-16),
+                   juce::Justification::centredBottom);
 
     const auto groupX = rtaGroup.getX(), groupRight = rtaGroup.getRight();
     const auto areaOf = [this] (const juce::Component& c) { return getLocalArea (&c, c.getLocalBounds()); };
