@@ -139,6 +139,8 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
     savedEssSolo = essSoloButton.getToggleState();
     savedHiSolo = hiSoloButton.getToggleState();
     onHiInClicked();
+    // Hi In also changes by automation or a restore, without a click.
+    hiInButton.getToggleStateValue().addListener (this);
 
     onRtaInClicked();
     onRtaDecayChanged();
@@ -151,7 +153,8 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
 
 KRODSEditor::~KRODSEditor()
 {
-    for (auto* value : { &rtaInButton.getToggleStateValue(), &rtaDecaySlider.getValueObject(), &rtaLengthSlider.getValueObject() })
+    for (auto* value : { &rtaInButton.getToggleStateValue(), &rtaDecaySlider.getValueObject(), &rtaLengthSlider.getValueObject(),
+                         &hiInButton.getToggleStateValue() })
         value->removeListener (this);
 }
 
@@ -332,6 +335,8 @@ void KRODSEditor::valueChanged (juce::Value& value)
         onRtaInClicked();
     else if (value.refersToSameSourceAs (rtaDecaySlider.getValueObject()))
         onRtaDecayChanged();
+    else if (value.refersToSameSourceAs (hiInButton.getToggleStateValue()))
+        onHiInClicked();
     else if (! rtaLengthSlider.isMouseButtonDown()) // a drag applies its length on release
         onRtaLengthChanged();
 }

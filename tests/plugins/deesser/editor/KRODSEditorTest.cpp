@@ -132,6 +132,22 @@ TEST_F (DeesserEditor, AnalyserControlsFollowRtaInTypeAndEnablement)
     }
 }
 
+// Hi Depth and H's depth are usable exactly while Hi In is on, however Hi In changes.
+TEST_F (DeesserEditor, HiDepthFollowsHiIn)
+{
+    EXPECT_FALSE (editor.hiDepthKnob.isEnabled());
+    EXPECT_TRUE (display.hiHandle.gainFixed);
+
+    setPlain (IDs::hiIn, 1.0f);
+    EXPECT_TRUE (editor.hiDepthKnob.isEnabled());
+    EXPECT_FALSE (display.hiHandle.gainFixed);
+
+    editor.hiInButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (value (IDs::hiIn), 0.0f);
+    EXPECT_FALSE (editor.hiDepthKnob.isEnabled());
+}
+
 // The host restores a project while the editor is open: the settings act, not only show.
 TEST_F (DeesserEditor, RestoredSettingsActWhileOpen)
 {
