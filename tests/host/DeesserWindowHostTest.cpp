@@ -300,3 +300,38 @@ TEST (DeesserWindowInHost, GalleryInBothThemes)
         }
     }
 }
+
+// A dial's drag or a drag on the display moves both band edges inside one host gesture
+// per parameter; a wheel burst on the display is one gesture too, closed by its timer.
+TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
+{
+    HostedDeesser deesser;
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+
+    const std::pair<const char*, std::function<void()>> moves[] {
+        { "Center dial", [&] { window.drag (centerDialX, centerDialY, centerDialX, centerDialY - 20, 8); } },
+        { "display", [&] { window.drag (freeX, freeY, freeX - 20, freeY, 8); } },
+        { "wheel burst", [&] { for (int step = 0; step < 3; ++step) window.wheel (freeX, freeY, step == 1 ? -1 : 1); } },
+    };
+
+    for (const auto& [name, move] : moves)
+    {
+        deesser.instance.host().automation().clear();
+        move();
+
+        for (const auto index : { deesser.essFrequencyIndex, deesser.hiFrequencyIndex })
+        {
+            EXPECT_TRUE (window.idleUntil ([&]
+                                           {
+                                               const auto edits = editsOf (deesser.instance, index);
+                                               return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                                           }, std::chrono::seconds (3))) << name;
+
+            const auto edits = editsOf (deesser.instance, index);
+            ASSERT_FALSE (edits.empty()) << name;
+            EXPECT_EQ (edits.front().kind, EditKind::beginEdit) << name;
+            EXPECT_EQ (std::count_if (edits.begin(), edits.end(), [] (const auto& e) { return e.kind == EditKind::beginEdit; }), 1) << name;
+        }
+    }
+}
