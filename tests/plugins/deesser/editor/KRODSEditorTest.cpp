@@ -300,3 +300,20 @@ TEST_F (DeesserEditor, AltClickOnAHandleLeavesTheSolosAlone)
     EXPECT_EQ (value (IDs::essSolo), 0.0f);
     EXPECT_EQ (value (IDs::hiSolo), 0.0f);
 }
+
+// A disabled editor greys its meter; enabling it brings the theme's green back.
+TEST_F (DeesserEditor, DisablingGreysTheMeter)
+{
+    const auto barColour = [this]
+    {
+        editor.meter.setLevelDb (1, 0.0f);
+        const auto image = editor.meter.createComponentSnapshot (editor.meter.getLocalBounds());
+        return image.getPixelAt (editor.meter.getWidth() * 3 / 4, editor.meter.getHeight() / 2);
+    };
+
+    EXPECT_GT (barColour().getSaturation(), 0.5f);
+    editor.setEnabled (false);
+    EXPECT_EQ (barColour().getSaturation(), 0.0f);
+    editor.setEnabled (true);
+    EXPECT_GT (barColour().getSaturation(), 0.5f);
+}
