@@ -26,7 +26,6 @@ constexpr float gapTolerance = 1.0e-4f;
 
 using Settings = KRODS::EditorSettings;
 
-constexpr int popupHoverMs = 2000;
 constexpr float decibelsPerTrimProportion = 100.0f;
 
 struct ThemeColours
@@ -285,27 +284,16 @@ void KRODSEditor::setUpAnalyserControls()
     rtaInButton.onClick = [this] { onRtaInClicked(); };
     rtaGroup.addAndMakeVisible (rtaInButton);
 
-    const auto setUpBar = [this] (Velmaren::Slider& slider, juce::Range<double> range, const char* suffix, int decimals, double defaultValue)
-    {
-        slider.setRange (range, 0.0);
-        slider.setTextValueSuffix (suffix);
-        slider.setNumDecimalPlacesToDisplay (decimals);
-        slider.setSliderStyle (juce::Slider::LinearBar);
-        slider.setDoubleClickReturnValue (true, defaultValue);
-        slider.setValue (defaultValue, juce::dontSendNotification);
-        showPopup (slider, true);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        rtaGroup.addAndMakeVisible (slider);
-    };
-
     rtaLengthSlider.setTooltip ("RTA Scroll Length");
-    setUpBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
+    Velmaren::setUpValueBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
+    rtaGroup.addAndMakeVisible (rtaLengthSlider);
     rtaLengthSlider.setChangeNotificationOnlyOnRelease (true);
     rtaLengthSlider.onValueChange = [this] { onRtaLengthChanged(); };
 
     rtaDecaySlider.setName ("RTA Decay");
     rtaDecaySlider.setTooltip ("RTA Decay");
-    setUpBar (rtaDecaySlider, { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
+    Velmaren::setUpValueBar (rtaDecaySlider, { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
+    rtaGroup.addAndMakeVisible (rtaDecaySlider);
     rtaDecaySlider.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
     rtaDecaySlider.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
     rtaDecaySlider.onValueChange = [this] { onRtaDecayChanged(); };
@@ -341,10 +329,6 @@ void KRODSEditor::valueChanged (juce::Value& value)
         onRtaLengthChanged();
 }
 
-void KRODSEditor::showPopup (juce::Slider& slider, bool show)
-{
-    slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
-}
 
 void KRODSEditor::onRtaInClicked()
 {
@@ -357,10 +341,10 @@ void KRODSEditor::onRtaInClicked()
         deesser.analyser.setDisabled (false);
         rtaTypeBox.setEnabled (true);
         rtaDecaySlider.setEnabled (true);
-        showPopup (rtaDecaySlider, true);
+        Velmaren::showValuePopup (rtaDecaySlider, true);
         const auto scrolling = rtaTypeBox.getSelectedId() == Settings::scrollType;
         rtaLengthSlider.setEnabled (scrolling);
-        showPopup (rtaLengthSlider, scrolling);
+        Velmaren::showValuePopup (rtaLengthSlider, scrolling);
         ruler.setColour (Velmaren::Ruler::textColourId, juce::Colours::black);
         ruler.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         ruler.setInterceptsMouseClicks (true, true);
@@ -372,8 +356,8 @@ void KRODSEditor::onRtaInClicked()
         for (auto* control : std::initializer_list<juce::Component*> { &rtaTypeBox, &rtaDecaySlider, &rtaLengthSlider })
             control->setEnabled (false);
 
-        showPopup (rtaDecaySlider, false);
-        showPopup (rtaLengthSlider, false);
+        Velmaren::showValuePopup (rtaDecaySlider, false);
+        Velmaren::showValuePopup (rtaLengthSlider, false);
         ruler.setColour (Velmaren::Ruler::textColourId, Velmaren::Palette::darkGrey);
         ruler.setMouseCursor (juce::MouseCursor::NormalCursor);
         ruler.setInterceptsMouseClicks (false, false);
@@ -411,7 +395,7 @@ void KRODSEditor::onRtaTypeChanged()
     {
         display.spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
         rtaLengthSlider.setEnabled (false);
-        showPopup (rtaLengthSlider, false);
+        Velmaren::showValuePopup (rtaLengthSlider, false);
     }
     else if (rtaTypeBox.getSelectedId() == Settings::scrollType)
     {
@@ -420,7 +404,7 @@ void KRODSEditor::onRtaTypeChanged()
         if (rtaInButton.getToggleState())
         {
             rtaLengthSlider.setEnabled (true);
-            showPopup (rtaLengthSlider, true);
+            Velmaren::showValuePopup (rtaLengthSlider, true);
         }
     }
 

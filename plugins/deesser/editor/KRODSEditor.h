@@ -135,7 +135,6 @@ private:
     float frequencyAt (float proportion) const;
     void restoreSolo (int timerID);
     void refreshMeter();
-    void showPopup (juce::Slider& slider, bool show);
     void setTrim (float decibels);
     void trimMouseDown (const juce::MouseEvent& e);
     void trimMouseDrag (const juce::MouseEvent& e);

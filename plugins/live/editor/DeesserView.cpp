@@ -18,7 +18,6 @@ constexpr float minimumBandSpacing = 0.05f;
 
 constexpr float defaultTrim = -10.0f, trimLimit = 100.0f;
 
-constexpr int popupHoverMs = 2000;
 constexpr double defaultDecay = KROLVProcessor::AnalyserSettings::defaultDecay;
 constexpr double defaultLength = KROLVProcessor::AnalyserSettings::defaultLength;
 
@@ -190,15 +189,8 @@ void DeesserView::setUpAnalyserControls()
     const auto setUpBar = [this] (Velmaren::Slider& slider, juce::Range<double> range, const char* suffix, const char* tooltip,
                                   int decimals, double defaultValue)
     {
-        slider.setRange (range, 0.0);
-        slider.setTextValueSuffix (suffix);
         slider.setTooltip (tooltip);
-        slider.setNumDecimalPlacesToDisplay (decimals);
-        slider.setSliderStyle (juce::Slider::LinearBar);
-        slider.setDoubleClickReturnValue (true, defaultValue);
-        slider.setValue (defaultValue, juce::dontSendNotification);
-        showPopup (slider, true);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        Velmaren::setUpValueBar (slider, range, suffix, decimals, defaultValue);
         analyserGroup.addAndMakeVisible (slider);
     };
 
@@ -344,10 +336,6 @@ void DeesserView::updateAnalyserWanted()
     processor.analyserWanted = rtaInButton.getToggleState() && isEnabled();
 }
 
-void DeesserView::showPopup (juce::Slider& slider, bool show)
-{
-    slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
-}
 
 void DeesserView::valueChanged (juce::Value&)
 {
@@ -364,10 +352,10 @@ void DeesserView::onRtaInClicked()
     {
         rtaTypeBox.setEnabled (true);
         rtaDecaySlider.setEnabled (true);
-        showPopup (rtaDecaySlider, true);
+        Velmaren::showValuePopup (rtaDecaySlider, true);
         const auto scrolling = rtaTypeBox.getSelectedId() == 2;
         rtaLengthSlider.setEnabled (scrolling);
-        showPopup (rtaLengthSlider, scrolling);
+        Velmaren::showValuePopup (rtaLengthSlider, scrolling);
         rangeRuler.setInterceptsMouseClicks (true, true);
     }
     else
@@ -375,8 +363,8 @@ void DeesserView::onRtaInClicked()
         for (auto* control : std::initializer_list<juce::Component*> { &rtaTypeBox, &rtaDecaySlider, &rtaLengthSlider })
             control->setEnabled (false);
 
-        showPopup (rtaDecaySlider, false);
-        showPopup (rtaLengthSlider, false);
+        Velmaren::showValuePopup (rtaDecaySlider, false);
+        Velmaren::showValuePopup (rtaLengthSlider, false);
         rangeRuler.setInterceptsMouseClicks (false, false);
     }
 
@@ -391,7 +379,7 @@ void DeesserView::onRtaTypeChanged()
     {
         spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
         rtaLengthSlider.setEnabled (false);
-        showPopup (rtaLengthSlider, false);
+        Velmaren::showValuePopup (rtaLengthSlider, false);
     }
     else if (rtaTypeBox.getSelectedId() == 2)
     {
@@ -400,7 +388,7 @@ void DeesserView::onRtaTypeChanged()
         if (rtaInButton.getToggleState())
         {
             rtaLengthSlider.setEnabled (true);
-            showPopup (rtaLengthSlider, true);
+            Velmaren::showValuePopup (rtaLengthSlider, true);
         }
     }
 

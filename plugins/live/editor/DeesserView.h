@@ -118,7 +118,6 @@ private:
     void releaseSolos();
     void updateAnalyserWanted();
     void setParameter (const char* id, float value);
-    void showPopup (juce::Slider& slider, bool show);
     bool isOnRangeRuler (const juce::MouseEvent& e) const;
     void setTrim (float decibels);
     void trimMouseDown (const juce::MouseEvent& e);

@@ -225,7 +225,7 @@ TEST_F (DeesserEditor, GapRuleToleratesRoundingSteps)
     auto& ess = display.essHandle;
     auto& hi = display.hiHandle;
 
-    for (const auto [offset, pushed] : { std::pair { -1.0e-3f, false }, std::pair { 5.0e-5f, false }, std::pair { 1.0e-3f, true } })
+    for (const auto& [offset, pushed] : { std::pair { -1.0e-3f, false }, std::pair { 5.0e-5f, false }, std::pair { 1.0e-3f, true } })
     {
         setPlain (IDs::hiFrequency, 9000.0f);
         setPlain (IDs::essFrequency, 4000.0f);
