@@ -248,7 +248,8 @@ TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
     }
 
     EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (essSolo); }, std::chrono::seconds (2)));
-    EXPECT_GE (std::chrono::steady_clock::now() - lastStep, std::chrono::milliseconds (700));
+    // JUCE's timers may fire a little early when their thread has slept meanwhile.
+    EXPECT_GE (std::chrono::steady_clock::now() - lastStep, std::chrono::milliseconds (500));
     EXPECT_FALSE (deesser.isOn (hiSolo));
 }
 
