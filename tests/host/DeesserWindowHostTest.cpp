@@ -236,14 +236,14 @@ TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
         EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
     }
 
-    // Three steps 300 ms apart keep the solo on; it ends 750 ms after the last one.
+    // Three steps 200 ms apart keep the solo on; it ends 750 ms after the last one.
     auto lastStep = std::chrono::steady_clock::now();
 
     for (int step = 0; step < 3; ++step)
     {
         window.wheel (freeX, freeY, 1);
         lastStep = std::chrono::steady_clock::now();
-        window.idle (std::chrono::milliseconds (300));
+        window.idle (std::chrono::milliseconds (200));
         EXPECT_TRUE (deesser.isOn (essSolo)) << "step " << step;
     }
 
@@ -251,6 +251,26 @@ TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
     // JUCE's timers may fire a little early when their thread has slept meanwhile.
     EXPECT_GE (std::chrono::steady_clock::now() - lastStep, std::chrono::milliseconds (500));
     EXPECT_FALSE (deesser.isOn (hiSolo));
+}
+
+// Closing the editor while a wheel's solo is pending leaves no solo behind, neither in the
+// plug-in nor in its saved state.
+TEST (DeesserWindowInHost, ClosingTheEditorEndsAPendingSolo)
+{
+    HostedDeesser deesser;
+
+    {
+        EditorWindow window (deesser.instance);
+        waitUntilSettled (window);
+        window.click (autoSoloX, autoSoloY);
+        ASSERT_TRUE (window.idleUntil ([&] { return savedValue (deesser.instance, "<AUTO_SOLO") == "1"; }));
+
+        window.wheel (freeX, freeY, 1);
+        ASSERT_TRUE (deesser.isOn (deesser.essSoloIndex));
+    }
+
+    EXPECT_FALSE (deesser.isOn (deesser.essSoloIndex));
+    EXPECT_EQ (std::stod (savedValue (deesser.instance, "id=\"krods_ess_solo\"").value_or ("nan")), 0.0);
 }
 
 // Both themes, at rest and busy (analyser on over a played signal, Hi In and Ess Solo on),

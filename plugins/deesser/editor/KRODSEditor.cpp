@@ -90,7 +90,14 @@ float KRODSEditor::frequencySnapToLegalValue (float start, float end, float hert
 //==============================================================================
 KRODSEditor::KRODSEditor (KRODS& processorToEdit)
     : Velmaren::AudioProcessorEditor (processorToEdit),
-      deesser (processorToEdit)
+      deesser (processorToEdit),
+      hiInParameter (*processorToEdit.parameters.getParameter (IDs::hiIn)),
+      essSoloParameter (*processorToEdit.parameters.getParameter (IDs::essSolo)),
+      hiSoloParameter (*processorToEdit.parameters.getParameter (IDs::hiSolo)),
+      reductionMeter (*processorToEdit.parameters.getParameter (IDs::reductionMeter)),
+      settings (processorToEdit),
+      essSoloHold (*processorToEdit.parameters.getParameter (IDs::essSolo), *this),
+      hiSoloHold (*processorToEdit.parameters.getParameter (IDs::hiSolo), *this)
 {
     setUpMeter();
     setUpDisplay();
@@ -101,9 +108,7 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
 
     setUpButton (autoSoloButton, "Auto Solo", "Auto Solo");
     autoSoloButton.setClickingTogglesState (true);
-    autoSoloButton.onClick = [this] { onAutoSoloClicked(); };
     addAndMakeVisible (autoSoloButton);
-    deesser.bindStateValue (autoSoloButton.getToggleStateValue(), Settings::autoSoloKey);
 
     setUpKnob (attackKnob, attackGroup, {}, {}, IDs::attack);
     addAndMakeVisible (attackGroup);
@@ -135,15 +140,18 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
     setUpKnob (hiDepthKnob, hiGroup, "Hi Depth", "Hi Depth", IDs::hiDepth);
     addAndMakeVisible (hiGroup);
 
-    savedEssSolo = essSoloButton.getToggleState();
-    savedHiSolo = hiSoloButton.getToggleState();
     onHiInClicked();
     // Hi In also changes by automation or a restore, without a click.
     hiInButton.getToggleStateValue().addListener (this);
 
-    onRtaInClicked();
-    onRtaDecayChanged();
-    onRtaLengthChanged();
+    // The saved settings, each with what it does; the editor starts as they were saved.
+    settings.bind (rtaInButton, Settings::rtaInKey, [this] { onRtaInClicked(); });
+    settings.bind (rtaTypeBox, Settings::rtaTypeKey, [this] { onRtaTypeChanged(); });
+    settings.bind (rtaDecaySlider, Settings::rtaDecayKey, [this] { onRtaDecayChanged(); });
+    settings.bind (rtaLengthSlider, Settings::rtaLengthKey, [this] { onRtaLengthChanged(); });
+    settings.bind (autoSoloButton, Settings::autoSoloKey, [this] { onAutoSoloClicked(); });
+    settings.applyAll();
+    publishCurveState();
 
     startTimer (meterTimer, meterIntervalMs);
     lookAndFeelChanged();
@@ -152,9 +160,7 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
 
 KRODSEditor::~KRODSEditor()
 {
-    for (auto* value : { &rtaInButton.getToggleStateValue(), &rtaDecaySlider.getValueObject(), &rtaLengthSlider.getValueObject(),
-                         &hiInButton.getToggleStateValue() })
-        value->removeListener (this);
+    hiInButton.getToggleStateValue().removeListener (this);
 }
 
 void KRODSEditor::setUpMeter()
@@ -281,14 +287,12 @@ void KRODSEditor::setUpAnalyserControls()
 {
     setUpButton (rtaInButton, "RTA In", {});
     rtaInButton.setClickingTogglesState (true);
-    rtaInButton.onClick = [this] { onRtaInClicked(); };
     rtaGroup.addAndMakeVisible (rtaInButton);
 
     rtaLengthSlider.setTooltip ("RTA Scroll Length");
     Velmaren::setUpValueBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
     rtaGroup.addAndMakeVisible (rtaLengthSlider);
     rtaLengthSlider.setChangeNotificationOnlyOnRelease (true);
-    rtaLengthSlider.onValueChange = [this] { onRtaLengthChanged(); };
 
     rtaDecaySlider.setName ("RTA Decay");
     rtaDecaySlider.setTooltip ("RTA Decay");
@@ -296,37 +300,19 @@ void KRODSEditor::setUpAnalyserControls()
     rtaGroup.addAndMakeVisible (rtaDecaySlider);
     rtaDecaySlider.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
     rtaDecaySlider.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
-    rtaDecaySlider.onValueChange = [this] { onRtaDecayChanged(); };
 
     rtaTypeBox.setName ("RTA Type");
     rtaTypeBox.setTooltip ("RTA Type");
     rtaTypeBox.addItem ("Bar", Settings::barType);
     rtaTypeBox.addItem ("Scroll", Settings::scrollType);
     rtaTypeBox.setResetId (Settings::barType);
-    rtaTypeBox.onChange = [this] { onRtaTypeChanged(); };
-    rtaTypeBox.setSelectedId (Settings::barType, juce::sendNotificationSync);
+    rtaTypeBox.setSelectedId (Settings::barType, juce::dontSendNotification);
     rtaGroup.addAndMakeVisible (rtaTypeBox);
-
-    deesser.bindStateValue (rtaInButton.getToggleStateValue(), Settings::rtaInKey);
-    deesser.bindStateValue (rtaDecaySlider.getValueObject(), Settings::rtaDecayKey);
-    deesser.bindStateValue (rtaTypeBox.getSelectedIdAsValue(), Settings::rtaTypeKey);
-    deesser.bindStateValue (rtaLengthSlider.getValueObject(), Settings::rtaLengthKey);
-
-    // A host restore changes these bound values without a click: the display follows them too.
-    for (auto* value : { &rtaInButton.getToggleStateValue(), &rtaDecaySlider.getValueObject(), &rtaLengthSlider.getValueObject() })
-        value->addListener (this);
 }
 
-void KRODSEditor::valueChanged (juce::Value& value)
+void KRODSEditor::valueChanged (juce::Value&)
 {
-    if (value.refersToSameSourceAs (rtaInButton.getToggleStateValue()))
-        onRtaInClicked();
-    else if (value.refersToSameSourceAs (rtaDecaySlider.getValueObject()))
-        onRtaDecayChanged();
-    else if (value.refersToSameSourceAs (hiInButton.getToggleStateValue()))
-        onHiInClicked();
-    else if (! rtaLengthSlider.isMouseButtonDown()) // a drag applies its length on release
-        onRtaLengthChanged();
+    onHiInClicked();
 }
 
 
@@ -431,8 +417,17 @@ float KRODSEditor::frequencyAt (float proportion) const
     return frequencyFrom0To1 (lowestFrequency, highestFrequency, proportion);
 }
 
+void KRODSEditor::publishCurveState()
+{
+    const auto& ess = display.essHandle;
+    const auto& hi = display.hiHandle;
+    curveState.set ({ ess.getFrequency(), ess.getGain(), hi.getFrequency(), hi.getGain(), isEnabled() });
+}
+
 void KRODSEditor::bandChanged (Velmaren::BandControl* handle)
 {
+    publishCurveState();
+
     auto& ess = display.essHandle;
     auto& hi = display.hiHandle;
     const auto pS = proportionOf (ess), pH = proportionOf (hi);
@@ -469,11 +464,10 @@ void KRODSEditor::onWidthDialChanged (float delta)
 //==============================================================================
 void KRODSEditor::computeShelfCurve (double amount, Velmaren::CurveShapeData data) const
 {
-    const auto& ess = display.essHandle;
-    const auto& hi = display.hiHandle;
+    const auto state = curveState.get();
     // With Hi In off the hi shelves only take the ess depth back to 0 dB.
-    const auto hiDepth = hiInButton.getToggleState() ? hi.getGain() : 0.0f;
-    Velmaren::DeesserCurve::addShape (amount, { ess.getFrequency(), ess.getGain(), hi.getFrequency(), hiDepth }, data);
+    const auto hiDepth = hiInParameter.getValue() > 0.5f ? state.hiDepth : 0.0f;
+    Velmaren::DeesserCurve::addShape (amount, { state.essFrequency, state.essDepth, state.hiFrequency, hiDepth }, data);
 }
 
 void KRODSEditor::fullDepthCurveShape (Velmaren::CurveShapeData data) const
@@ -483,8 +477,9 @@ void KRODSEditor::fullDepthCurveShape (Velmaren::CurveShapeData data) const
 
 void KRODSEditor::liveCurveShape (Velmaren::CurveShapeData data) const
 {
-    const auto essSolo = essSoloButton.getToggleState(), hiSolo = hiSoloButton.getToggleState();
-    const auto essFrequency = (float) essFrequencyKnob.getValue(), hiFrequency = (float) hiFrequencyKnob.getValue();
+    const auto essSolo = essSoloParameter.getValue() > 0.5f, hiSolo = hiSoloParameter.getValue() > 0.5f;
+    const auto state = curveState.get();
+    const auto essFrequency = state.essFrequency, hiFrequency = state.hiFrequency;
 
     if (essSolo && hiSolo)
     {
@@ -499,10 +494,9 @@ void KRODSEditor::liveCurveShape (Velmaren::CurveShapeData data) const
     {
         Velmaren::curveShapeHighPass4 (hiFrequency, data);
     }
-    else if (isEnabled())
+    else if (state.enabled)
     {
-        if (auto* reduction = deesser.parameters.getParameter (IDs::reductionMeter))
-            computeShelfCurve (reduction->getValue(), data);
+        computeShelfCurve (reductionMeter.getValue(), data);
     }
 }
 
@@ -519,45 +513,45 @@ KRODSEditor::Band KRODSEditor::bandOf (const juce::Component* component) const
     return Band::none;
 }
 
+Velmaren::TemporaryHold* KRODSEditor::holdOf (Band band)
+{
+    switch (band)
+    {
+        case Band::ess:  return &essSoloHold;
+        case Band::hi:   return &hiSoloHold;
+        case Band::none: break;
+    }
+
+    return nullptr;
+}
+
 void KRODSEditor::applyAutoSolo (const juce::MouseEvent& e, bool pressed)
 {
     if (! autoSoloButton.getToggleState() || e.mods.isAltDown())
         return;
 
-    switch (bandOf (e.eventComponent))
+    if (auto* hold = holdOf (bandOf (e.eventComponent)))
     {
-        case Band::ess: essSoloButton.setToggleState (pressed || savedEssSolo, juce::sendNotificationSync); break;
-        case Band::hi:  hiSoloButton.setToggleState (pressed || savedHiSolo, juce::sendNotificationSync); break;
-        case Band::none: break;
+        if (pressed)
+            hold->press();
+        else
+            hold->release();
     }
-}
-
-void KRODSEditor::restoreSolo (int timerID)
-{
-    auto& button = timerID == essRestoreTimer ? essSoloButton : hiSoloButton;
-    button.setToggleState (timerID == essRestoreTimer ? savedEssSolo : savedHiSolo, juce::sendNotificationSync);
-    stopTimer (timerID);
 }
 
 void KRODSEditor::onAutoSoloClicked()
 {
-    if (! autoSoloButton.getToggleState() || ! isShowing())
-        return;
-
-    for (const auto timerID : { essRestoreTimer, hiRestoreTimer })
-        if (isTimerRunning (timerID))
-            restoreSolo (timerID);
+    // Switched on while a wheel's solo is pending: it ends now.
+    if (autoSoloButton.getToggleState())
+        for (auto* hold : { &essSoloHold, &hiSoloHold })
+            if (hold->isReleasePending())
+                hold->release();
 }
 
 void KRODSEditor::timerCallback (int timerID)
 {
-    if (! isShowing())
-        return;
-
-    if (timerID == meterTimer)
+    if (timerID == meterTimer && isShowing())
         refreshMeter();
-    else
-        restoreSolo (timerID);
 }
 
 void KRODSEditor::refreshMeter()
@@ -625,8 +619,6 @@ void KRODSEditor::mouseDown (const juce::MouseEvent& e)
     {
         stopGestureTimer();
         applyAutoSolo (e, true);
-        stopTimer (essRestoreTimer);
-        stopTimer (hiRestoreTimer);
 
         // Both handles take the press as their drag start: a drag then moves the pair.
         for (auto* handle : { &display.essHandle, &display.hiHandle })
@@ -690,13 +682,10 @@ void KRODSEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         return;
 
     startGestureTimer();
-    applyAutoSolo (e, true);
 
-    if (essSoloButton.getToggleState())
-        startTimer (essRestoreTimer, soloRestoreMs);
-
-    if (hiSoloButton.getToggleState())
-        startTimer (hiRestoreTimer, soloRestoreMs);
+    // The ess band is heard alone until 750 ms after the last step.
+    if (autoSoloButton.getToggleState() && ! e.mods.isAltDown())
+        essSoloHold.wheelStep (false);
 
     const auto step = deltaY / 5.0f;
     moveEssBand (step, -step);
@@ -802,6 +791,7 @@ void KRODSEditor::enablementChanged()
 {
     // A disabled editor shows no spectrum, so it must not keep the analyser running.
     onRtaInClicked();
+    publishCurveState();
     lookAndFeelChanged();
 }
 

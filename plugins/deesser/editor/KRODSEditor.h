@@ -1,9 +1,13 @@
 #pragma once
 
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/EditorSettings.h>
+#include <framework/editor/TemporaryHold.h>
 #include <framework/gl/DFTMeterDisplay.h>
+#include <framework/gl/DeesserCurve.h>
 #include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
+#include <framework/gl/SpinLock.h>
 #include <framework/gl/TOVICurve.h>
 #include <framework/widgets/BandControl.h>
 #include <framework/widgets/Button.h>
@@ -89,17 +93,14 @@ public:
     void paintRtaRangeOverlay (juce::Graphics& g);
     void paintGradientBackground (juce::Graphics& g);
 
-    /** Press (on) or release (back to the solos at opening) of the band the event's
+    /** Press (solo on) or release (the solo back as it was) of the band the event's
         control belongs to, while Auto Solo is on and alt is not held. */
     void applyAutoSolo (const juce::MouseEvent& e, bool pressed);
 
-    bool getSavedEssSolo() const noexcept { return savedEssSolo; }
-    bool getSavedHiSolo() const noexcept { return savedHiSolo; }
-
     static constexpr float minimumGap = 0.05f;
     static constexpr float trimLimit = 120.0f;
-    static constexpr int meterTimer = 0, essRestoreTimer = 1, hiRestoreTimer = 2;
-    static constexpr int meterIntervalMs = 17, soloRestoreMs = 750;
+    static constexpr int meterTimer = 0;
+    static constexpr int meterIntervalMs = 17;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -114,6 +115,13 @@ public:
 
 private:
     enum class Band { none, ess, hi };
+
+    /** What the curves read on the render thread, published at every change. */
+    struct CurveState
+    {
+        float essFrequency = 0.0f, essDepth = 0.0f, hiFrequency = 0.0f, hiDepth = 0.0f;
+        bool enabled = true;
+    };
 
     void bandChanged (Velmaren::BandControl* handle) override;
     void timerCallback (int timerID) override;
@@ -133,14 +141,16 @@ private:
     bool isTrimEvent (const juce::MouseEvent& e) const;
     float proportionOf (const Velmaren::BandControl& handle) const;
     float frequencyAt (float proportion) const;
-    void restoreSolo (int timerID);
+    Velmaren::TemporaryHold* holdOf (Band band);
+    void publishCurveState();
     void refreshMeter();
     void setTrim (float decibels);
     void trimMouseDown (const juce::MouseEvent& e);
     void trimMouseDrag (const juce::MouseEvent& e);
 
     KRODS& deesser;
-    bool savedEssSolo = false, savedHiSolo = false;
+    juce::AudioProcessorParameter &hiInParameter, &essSoloParameter, &hiSoloParameter, &reductionMeter;
+    Velmaren::SpinGuarded<CurveState> curveState;
 
     /** Filled by a plain left press on the spectrum ruler; a drag acts only while armed. */
     struct TrimDrag
@@ -150,6 +160,11 @@ private:
         int pressY = 0;
         int height = 0;
     } trimDrag;
+
+    // Gone before the controls they act on; the holds end any solo the editor holds, so
+    // that none outlives it in the host or the saved project.
+    Velmaren::EditorSettings settings;
+    Velmaren::TemporaryHold essSoloHold, hiSoloHold;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRODSEditor)
 };

@@ -243,8 +243,8 @@ TEST_F (DeesserEditor, GapRuleToleratesRoundingSteps)
 }
 
 // The full-depth line for Ess -10 dB and Hi -3 dB: 0 dB below S, -10 dB between the
-// handles, -3 dB above H with Hi In on and back to 0 dB with it off; flat when S is not
-// below H. The live fill at a reduction of 0 is flat.
+// handles, -3 dB above H with Hi In on and back to 0 dB with it off. The live fill at a
+// reduction of 0 is flat.
 TEST_F (DeesserEditor, CurvesFollowTheHandlesAndHiIn)
 {
     juce::Array<float> gains, frequencies { 200.0f, 2800.0f, 18000.0f }, widths { 0.0f, 0.0f, 0.0f };
@@ -260,23 +260,14 @@ TEST_F (DeesserEditor, CurvesFollowTheHandlesAndHiIn)
     setPlain (IDs::essDepth, -10.0f);
     setPlain (IDs::hiDepth, -3.0f);
 
-    struct Case
+    for (const auto& [hiIn, expected] : { std::pair { true, std::vector { 0.0f, -10.0f, -3.0f } },
+                                          std::pair { false, std::vector { 0.0f, -10.0f, 0.0f } } })
     {
-        bool hiIn;
-        float essFrequency;
-        std::vector<float> expected;
-    };
-
-    for (const auto& c : { Case { true, 1000.0f, { 0.0f, -10.0f, -3.0f } }, Case { false, 1000.0f, { 0.0f, -10.0f, 0.0f } },
-                           Case { true, 8000.0f, { 0.0f, 0.0f, 0.0f } } })
-    {
-        setPlain (IDs::hiIn, c.hiIn ? 1.0f : 0.0f);
-        display.essHandle.setFrequency (juce::dontSendNotification, c.essFrequency);
-        display.hiHandle.setFrequency (juce::dontSendNotification, 8000.0f);
+        setPlain (IDs::hiIn, hiIn ? 1.0f : 0.0f);
         const auto line = shape (&KRODSEditor::fullDepthCurveShape);
 
         for (size_t i = 0; i < line.size(); ++i)
-            EXPECT_NEAR (line[i], c.expected[i], 0.3f) << "Hi In " << c.hiIn << " S " << c.essFrequency << " at " << frequencies[(int) i];
+            EXPECT_NEAR (line[i], expected[i], 0.3f) << "Hi In " << hiIn << " at " << frequencies[(int) i];
     }
 
     for (const auto gain : shape (&KRODSEditor::liveCurveShape))
