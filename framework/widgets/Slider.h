@@ -43,4 +43,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slider)
 };
 
+/** A value popup shown while the slider is dragged and after the pointer rests on it for
+    two seconds, or no popup at all. */
+void showValuePopup (juce::Slider& slider, bool show);
+
+/** A setting's bar, such as an analyser's decay or length: a linear bar over the range
+    with its unit and decimals, starting silently at its double-click default, with the
+    value popup and no text box. */
+void setUpValueBar (Slider& slider, juce::Range<double> range, const juce::String& suffix, int decimals, double defaultValue);
+
 } // namespace Velmaren

@@ -11,6 +11,7 @@
 
 #include <framework/editor/TopLevelEditor.h>
 #include <framework/gl/DFTMeterDisplay.h>
+#include <framework/gl/DeesserCurve.h>
 #include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
 #include <framework/gl/TOVICurve.h>
@@ -272,6 +273,15 @@ int main (int argc, char** argv)
         curve->setLineColour (juce::Colours::white);
     }
 
+    // KRO De-Esser's display: its twelve-shelf curves, live at half the reduction and at
+    // full depth, recomputed every frame.
+    Velmaren::TOVICurve shelfCurve;
+    const Velmaren::DeesserCurve::Bands shelfBands { 4000.0f, -10.0f, 9000.0f, -3.0f };
+    shelfCurve.fillCurveShape = [&] (Velmaren::CurveShapeData d) { Velmaren::DeesserCurve::addShape (0.5, shelfBands, d); };
+    shelfCurve.lineCurveShape = [&] (Velmaren::CurveShapeData d) { Velmaren::DeesserCurve::addShape (1.0, shelfBands, d); };
+    shelfCurve.setFillColour (juce::Colour (0xffba0707));
+    shelfCurve.setLineColour (juce::Colours::white);
+
     Velmaren::DFTMeterDisplay spectrum;
     juce::ColourGradient gradient;
     gradient.addColour (0.0, juce::Colour (0x600000a0));
@@ -359,7 +369,7 @@ int main (int argc, char** argv)
     bandDisplay.reductionCurve.setFillColour (juce::Colour (0x4cba0707));
 
     BenchProcessor processor;
-    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &multibandCurve, &spectrum, &bandDisplay.renderView, &peerGrid, &peerCurve, &peerSpectrum });
+    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &multibandCurve, &shelfCurve, &spectrum, &bandDisplay.renderView, &peerGrid, &peerCurve, &peerSpectrum });
     auto* content = new BenchContent (processor, stage);
     Velmaren::TopLevelEditor editor (content, false);
 
@@ -377,7 +387,7 @@ int main (int argc, char** argv)
 
     grid.setRulers (&content->frequencyRuler, &content->levelRuler);
 
-    for (auto* curve : { &bandCurve, &callbackCurve, &multibandCurve })
+    for (auto* curve : { &bandCurve, &callbackCurve, &multibandCurve, &shelfCurve })
         curve->setRulers (&content->frequencyRuler, &content->levelRuler);
 
     spectrum.setRulers (&content->frequencyRuler, &content->analyserRuler);
@@ -390,7 +400,8 @@ int main (int argc, char** argv)
     const std::pair<const char*, juce::Rectangle<int>> sizes[] { { "whole editor 980 x 780", { 0, 0, 980, 780 } },
                                                                   { "de-esser display 132 x 226", { 253, 236, 132, 226 } },
                                                                   { "spectral display 398 x 226", { 202, 50, 398, 226 } },
-                                                                  { "multiband display 570 x 322", { 104, 10, 570, 322 } } };
+                                                                  { "multiband display 570 x 322", { 104, 10, 570, 322 } },
+                                                                  { "KRO-DS display 476 x 250", { 86, 8, 476, 250 } } };
     std::printf ("Display frame cost, median of %d frames, microseconds (GL calls to glFinish)\n", frames);
     std::printf ("%-28s %-26s %10s\n", "view", "display", "us/frame");
 
@@ -403,6 +414,7 @@ int main (int argc, char** argv)
             { "curve, 4 bands", [&] { return &bandCurve; } },
             { "curve, 2 callbacks", [&] { return &callbackCurve; } },
             { "curve, multiband", [&] { return &multibandCurve; } },
+            { "curve, de-esser shelves", [&] { return &shelfCurve; } },
             { "spectrum, level strip", [&] { spectrum.setDisplayMode (1); return &spectrum; } },
             { "spectrum, filled", [&] { spectrum.setDisplayMode (2); return &spectrum; } },
             { "spectrum, spectrogram", [&] { spectrum.setDisplayMode (3); return &spectrum; } },

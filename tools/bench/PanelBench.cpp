@@ -1,4 +1,4 @@
-#include "DeesserCurve.h"
+#include <framework/gl/DeesserCurve.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,13 +32,13 @@ namespace
     void deesserCurvesPerFrame (benchmark::State& state)
     {
         Curve curve;
-        const DeesserCurve::Bands bands { 4000.0f, -10.0f, 9000.0f, -3.0f };
+        const Velmaren::DeesserCurve::Bands bands { 4000.0f, -10.0f, 9000.0f, -3.0f };
 
         for (auto _ : state)
         {
             curve.gains.fill (0.0f);
-            DeesserCurve::addShape (0.4, bands, curve.data());
-            DeesserCurve::addShape (1.0, bands, curve.data());
+            Velmaren::DeesserCurve::addShape (0.4, bands, curve.data());
+            Velmaren::DeesserCurve::addShape (1.0, bands, curve.data());
             benchmark::DoNotOptimize (curve.gains.getRawDataPointer());
         }
     }

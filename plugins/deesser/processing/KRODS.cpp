@@ -1,5 +1,8 @@
 #include "KRODS.h"
 
+#include "KRODSEditor.h"
+
+#include <framework/editor/TopLevelEditor.h>
 #include <framework/processor/SavedState.h>
 
 namespace
@@ -53,6 +56,13 @@ KRODS::KRODS()
                parameters.getParameter (ParameterIDs::reductionMeter) })
 {
     analyser.setChannelMode (2); // channel 0 alone
+
+    using Keys = EditorSettings;
+    bindStateValue (editorSettings.rtaIn, Keys::rtaInKey);
+    bindStateValue (editorSettings.rtaDecay, Keys::rtaDecayKey);
+    bindStateValue (editorSettings.rtaType, Keys::rtaTypeKey);
+    bindStateValue (editorSettings.rtaLength, Keys::rtaLengthKey);
+    bindStateValue (editorSettings.autoSolo, Keys::autoSoloKey);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout KRODS::createParameters()
@@ -110,12 +120,12 @@ void KRODS::releaseResources()
 
 juce::AudioProcessorEditor* KRODS::createEditor()
 {
-    return nullptr;
+    return new Velmaren::TopLevelEditor (new KRODSEditor (*this), false);
 }
 
 bool KRODS::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 //==============================================================================

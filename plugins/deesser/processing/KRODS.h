@@ -32,6 +32,23 @@ public:
         static constexpr const char* reductionMeter = "krods_rdx_meter";
     };
 
+    /** The editor's own settings, kept in the saved state beside the parameters, so
+        that a reopened editor shows the last ones. */
+    struct EditorSettings
+    {
+        static constexpr const char* rtaInKey = "RTA_IN";
+        static constexpr const char* rtaDecayKey = "RTA_DECAY";
+        static constexpr const char* rtaTypeKey = "RTA_TYPE";
+        static constexpr const char* rtaLengthKey = "RTA_LENGTH";
+        static constexpr const char* autoSoloKey = "AUTO_SOLO";
+
+        // The decay bar holds 60 less the fall rate: 0 is a fall of 60 dB per second.
+        static constexpr double defaultDecay = 0.0, defaultLength = 10000.0;
+        static constexpr int barType = 1, scrollType = 2;
+
+        juce::Value rtaIn { false }, rtaDecay { defaultDecay }, rtaType { barType }, rtaLength { defaultLength }, autoSolo { false };
+    };
+
     KRODS();
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameters();
@@ -47,6 +64,8 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     bool needsStateConversion (const juce::ValueTree& state) override;
     void convertState (const juce::ValueTree& state) override;
+
+    EditorSettings editorSettings;
 
     /** Channel 0's spectrum, fed while an editor is open. */
     Velmaren::DFTAnalyser analyser { 6, 100.0, 20000.0 };

@@ -18,7 +18,6 @@ constexpr float minimumBandSpacing = 0.05f;
 
 constexpr float defaultTrim = -10.0f, trimLimit = 100.0f;
 
-constexpr int popupHoverMs = 2000;
 constexpr double defaultDecay = KROLVProcessor::AnalyserSettings::defaultDecay;
 constexpr double defaultLength = KROLVProcessor::AnalyserSettings::defaultLength;
 
@@ -193,15 +192,8 @@ void DeesserView::setUpAnalyserControls()
     const auto setUpBar = [this] (Velmaren::Slider& slider, juce::Range<double> range, const char* suffix, const char* tooltip,
                                   int decimals, double defaultValue)
     {
-        slider.setRange (range, 0.0);
-        slider.setTextValueSuffix (suffix);
         slider.setTooltip (tooltip);
-        slider.setNumDecimalPlacesToDisplay (decimals);
-        slider.setSliderStyle (juce::Slider::LinearBar);
-        slider.setDoubleClickReturnValue (true, defaultValue);
-        slider.setValue (defaultValue, juce::dontSendNotification);
-        showPopup (slider, true);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        Velmaren::setUpValueBar (slider, range, suffix, decimals, defaultValue);
         analyserGroup.addAndMakeVisible (slider);
     };
 
@@ -353,10 +345,6 @@ void DeesserView::updateAnalyserWanted()
     processor.analyserWanted = rtaInButton.getToggleState() && isEnabled();
 }
 
-void DeesserView::showPopup (juce::Slider& slider, bool show)
-{
-    slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
-}
 
 void DeesserView::onRtaInClicked()
 {
@@ -368,10 +356,10 @@ void DeesserView::onRtaInClicked()
     {
         rtaTypeBox.setEnabled (true);
         rtaDecaySlider.setEnabled (true);
-        showPopup (rtaDecaySlider, true);
+        Velmaren::showValuePopup (rtaDecaySlider, true);
         const auto scrolling = rtaTypeBox.getSelectedId() == 2;
         rtaLengthSlider.setEnabled (scrolling);
-        showPopup (rtaLengthSlider, scrolling);
+        Velmaren::showValuePopup (rtaLengthSlider, scrolling);
         rangeRuler.setInterceptsMouseClicks (true, true);
     }
     else
@@ -379,8 +367,8 @@ void DeesserView::onRtaInClicked()
         for (auto* control : std::initializer_list<juce::Component*> { &rtaTypeBox, &rtaDecaySlider, &rtaLengthSlider })
             control->setEnabled (false);
 
-        showPopup (rtaDecaySlider, false);
-        showPopup (rtaLengthSlider, false);
+        Velmaren::showValuePopup (rtaDecaySlider, false);
+        Velmaren::showValuePopup (rtaLengthSlider, false);
         rangeRuler.setInterceptsMouseClicks (false, false);
     }
 
@@ -395,7 +383,7 @@ void DeesserView::onRtaTypeChanged()
     {
         spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
         rtaLengthSlider.setEnabled (false);
-        showPopup (rtaLengthSlider, false);
+        Velmaren::showValuePopup (rtaLengthSlider, false);
     }
     else if (rtaTypeBox.getSelectedId() == 2)
     {
@@ -404,7 +392,7 @@ void DeesserView::onRtaTypeChanged()
         if (rtaInButton.getToggleState())
         {
             rtaLengthSlider.setEnabled (true);
-            showPopup (rtaLengthSlider, true);
+            Velmaren::showValuePopup (rtaLengthSlider, true);
         }
     }
 
@@ -447,7 +435,7 @@ void DeesserView::publishCurveState()
 
 void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const
 {
-    DeesserCurve::addShape (fraction, curveState.get().bands, data);
+    Velmaren::DeesserCurve::addShape (fraction, curveState.get().bands, data);
 }
 
 void DeesserView::fullDepthCurveShape (Velmaren::CurveShapeData data) const
@@ -471,7 +459,7 @@ void DeesserView::liveCurveShape (Velmaren::CurveShapeData data) const
     }
     else if (state.enabled)
     {
-        DeesserCurve::addShape (reductionMeter.getValue(), state.bands, data);
+        Velmaren::DeesserCurve::addShape (reductionMeter.getValue(), state.bands, data);
     }
 }
 

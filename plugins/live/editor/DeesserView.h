@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeesserCurve.h"
+#include <framework/gl/DeesserCurve.h>
 #include "PanelStyle.h"
 
 #include <framework/editor/EditorSettings.h>
@@ -106,7 +106,7 @@ private:
         moves or the panel is enabled or disabled. */
     struct CurveState
     {
-        DeesserCurve::Bands bands {};
+        Velmaren::DeesserCurve::Bands bands {};
         bool enabled = true;
     };
 
@@ -120,7 +120,6 @@ private:
     void publishCurveState();
     void setSolos (bool ess, bool hi);
     void updateAnalyserWanted();
-    void showPopup (juce::Slider& slider, bool show);
     bool isOnRangeRuler (const juce::MouseEvent& e) const;
     void setTrim (float decibels);
     void trimMouseDown (const juce::MouseEvent& e);

@@ -300,7 +300,7 @@ TEST (DeesserPanel, CurveMatchesTheShelfModel)
 
     // Bands out of order draw nothing.
     gains.fill (0.0f);
-    DeesserCurve::addShape (1.0, { 12000.0f, -10.0f, 9000.0f, -3.0f }, { gains, frequencies, widths });
+    Velmaren::DeesserCurve::addShape (1.0, { 12000.0f, -10.0f, 9000.0f, -3.0f }, { gains, frequencies, widths });
     EXPECT_EQ (gains, juce::Array<float> ({ 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-namespace DeesserCurve
+namespace Velmaren::DeesserCurve
 {
 namespace
 {
@@ -26,7 +26,7 @@ struct Shelf
     /** |section (v)|² of one of the six sections at the corner. */
     static double term (double v, double damping, double corner)
     {
-        return Velmaren::biquadMagnitudeTerm (v, 1.0, damping * corner, corner);
+        return biquadMagnitudeTerm (v, 1.0, damping * corner, corner);
     }
 
     double zero, pole;
@@ -34,7 +34,7 @@ struct Shelf
 
 } // namespace
 
-void addShape (double fraction, const Bands& bands, Velmaren::CurveShapeData data)
+void addShape (double fraction, const Bands& bands, CurveShapeData data)
 {
     if (bands.essFrequency >= bands.hiFrequency)
         return;
@@ -55,4 +55,4 @@ void addShape (double fraction, const Bands& bands, Velmaren::CurveShapeData dat
     }
 }
 
-} // namespace DeesserCurve
+} // namespace Velmaren::DeesserCurve

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/EditorSettings.h>
+#include <framework/editor/TemporaryHold.h>
+#include <framework/gl/DFTMeterDisplay.h>
+#include <framework/gl/DeesserCurve.h>
+#include <framework/gl/Grid.h>
+#include <framework/gl/RenderView.h>
+#include <framework/gl/SpinLock.h>
+#include <framework/gl/TOVICurve.h>
+#include <framework/widgets/BandControl.h>
+#include <framework/widgets/Button.h>
+#include <framework/widgets/ComboBox.h>
+#include <framework/widgets/Dial.h>
+#include <framework/widgets/Meter.h>
+#include <framework/widgets/MeterThumb.h>
+#include <framework/widgets/Ruler.h>
+#include <framework/widgets/Slider.h>
+
+class KRODS;
+
+/** KRO De-Esser's own editor, under the framework's header: the input and ess-band meter
+    with the threshold thumb, a display of the shelves' response over the input spectrum
+    with the band handles "S" and "H", the Ess, Hi and Attack knobs, the Center and Width
+    dials that move the ess band's edges together, the solos with Auto Solo, and the
+    analyser's controls. */
+class KRODSEditor : public Velmaren::AudioProcessorEditor,
+                    private Velmaren::BandControl::Listener,
+                    private juce::MultiTimer,
+                    private juce::Value::Listener
+{
+public:
+    static constexpr int width = 600, height = 475;
+
+    explicit KRODSEditor (KRODS& processor);
+    ~KRODSEditor() override;
+
+    /** The display: rulers round an OpenGL view that draws grid, spectrum and curve, with
+        the two band handles on top. */
+    struct DisplayPanel : public juce::Component
+    {
+        Velmaren::Grid grid;
+        Velmaren::TOVICurve responseCurve;
+        Velmaren::DFTMeterDisplay spectrum;
+        Velmaren::RenderView renderView;
+        Velmaren::Ruler depthRuler, spectrumRuler, frequencyRuler;
+        Velmaren::BandControl essHandle, hiHandle;
+    };
+
+    juce::GroupComponent rtaGroup, essGroup, hiGroup, attackGroup;
+    Velmaren::Button autoSoloButton;
+    Velmaren::Meter meter;
+    Velmaren::MeterThumb thresholdThumb;
+    DisplayPanel display;
+    Velmaren::Slider attackKnob, essFrequencyKnob, essDepthKnob, hiFrequencyKnob, hiDepthKnob;
+    Velmaren::Dial centerDial, widthDial;
+    Velmaren::Button essSoloButton, hiSoloButton, hiInButton, rtaInButton;
+    Velmaren::Slider rtaLengthSlider, rtaDecaySlider;
+    Velmaren::ComboBox rtaTypeBox;
+
+    /** The display's axis, 100 Hz to 20 kHz on a log scale. */
+    static float frequencyTo0To1 (float start, float end, float hertz);
+    static float frequencyFrom0To1 (float start, float end, float proportion);
+    static float frequencySnapToLegalValue (float start, float end, float hertz);
+
+    /** Moves the ess band's lower edge down by dS and its upper edge down by dH, in
+        proportions of the axis; a narrowing stops at the minimum gap. */
+    void moveEssBand (float dS, float dH);
+    void onCenterDialChanged (float delta);
+    void onWidthDialChanged (float delta);
+
+    /** The shelves at the handles' settings, blended with 0 dB by the amount (1 is the
+        full depth); render thread. */
+    void computeShelfCurve (double amount, Velmaren::CurveShapeData data) const;
+
+    /** Filled, what is heard now (the live reduction, or the band a solo lets through);
+        as a line, the full depth. Render thread. */
+    void liveCurveShape (Velmaren::CurveShapeData data) const;
+    void fullDepthCurveShape (Velmaren::CurveShapeData data) const;
+
+    void onRtaInClicked();
+    void onRtaDecayChanged();
+    void onRtaLengthChanged();
+    void onRtaTypeChanged();
+    void onAutoSoloClicked();
+    void onHiInClicked();
+
+    /** The decay bar holds 60 less the fall rate, so that a fuller bar falls slower. */
+    juce::String rtaDecayToText (double value) const;
+    double rtaDecayFromText (const juce::String& text) const;
+
+    void paintRtaRangeOverlay (juce::Graphics& g);
+    void paintGradientBackground (juce::Graphics& g);
+
+    /** Press (solo on) or release (the solo back as it was) of the band the event's
+        control belongs to, while Auto Solo is on and alt is not held. */
+    void applyAutoSolo (const juce::MouseEvent& e, bool pressed);
+
+    static constexpr float minimumGap = 0.05f;
+    static constexpr float trimLimit = 120.0f;
+    static constexpr int meterTimer = 0;
+    static constexpr int meterIntervalMs = 17;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    enum class Band { none, ess, hi };
+
+    /** What the curves read on the render thread, published at every change. */
+    struct CurveState
+    {
+        float essFrequency = 0.0f, essDepth = 0.0f, hiFrequency = 0.0f, hiDepth = 0.0f;
+        bool enabled = true;
+    };
+
+    void bandChanged (Velmaren::BandControl* handle) override;
+    void timerCallback (int timerID) override;
+    void valueChanged (juce::Value& value) override;
+
+    void setUpMeter();
+    void setUpDisplay();
+    void setUpRulers();
+    void setUpHandle (Velmaren::BandControl& handle, const juce::String& name, const char* frequencyID, const char* depthID);
+    void setUpAnalyserControls();
+    void setUpKnob (Velmaren::Slider& knob, juce::Component& group, const juce::String& name, const juce::String& tooltip,
+                    const char* parameterID);
+    void setUpButton (Velmaren::Button& button, const juce::String& name, const juce::String& text);
+    void setUpDial (Velmaren::Dial& dial, const juce::String& name, const juce::String& tooltip);
+
+    Band bandOf (const juce::Component* component) const;
+    bool isTrimEvent (const juce::MouseEvent& e) const;
+    float proportionOf (const Velmaren::BandControl& handle) const;
+    float frequencyAt (float proportion) const;
+    Velmaren::TemporaryHold* holdOf (Band band);
+    void publishCurveState();
+    void refreshMeter();
+    void setTrim (float decibels);
+    void trimMouseDown (const juce::MouseEvent& e);
+    void trimMouseDrag (const juce::MouseEvent& e);
+
+    KRODS& deesser;
+    juce::AudioProcessorParameter &hiInParameter, &essSoloParameter, &hiSoloParameter, &reductionMeter;
+    Velmaren::SpinGuarded<CurveState> curveState;
+
+    /** Filled by a plain left press on the spectrum ruler; a drag acts only while armed. */
+    struct TrimDrag
+    {
+        bool armed = false;
+        float startProportion = 0.0f;
+        int pressY = 0;
+        int height = 0;
+    } trimDrag;
+
+    // Gone before the controls they act on; the holds end any solo the editor holds, so
+    // that none outlives it in the host or the saved project.
+    Velmaren::EditorSettings settings;
+    Velmaren::TemporaryHold essSoloHold, hiSoloHold;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRODSEditor)
+};

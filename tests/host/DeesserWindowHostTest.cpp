@@ -1,0 +1,358 @@
+// KRO De-Esser's editor window in our test host: what drags of the band handles and the
+// display, dial turns and wheel steps do to the band parameters (with the minimum gap
+// between the bands at its limit), the threshold thumb, Hi In and auto solo.
+
+#include "EditorTestSupport.h"
+
+#include <kro/vsthost/AudioBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+using namespace editortest;
+
+namespace
+{
+    constexpr int headerHeight = 40;
+
+    // The display's OpenGL view sits at content (86, 8, 476, 250): frequency along x over
+    // 100 Hz to 20 kHz (log), depth along y over -14 to 2 dB.
+    constexpr int viewX = 86, viewY = headerHeight + 8, viewWidth = 476, viewHeight = 250;
+    const double logSpan = std::log (200.0);
+
+    double proportionOf (double hertz)    { return std::log (hertz / 100.0) / logSpan; }
+    int xOf (double hertz)                { return viewX + (int) std::lround (proportionOf (hertz) * viewWidth); }
+    int yOf (double decibels)             { return viewY + (int) std::lround ((2.0 - decibels) / 16.0 * viewHeight); }
+
+    // Centres of controls, in window coordinates.
+    constexpr int centerDialX = 420, centerDialY = headerHeight + 304;
+    constexpr int widthDialX = 420, widthDialY = headerHeight + 413;
+    constexpr int essFrequencyX = 317, essFrequencyY = headerHeight + 304;
+    constexpr int hiDepthX = 523, hiDepthY = headerHeight + 413;
+    constexpr int hiInX = 573, hiInY = headerHeight + 412;
+    constexpr int autoSoloX = 206, autoSoloY = headerHeight + 344;
+    constexpr int thumbX = 38, thumbY = headerHeight + 237; // the threshold's -30 dB, mid-meter
+    constexpr int freeX = 150, freeY = headerHeight + 60;   // display background, away from both handles
+
+    // X11's wheel notch, as JUCE reports it.
+    constexpr double wheelNotch = 50.0 / 256.0;
+
+    struct Range
+    {
+        double start, end, skew;
+
+        double plain (float normalised) const { return start + (end - start) * std::pow ((double) normalised, 1.0 / skew); }
+    };
+
+    const Range essFrequencyRange { 200.0, 8000.0, 0.3374418 }, hiFrequencyRange { 2000.0, 12000.0, 0.5445136 };
+    const Range depthRange { -12.0, 0.0, 1.0 };
+
+    /** A de-esser loaded in the host, with its band parameters read as plain values. */
+    struct HostedDeesser
+    {
+        int parameter (const std::string& name) const
+        {
+            for (int index = 0; index < instance.numParameters(); ++index)
+                if (instance.parameterName (index) == name)
+                    return index;
+
+            ADD_FAILURE() << "no parameter " << name;
+            return 0;
+        }
+
+        double essFrequency() const { return essFrequencyRange.plain (instance.getParameter (essFrequencyIndex)); }
+        double hiFrequency() const  { return hiFrequencyRange.plain (instance.getParameter (hiFrequencyIndex)); }
+        double essDepth() const     { return depthRange.plain (instance.getParameter (essDepthIndex)); }
+        double hiDepth() const      { return depthRange.plain (instance.getParameter (hiDepthIndex)); }
+        bool isOn (int index) const { return instance.getParameter (index) > 0.5f; }
+
+        PluginInstance instance { load (findPlugin ("kro_deesser")) };
+        const int essFrequencyIndex = parameter ("Ess Frequency"), hiFrequencyIndex = parameter ("Hi Frequency");
+        const int essDepthIndex = parameter ("Ess Depth"), hiDepthIndex = parameter ("Hi Depth");
+        const int essSoloIndex = parameter ("Ess Solo"), hiSoloIndex = parameter ("Hi Solo"), hiInIndex = parameter ("Hi In");
+        const int thresholdIndex = parameter ("Ess Threshold");
+    };
+
+    // A child of the saved state: an editor setting's value, or a parameter's.
+    std::optional<std::string> savedValue (PluginInstance& instance, const std::string& element)
+    {
+        const auto text = stateText (instance.getChunk (ChunkScope::bank));
+        std::smatch match;
+
+        if (std::regex_search (text, match, std::regex (element + " value=\"([^\"]*)\"")))
+            return match[1].str();
+
+        return std::nullopt;
+    }
+
+    // Long enough for the pushes a handle sends asynchronously to land.
+    void settle (EditorWindow& window)
+    {
+        window.idle (std::chrono::milliseconds (150));
+    }
+} // namespace
+
+// From the defaults (S at 4 kHz and -10 dB, H at 9 kHz and -3 dB): where each action leaves
+// both bands, as proportions of the axis moved.
+TEST (DeesserWindowInHost, DragsDialsAndWheelMoveTheBands)
+{
+    const double s0 = proportionOf (4000.0), h0 = proportionOf (9000.0);
+    const double px = 1.0 / viewWidth;
+
+    struct Case
+    {
+        const char* action;
+        std::function<void (EditorWindow&)> act;
+        double essProportion, hiProportion, essDepth;
+    };
+
+    const Case cases[] {
+        { "S dragged right and down", [] (EditorWindow& w) { w.drag (xOf (4000.0), yOf (-10.0), xOf (4000.0) + 40, yOf (-10.0) + 25); },
+          s0 + 40 * px, h0, -10.0 - 25.0 * 16.0 / viewHeight },
+        // S pushes H ahead of it, a twentieth of the axis above.
+        { "S dragged up to H", [] (EditorWindow& w) { w.drag (xOf (4000.0), yOf (-10.0), xOf (4000.0) + 60, yOf (-10.0)); },
+          s0 + 60 * px, s0 + 60 * px + 0.05, -10.0 },
+        // H pushes S down ahead of it.
+        { "H dragged down to S", [] (EditorWindow& w) { w.drag (xOf (9000.0), yOf (-3.0), xOf (9000.0) - 100, yOf (-3.0)); },
+          h0 - 100 * px - 0.05, h0 - 100 * px, -10.0 },
+        // Both handles take the drag; H keeps its depth while Hi In is off.
+        { "background dragged", [] (EditorWindow& w) { w.drag (freeX, freeY, freeX - 30, freeY + 20); },
+          s0 - 30 * px, h0 - 30 * px, -10.0 - 20.0 * 16.0 / viewHeight },
+        // Dials: a turn of 1 per 250 pixels, right or up.
+        { "Center turned up", [] (EditorWindow& w) { w.drag (centerDialX, centerDialY, centerDialX, centerDialY - 10); },
+          s0 + 0.04, h0 + 0.04, -10.0 },
+        { "Width turned up", [] (EditorWindow& w) { w.drag (widthDialX, widthDialY, widthDialX, widthDialY - 10); },
+          s0 - 0.04, h0 + 0.04, -10.0 },
+        // A wheel notch moves each edge by a fifth of the notch.
+        { "wheel up on the display", [] (EditorWindow& w) { w.wheel (freeX, freeY, 1); },
+          s0 - wheelNotch / 5.0, h0 + wheelNotch / 5.0, -10.0 },
+        { "wheel down on the display", [] (EditorWindow& w) { w.wheel (freeX, freeY, -1); },
+          s0 + wheelNotch / 5.0, h0 - wheelNotch / 5.0, -10.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        HostedDeesser deesser;
+        EditorWindow window (deesser.instance);
+        waitUntilSettled (window);
+
+        c.act (window);
+        settle (window);
+
+        const auto essProportion = proportionOf (deesser.essFrequency()), hiProportion = proportionOf (deesser.hiFrequency());
+        EXPECT_NEAR (essProportion, c.essProportion, 1.5 * px) << c.action << ": " << deesser.essFrequency() << " Hz";
+        EXPECT_NEAR (hiProportion, c.hiProportion, 1.5 * px) << c.action << ": " << deesser.hiFrequency() << " Hz";
+        EXPECT_NEAR (deesser.essDepth(), c.essDepth, 0.15) << c.action;
+        EXPECT_NEAR (deesser.hiDepth(), -3.0, 0.15) << c.action;
+        EXPECT_GE (hiProportion - essProportion, 0.05 - 1.0e-3) << c.action;
+    }
+}
+
+// Narrowing stops at the minimum gap, which holds without creeping on further turns.
+TEST (DeesserWindowInHost, WidthNarrowsDownToTheMinimumGap)
+{
+    HostedDeesser deesser;
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+
+    window.drag (widthDialX, widthDialY, widthDialX, widthDialY + 60);
+    settle (window);
+    const auto ess = deesser.essFrequency(), hi = deesser.hiFrequency();
+    EXPECT_NEAR (proportionOf (hi) - proportionOf (ess), 0.05, 1.0e-3);
+
+    window.drag (widthDialX, widthDialY, widthDialX, widthDialY + 30);
+    settle (window);
+    EXPECT_NEAR (deesser.essFrequency(), ess, ess * 1.0e-4);
+    EXPECT_NEAR (deesser.hiFrequency(), hi, hi * 1.0e-4);
+}
+
+TEST (DeesserWindowInHost, ThresholdThumbDragIsOneGesture)
+{
+    HostedDeesser deesser;
+    const auto before = deesser.instance.getParameter (deesser.thresholdIndex);
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+    deesser.instance.host().automation().clear();
+
+    window.drag (thumbX, thumbY, thumbX, thumbY - 50, 12);
+    window.idleUntil ([&]
+                      {
+                          const auto edits = editsOf (deesser.instance, deesser.thresholdIndex);
+                          return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                      });
+
+    const auto edits = editsOf (deesser.instance, deesser.thresholdIndex);
+    ASSERT_FALSE (edits.empty());
+    EXPECT_EQ (edits.front().kind, EditKind::beginEdit);
+    EXPECT_EQ (std::count_if (edits.begin(), edits.end(), [] (const auto& e) { return e.kind == EditKind::beginEdit; }), 1);
+    EXPECT_GT (deesser.instance.getParameter (deesser.thresholdIndex), before);
+}
+
+// Hi Depth takes no input while Hi In is off; a click on Hi In enables it.
+TEST (DeesserWindowInHost, HiInEnablesHiDepth)
+{
+    HostedDeesser deesser;
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+
+    window.drag (hiDepthX, hiDepthY, hiDepthX, hiDepthY - 40);
+    settle (window);
+    EXPECT_NEAR (deesser.hiDepth(), -3.0, 1.0e-3);
+
+    window.click (hiInX, hiInY);
+    ASSERT_TRUE (window.idleUntil ([&] { return deesser.isOn (deesser.hiInIndex); }));
+    window.drag (hiDepthX, hiDepthY, hiDepthX, hiDepthY - 40);
+    settle (window);
+    EXPECT_GT (deesser.hiDepth(), -2.0);
+}
+
+// With Auto Solo on, a control of a band solos it while pressed; the display's wheel solos
+// the ess band until 750 ms after the last step.
+TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
+{
+    HostedDeesser deesser;
+    const auto essSolo = deesser.essSoloIndex, hiSolo = deesser.hiSoloIndex;
+
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+    window.click (autoSoloX, autoSoloY);
+    ASSERT_TRUE (window.idleUntil ([&] { return savedValue (deesser.instance, "<AUTO_SOLO") == "1"; }));
+
+    struct Press
+    {
+        const char* control;
+        int x, y, solo;
+    };
+
+    for (const auto& press : { Press { "Ess Freq", essFrequencyX, essFrequencyY, essSolo },
+                               Press { "H", xOf (9000.0), yOf (-3.0), hiSolo } })
+    {
+        window.press (press.x, press.y);
+        EXPECT_TRUE (window.idleUntil ([&] { return deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
+        window.release (press.x, press.y);
+        EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
+    }
+
+    // Three steps 200 ms apart keep the solo on; it ends 750 ms after the last one.
+    auto lastStep = std::chrono::steady_clock::now();
+
+    for (int step = 0; step < 3; ++step)
+    {
+        window.wheel (freeX, freeY, 1);
+        lastStep = std::chrono::steady_clock::now();
+        window.idle (std::chrono::milliseconds (200));
+        EXPECT_TRUE (deesser.isOn (essSolo)) << "step " << step;
+    }
+
+    EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (essSolo); }, std::chrono::seconds (2)));
+    // JUCE's timers may fire a little early when their thread has slept meanwhile.
+    EXPECT_GE (std::chrono::steady_clock::now() - lastStep, std::chrono::milliseconds (500));
+    EXPECT_FALSE (deesser.isOn (hiSolo));
+}
+
+// Closing the editor while a wheel's solo is pending leaves no solo behind, neither in the
+// plug-in nor in its saved state.
+TEST (DeesserWindowInHost, ClosingTheEditorEndsAPendingSolo)
+{
+    HostedDeesser deesser;
+
+    {
+        EditorWindow window (deesser.instance);
+        waitUntilSettled (window);
+        window.click (autoSoloX, autoSoloY);
+        ASSERT_TRUE (window.idleUntil ([&] { return savedValue (deesser.instance, "<AUTO_SOLO") == "1"; }));
+
+        window.wheel (freeX, freeY, 1);
+        ASSERT_TRUE (deesser.isOn (deesser.essSoloIndex));
+    }
+
+    EXPECT_FALSE (deesser.isOn (deesser.essSoloIndex));
+    EXPECT_EQ (std::stod (savedValue (deesser.instance, "id=\"krods_ess_solo\"").value_or ("nan")), 0.0);
+}
+
+// Both themes, at rest and busy (analyser on over a played signal, Hi In and Ess Solo on),
+// written to gallery/ in the build folder for a reviewer to look at.
+TEST (DeesserWindowInHost, GalleryInBothThemes)
+{
+    const std::string folder = KRO_GALLERY_DIR;
+    ASSERT_EQ (std::system (("mkdir -p '" + folder + "'").c_str()), 0);
+
+    for (const std::string theme : { "Modern", "Vintage" })
+    {
+        for (const bool busy : { false, true })
+        {
+            HostedDeesser deesser;
+            auto& instance = deesser.instance;
+            setRootProperty (instance, "plugin_theme", theme);
+
+            if (busy)
+            {
+                const auto text = stateText (instance.getChunk (ChunkScope::bank));
+                instance.setChunk (ChunkScope::bank, stateChunk (std::regex_replace (text, std::regex ("<RTA_IN value=\"0\""), "<RTA_IN value=\"1\"")));
+                instance.setParameterFromText (deesser.hiInIndex, "On");
+                instance.setParameterFromText (deesser.essSoloIndex, "On");
+                instance.resume();
+            }
+
+            EditorWindow window (instance);
+            waitUntilSettled (window);
+
+            if (busy)
+            {
+                AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);
+                std::uint32_t noise = 1;
+
+                for (int block = 0; block < 40; ++block)
+                {
+                    for (int i = 0; i < in.numFrames(); ++i)
+                        in.channel (0)[i] = 0.3f * ((float) ((noise = noise * 1664525u + 1013904223u) >> 9) / 8388608.0f - 1.0f);
+
+                    instance.process (in, out);
+                    window.idle (std::chrono::milliseconds (5));
+                }
+
+                window.idle (std::chrono::milliseconds (100));
+            }
+
+            window.screenshot().savePng (folder + "/kro-ds-editor-" + (busy ? "busy-" : "") + theme + ".png");
+        }
+    }
+}
+
+// A dial's drag or a drag on the display moves both band edges inside one host gesture
+// per parameter; a wheel burst on the display is one gesture too, closed by its timer.
+TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
+{
+    HostedDeesser deesser;
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+
+    const std::pair<const char*, std::function<void()>> moves[] {
+        { "Center dial", [&] { window.drag (centerDialX, centerDialY, centerDialX, centerDialY - 20, 8); } },
+        { "display", [&] { window.drag (freeX, freeY, freeX - 20, freeY, 8); } },
+        { "wheel burst", [&] { for (int step = 0; step < 3; ++step) window.wheel (freeX, freeY, step == 1 ? -1 : 1); } },
+    };
+
+    for (const auto& [name, move] : moves)
+    {
+        deesser.instance.host().automation().clear();
+        move();
+
+        for (const auto index : { deesser.essFrequencyIndex, deesser.hiFrequencyIndex })
+        {
+            EXPECT_TRUE (window.idleUntil ([&]
+                                           {
+                                               const auto edits = editsOf (deesser.instance, index);
+                                               return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                                           }, std::chrono::seconds (3))) << name;
+
+            const auto edits = editsOf (deesser.instance, index);
+            ASSERT_FALSE (edits.empty()) << name;
+            EXPECT_EQ (edits.front().kind, EditKind::beginEdit) << name;
+            EXPECT_EQ (std::count_if (edits.begin(), edits.end(), [] (const auto& e) { return e.kind == EditKind::beginEdit; }), 1) << name;
+        }
+    }
+}
