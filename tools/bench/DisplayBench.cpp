@@ -12,6 +12,9 @@
 #include <framework/gl/RenderView.h>
 #include <framework/gl/TOVICurve.h>
 
+#include <BandPainting.h>
+#include <MasteringEqCurve.h>
+
 #include <kro/vsthost/DesktopAtoms.h>
 
 #include <algorithm>
@@ -277,6 +280,19 @@ int main (int argc, char** argv)
     callbackCurve.fillCurveShape = deesserFill;
     callbackCurve.lineCurveShape = deesserLine;
 
+    // KRO-ME's display: its 31 bands' eighth-order digital shelves summed again every
+    // frame, as while a stroke paints the bands (at rest the sum waits for a change).
+    Velmaren::TOVICurve masteringEqCurve;
+    masteringEqCurve.setFillColour (juce::Colour (0x6678a518));
+    masteringEqCurve.fillCurveShape = [] (Velmaren::CurveShapeData d)
+    {
+        const auto gain = [] (size_t band) { return band < BandPainting::numBands ? 6.0f * std::sin ((float) band * 0.7f) : 0.0f; };
+
+        for (size_t band = 0; band < BandPainting::numBands; ++band)
+            MasteringEqCurve::addBandShape (BandPainting::handleFrequencies[band], BandPainting::handleFrequencies[band + 1], gain (band),
+                                            gain (band + 1), 48000.0, d);
+    };
+
     JucePeer peerGrid ([] (juce::Graphics& g, juce::Rectangle<float> area)
     {
         g.setColour (juce::Colours::white.withAlpha (0.25f));
@@ -320,7 +336,7 @@ int main (int argc, char** argv)
     });
 
     BenchProcessor processor;
-    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &spectrum, &peerGrid, &peerCurve, &peerSpectrum });
+    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &masteringEqCurve, &spectrum, &peerGrid, &peerCurve, &peerSpectrum });
     auto* content = new BenchContent (processor, stage);
     Velmaren::TopLevelEditor editor (content, false);
 
@@ -338,7 +354,7 @@ int main (int argc, char** argv)
 
     grid.setRulers (&content->frequencyRuler, &content->levelRuler);
 
-    for (auto* curve : { &bandCurve, &callbackCurve })
+    for (auto* curve : { &bandCurve, &callbackCurve, &masteringEqCurve })
         curve->setRulers (&content->frequencyRuler, &content->levelRuler);
 
     spectrum.setRulers (&content->frequencyRuler, &content->analyserRuler);
@@ -361,6 +377,7 @@ int main (int argc, char** argv)
             { "grid", [&] { return &grid; } },
             { "curve, 4 bands", [&] { return &bandCurve; } },
             { "curve, 2 callbacks", [&] { return &callbackCurve; } },
+            { "KRO-ME curve, 31 bands", [&] { return &masteringEqCurve; } },
             { "spectrum, level strip", [&] { spectrum.setDisplayMode (1); return &spectrum; } },
             { "spectrum, filled", [&] { spectrum.setDisplayMode (2); return &spectrum; } },
             { "spectrum, spectrogram", [&] { spectrum.setDisplayMode (3); return &spectrum; } },
