@@ -193,7 +193,12 @@ void DFTMeterDisplay::setDisplayMode (int mode)                   { displayMode 
 int DFTMeterDisplay::getDisplayMode() const                       { return displayMode; }
 void DFTMeterDisplay::setTrim (float decibels)                    { trim = decibels; }
 float DFTMeterDisplay::getTrim() const                            { return trim; }
-void DFTMeterDisplay::setFallRate (float decibelsPerSecond)       { fallRate = decibelsPerSecond; }
+
+void DFTMeterDisplay::setFallRate (float decibelsPerSecond)
+{
+    if (std::isfinite (decibelsPerSecond) && decibelsPerSecond >= 0.0f)
+        fallRate = decibelsPerSecond;
+}
 
 void DFTMeterDisplay::setChannelColours (const juce::ColourGradient& gradient)
 {

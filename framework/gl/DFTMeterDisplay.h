@@ -51,7 +51,8 @@ public:
     void setTrim (float decibels);
     float getTrim() const;
 
-    /** How fast a held level falls, in dB per second. */
+    /** How fast a held level falls, in dB per second. A rate that is not a finite
+        number of 0 or more is refused: it would spoil every held level. */
     void setFallRate (float decibelsPerSecond);
 
     /** The level-to-colour scale: the colours of the first 16 stops, spread evenly. */

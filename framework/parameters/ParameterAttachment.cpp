@@ -21,10 +21,11 @@ ParameterAttachment::ParameterAttachment (AudioProcessorEditor& owner, const juc
     }
 
     // Listeners last: a callback from another thread may come at once and must find the
-    // entries complete.
+    // entries complete. It reaches only the entries and the async updater, never a
+    // virtual member of an attachment still being built.
     for (const auto& id : listenedIDs)
         if (id.isNotEmpty())
-            tree.addParameterListener (id, this);
+            tree.addParameterListener (id, &changeListener);
 
     widget.addComponentListener (this);
 }
@@ -43,7 +44,7 @@ void ParameterAttachment::detachFromParameters()
     // are gone nothing can touch the entries any more.
     for (const auto& id : listenedIDs)
         if (id.isNotEmpty())
-            editor.processor.parameters.removeParameterListener (id, this);
+            editor.processor.parameters.removeParameterListener (id, &changeListener);
 
     cancelPendingUpdate();
     entries.clear();
@@ -88,7 +89,12 @@ void ParameterAttachment::setParameterValue (const juce::String& parameterID, bo
     parameter->setValueNotifyingHost (isNormalised ? value : parameter->convertTo0to1 (value));
 }
 
-void ParameterAttachment::parameterChanged (const juce::String& parameterID, float newValue)
+void ParameterAttachment::ChangeListener::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    attachment.storeChange (parameterID, newValue);
+}
+
+void ParameterAttachment::storeChange (const juce::String& parameterID, float newValue)
 {
     // Any thread, the audio thread included: store and hand over, nothing more.
     for (const auto& entry : entries)

@@ -16,7 +16,6 @@ class AudioProcessorEditor;
     from anywhere else (automation, a restored state, another widget) reaches the widget
     on the message thread. The editor owns its attachments. */
 class ParameterAttachment : private juce::ComponentListener,
-                            private juce::AudioProcessorValueTreeState::Listener,
                             private juce::AsyncUpdater
 {
 public:
@@ -56,7 +55,18 @@ private:
         std::atomic<bool> changed { false };
     };
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** What the tree calls, from any thread, as soon as it is registered: a member that
+        is complete before that, so that no call can reach the attachment while a derived
+        constructor is still building it. */
+    struct ChangeListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit ChangeListener (ParameterAttachment& a) : attachment (a) {}
+        void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+        ParameterAttachment& attachment;
+    };
+
+    void storeChange (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
     void componentBeingDeleted (juce::Component& deleted) override;
     void detachFromParameters();
@@ -65,6 +75,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries;
     juce::WeakReference<juce::Component> component;
     bool updating = false;
+    ChangeListener changeListener { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterAttachment)
 };

@@ -86,18 +86,18 @@ void AudioProcessor::timerCallback()
     silence.tick();
 }
 
-void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id)
+void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id, SettingCheck check)
 {
     if (id == juce::Identifier ("PARAM"))
         return;
 
-    value.referTo (bindings.bind (parameters.state, id, value.getValue()));
+    value.referTo (bindings.bind (parameters.state, id, value.getValue(), std::move (check)));
 }
 
 //==============================================================================
 void AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto copy = parameters.copyState();
+    auto copy = bindings.copyState (parameters);
     copy.setProperty (SavedState::version, stateVersion, nullptr);
     SavedState::writeBypass (copy, bypassParameter->getValue() > 0.5f);
 

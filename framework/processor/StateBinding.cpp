@@ -5,30 +5,27 @@ namespace Velmaren
 
 const juce::Identifier StateSettingSource::valueProperty ("value");
 
-StateSettingSource::StateSettingSource (StateBindings& owner,
-                                        juce::ValueTree& stateTree,
-                                        const juce::Identifier& settingKey,
-                                        const juce::var& initialValue)
-    : bindings (owner), state (stateTree), key (settingKey)
+StateSettingSource::StateSettingSource (StateBindings& owner, juce::ValueTree& stateTree,
+                                        const juce::Identifier& settingKey, const juce::var& initialValue,
+                                        SettingCheck check)
+    : bindings (owner), state (stateTree), key (settingKey), fallback (initialValue), isUsable (std::move (check))
 {
     attach (initialValue);
-    setting.addListener (this);
-
-    const juce::ScopedLock lock (bindings.lock);
     bindings.sources.add (this);
 }
 
 StateSettingSource::~StateSettingSource()
 {
-    {
-        const juce::ScopedLock lock (bindings.lock);
-        bindings.sources.removeFirstMatchingValue (this);
-    }
-
-    setting.removeListener (this);
+    const juce::ScopedLock lock (bindings.lock);
+    bindings.sources.removeFirstMatchingValue (this);
 }
 
-void StateSettingSource::attach (const juce::var& valueIfMissing)
+juce::var StateSettingSource::checked (const juce::var& stored) const
+{
+    return isUsable == nullptr || isUsable (stored) ? stored : fallback;
+}
+
+void StateSettingSource::attach (const juce::var& replacement)
 {
     auto node = state.getChildWithName (key);
 
@@ -39,61 +36,112 @@ void StateSettingSource::attach (const juce::var& valueIfMissing)
     }
 
     if (! node.hasProperty (valueProperty))
-        node.setProperty (valueProperty, valueIfMissing, nullptr);
+        node.setProperty (valueProperty, replacement, nullptr);
+    else if (isUsable != nullptr && ! isUsable (node[valueProperty]))
+        node.setProperty (valueProperty, fallback, nullptr);
 
-    // Assigning moves this listener along to the new node.
-    const juce::SpinLock::ScopedLockType lock (settingLock);
     setting = node;
-}
-
-juce::ValueTree StateSettingSource::currentSetting() const
-{
-    const juce::SpinLock::ScopedLockType lock (settingLock);
-    return setting;
 }
 
 juce::var StateSettingSource::getValue() const
 {
-    return currentSetting()[valueProperty];
+    const juce::ScopedLock lock (bindings.lock);
+    return checked (setting[valueProperty]);
 }
 
 void StateSettingSource::setValue (const juce::var& newValue)
 {
-    currentSetting().setProperty (valueProperty, newValue, nullptr);
+    {
+        const juce::ScopedLock lock (bindings.lock);
+        const auto value = checked (newValue);
+
+        if (setting[valueProperty].equalsWithSameType (value))
+            return;
+
+        setting.setProperty (valueProperty, value, nullptr);
+    }
+
+    bindings.notifyChanged (key);
 }
 
-void StateSettingSource::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+bool StateSettingSource::followRestoredState()
 {
-    // Listeners hear of a change at once on the message thread, as a property's own
-    // Value would tell them; from any other thread the message is posted.
-    if (property == valueProperty && tree == currentSetting())
-        sendChangeMessage (juce::MessageManager::existsAndIsCurrentThread());
-}
-
-void StateSettingSource::followRestoredState()
-{
-    const auto previous = getValue();
+    const auto previous = checked (setting[valueProperty]);
     attach (previous);
-
-    if (getValue() != previous)
-        sendChangeMessage (juce::MessageManager::existsAndIsCurrentThread());
+    return checked (setting[valueProperty]) != previous;
 }
 
 //==============================================================================
-juce::Value StateBindings::bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue)
+juce::Value StateBindings::bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue,
+                                 SettingCheck check)
 {
     const juce::ScopedLock turn (lock);
-    return juce::Value (new StateSettingSource (*this, state, key, initialValue));
+    return juce::Value (new StateSettingSource (*this, state, key, initialValue, std::move (check)));
+}
+
+juce::ReferenceCountedArray<StateSettingSource> StateBindings::announce (const juce::Array<StateSettingSource*>& changed)
+{
+    // The listeners may well read the settings again, so on the message thread they are
+    // called once the lock is released, as a Value's own listeners would be: at once.
+    // Sources only go away on the message thread or with the processor, so holding a
+    // reference until then is enough. Other threads post the news.
+    juce::ReferenceCountedArray<StateSettingSource> toTellNow;
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    for (auto* source : changed)
+    {
+        if (onMessageThread)
+            toTellNow.add (source);
+        else
+            source->sendChangeMessage (false);
+    }
+
+    return toTellNow;
+}
+
+void StateBindings::notifyChanged (const juce::Identifier& key)
+{
+    juce::ReferenceCountedArray<StateSettingSource> toTellNow;
+
+    {
+        const juce::ScopedLock turn (lock);
+        juce::Array<StateSettingSource*> bound;
+
+        for (auto* source : sources)
+            if (source->getKey() == key)
+                bound.add (source);
+
+        toTellNow = announce (bound);
+    }
+
+    for (auto* source : toTellNow)
+        source->sendChangeMessage (true);
 }
 
 void StateBindings::replaceState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& restored)
 {
-    const juce::ScopedLock turn (lock);
-    parameters.replaceState (restored);
+    juce::ReferenceCountedArray<StateSettingSource> toTellNow;
 
-    // By index: a listener told of a change may bind or drop a setting meanwhile.
-    for (int i = 0; i < sources.size(); ++i)
-        sources.getUnchecked (i)->followRestoredState();
+    {
+        const juce::ScopedLock turn (lock);
+        parameters.replaceState (restored);
+        juce::Array<StateSettingSource*> changed;
+
+        for (auto* source : sources)
+            if (source->followRestoredState())
+                changed.add (source);
+
+        toTellNow = announce (changed);
+    }
+
+    for (auto* source : toTellNow)
+        source->sendChangeMessage (true);
+}
+
+juce::ValueTree StateBindings::copyState (juce::AudioProcessorValueTreeState& parameters)
+{
+    const juce::ScopedLock turn (lock);
+    return parameters.copyState();
 }
 
 } // namespace Velmaren

@@ -2,68 +2,86 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace Velmaren
 {
 
 class StateBindings;
 
+/** Tells whether a value read from a saved state may be used for a setting. It runs on
+    whichever thread reads or restores the setting, so it may only look at what it holds
+    itself (a range, a list of item IDs), never at a widget. */
+using SettingCheck = std::function<bool (const juce::var&)>;
+
 /** The source behind a setting bound into a plug-in's state tree: the property "value"
     of the tree's child named after the setting. It follows the tree when a restore
     replaces it, so a bound setting keeps being saved and shows the restored value.
-    It listens on the setting's own node only: the root's listener list is walked by
-    whichever thread saves the state, and must not change under it when an editor
-    opens. */
-class StateSettingSource : public juce::Value::ValueSource,
-                           private juce::ValueTree::Listener
+    With a check, a stored value the check refuses reads as the setting's initial value
+    and is replaced by it in the tree. The tree and the setting are only touched under
+    the bindings' lock, which the host's saves and restores take too. */
+class StateSettingSource : public juce::Value::ValueSource
 {
 public:
     /** The bindings and the state tree must outlive this source (both are the
-        processor's, and editors go before it). */
-    StateSettingSource (StateBindings& owner, juce::ValueTree& stateTree,
-                        const juce::Identifier& settingKey, const juce::var& initialValue);
+        processor's, and editors go before it). Called under the bindings' lock. */
+    StateSettingSource (StateBindings& owner, juce::ValueTree& stateTree, const juce::Identifier& settingKey,
+                        const juce::var& initialValue, SettingCheck check);
     ~StateSettingSource() override;
 
     juce::var getValue() const override;
     void setValue (const juce::var& newValue) override;
 
-    /** After a restore replaced the tree: moves to the restored node. A setting the
-        restored state lacks keeps the value it had. */
-    void followRestoredState();
+    const juce::Identifier& getKey() const noexcept  { return key; }
+
+    /** Under the bindings' lock, after a restore replaced the tree: moves to the
+        restored node. A setting the restored state lacks keeps the value it had.
+        True when the value changed. */
+    bool followRestoredState();
 
 private:
     static const juce::Identifier valueProperty;
 
-    /** Finds or creates the setting's child; a new child (or one without a value)
-        takes the given value. */
-    void attach (const juce::var& valueIfMissing);
-
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-
-    /** The setting's node; a restore on the host's thread may swap it while the editor
-        reads it on the message thread. */
-    juce::ValueTree currentSetting() const;
+    /** Finds or creates the setting's child; a new child, one without a value or one
+        whose value the check refuses takes the given value. */
+    void attach (const juce::var& replacement);
+    juce::var checked (const juce::var& stored) const;
 
     StateBindings& bindings;
     juce::ValueTree& state;
     const juce::Identifier key;
-    mutable juce::SpinLock settingLock;
+    const juce::var fallback;
+    const SettingCheck isUsable;
     juce::ValueTree setting;
 };
 
-/** Every setting bound into one processor's state tree. Binding and restoring take
-    turns, so that a setting is never bound to a tree that a restore is replacing. */
+/** Every setting bound into one processor's state tree, and the lock under which the
+    settings, the tree's setting children and the host's copies and restores of the
+    tree take turns. */
 class StateBindings
 {
 public:
     /** Message thread: a value that refers to the setting's node from now on. */
-    juce::Value bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue);
+    juce::Value bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue,
+                      SettingCheck check = {});
 
     /** Host's thread: replaces the parameter tree's state and moves every bound setting
         to the restored tree. */
     void replaceState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& restored);
 
+    /** Host's thread: a copy of the parameter tree that no setting changes meanwhile. */
+    juce::ValueTree copyState (juce::AudioProcessorValueTreeState& parameters);
+
 private:
     friend class StateSettingSource;
+
+    /** Tells every setting bound to the key that its value changed: at once on the
+        message thread, by a posted message from any other. */
+    void notifyChanged (const juce::Identifier& key);
+
+    /** Under the lock: posts the news to the sources from another thread, or returns
+        them to be told once the lock is released. */
+    juce::ReferenceCountedArray<StateSettingSource> announce (const juce::Array<StateSettingSource*>& changed);
 
     juce::CriticalSection lock;
     juce::Array<StateSettingSource*> sources;

@@ -279,3 +279,22 @@ TEST_F (FixtureEditor, RenderViewAreaShowsTheFrame)
     // The display sits at content (200, 90, 180, 90); its fill comes from the OpenGL frame.
     EXPECT_TRUE (window.idleUntil ([&] { return window.screenshot().pixel (290, 175) == 0x2080c0; }));
 }
+
+TEST_F (LiveEditor, AnAnalyserSettingNoDisplayCouldTakeOpensWithItsDefault)
+{
+    // A project saved with the analyser on and a fall rate that is not a number.
+    auto text = stateText (instance.getChunk (ChunkScope::bank));
+    text = std::regex_replace (text, std::regex ("<DS_RTA_IN value=\"[^\"]*\""), "<DS_RTA_IN value=\"1\"");
+    text = std::regex_replace (text, std::regex ("<DS_RTA_DECAY value=\"[^\"]*\""), "<DS_RTA_DECAY value=\"nan\"");
+    instance.setChunk (ChunkScope::bank, stateChunk (text));
+
+    {
+        EditorWindow window (instance);
+        window.idle (std::chrono::milliseconds (300));
+        EXPECT_EQ (window.editorRect(), (WindowSize { liveWidth, liveHeight }));
+    }
+
+    const auto saved = stateText (instance.getChunk (ChunkScope::bank));
+    EXPECT_NE (saved.find ("<DS_RTA_DECAY value=\"30"), std::string::npos) << saved.substr (0, 300);
+    EXPECT_NE (saved.find ("<DS_RTA_IN value=\"1\""), std::string::npos);
+}

@@ -51,7 +51,11 @@ void addMarkers (Velmaren::Ruler& ruler, std::initializer_list<std::pair<const c
 } // namespace
 
 DeesserView::DeesserView (KROLVProcessor& processorToShow)
-    : processor (processorToShow)
+    : processor (processorToShow),
+      reductionMeter (*processor.parameters.getParameter (IDs::reductionMeter)),
+      analyserSettings (processor),
+      essSolo (*processor.parameters.getParameter (IDs::essSolo), *this),
+      hiSolo (*processor.parameters.getParameter (IDs::hiSolo), *this)
 {
     meter.buildScaleMarkers (false);
     meter.setNumChannels (2);
@@ -83,23 +87,26 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
 
     setUpAnalyserControls();
     addAndMakeVisible (analyserGroup);
+    bindAnalyserSettings();
 
     setWantsKeyboardFocus (true);
     setSize (320, 242);
+    publishCurveState();
 }
 
 DeesserView::~DeesserView()
 {
-    rtaInButton.getToggleStateValue().removeListener (this);
-    stopTimer (soloReleaseTimer);
-
-    if (essSoloActive)
-        setParameter (IDs::essSolo, 0.0f);
-
-    if (hiSoloActive)
-        setParameter (IDs::hiSolo, 0.0f);
-
     processor.analyserWanted = false;
+}
+
+void DeesserView::bindAnalyserSettings()
+{
+    using Keys = KROLVProcessor::AnalyserSettings;
+    analyserSettings.bind (rtaInButton, Keys::inKey, [this] { onRtaInClicked(); });
+    analyserSettings.bind (rtaTypeBox, Keys::typeKey, [this] { onRtaTypeChanged(); });
+    analyserSettings.bind (rtaDecaySlider, Keys::decayKey, [this] { onRtaDecayChanged(); });
+    analyserSettings.bind (rtaLengthSlider, Keys::lengthKey, [this] { onRtaLengthChanged(); });
+    analyserSettings.applyAll();
 }
 
 void DeesserView::setUpDisplay()
@@ -171,20 +178,16 @@ void DeesserView::setUpAnalyserControls()
     rtaInButton.setTooltip ("RTA In");
     rtaInButton.setClickingTogglesState (true);
     rtaInButton.setToggleState (false, juce::dontSendNotification);
-    rtaInButton.onClick = [this] { onRtaInClicked(); };
-    // A host restore changes the bound toggle without a click: the display follows it too.
-    rtaInButton.getToggleStateValue().addListener (this);
     analyserGroup.addAndMakeVisible (rtaInButton);
 
     rtaTypeBox.setTooltip ("RTA Type");
     rtaTypeBox.addItem ("Bar", 1);
     rtaTypeBox.addItem ("Scroll", 2);
-    rtaTypeBox.setSelectedId (1, juce::sendNotificationAsync);
+    rtaTypeBox.setSelectedId (1, juce::dontSendNotification);
     rtaTypeBox.setResetId (1);
     rtaTypeBox.setAlwaysShowItemImage (false);
     rtaTypeBox.setJustificationType (juce::Justification::centred);
     rtaTypeBox.labelIndent = 13;
-    rtaTypeBox.onChange = [this] { onRtaTypeChanged(); };
     analyserGroup.addAndMakeVisible (rtaTypeBox);
 
     const auto setUpBar = [this] (Velmaren::Slider& slider, juce::Range<double> range, const char* suffix, const char* tooltip,
@@ -203,13 +206,11 @@ void DeesserView::setUpAnalyserControls()
     };
 
     setUpBar (rtaDecaySlider, { 0.0, 60.0 }, "dB/s", "RTA Decay", 1, defaultDecay);
-    rtaDecaySlider.onValueChange = [this] { onRtaDecayChanged(); };
     rtaDecaySlider.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
     rtaDecaySlider.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
 
     setUpBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", "RTA Scroll Length", 0, defaultLength);
     rtaLengthSlider.setChangeNotificationOnlyOnRelease (true);
-    rtaLengthSlider.onValueChange = [this] { onRtaLengthChanged(); };
 }
 
 void DeesserView::refreshMeters()
@@ -332,6 +333,7 @@ void DeesserView::lookAndFeelChanged()
 
 void DeesserView::enablementChanged()
 {
+    publishCurveState();
     renderView.setInterceptsMouseClicks (isEnabled(), isEnabled());
     // A disabled panel shows no spectrum, so it must not keep the analyser running.
     updateAnalyserWanted();
@@ -347,11 +349,6 @@ void DeesserView::updateAnalyserWanted()
 void DeesserView::showPopup (juce::Slider& slider, bool show)
 {
     slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
-}
-
-void DeesserView::valueChanged (juce::Value&)
-{
-    onRtaInClicked();
 }
 
 void DeesserView::onRtaInClicked()
@@ -436,9 +433,14 @@ void DeesserView::onRtaLengthChanged()
 }
 
 //==============================================================================
+void DeesserView::publishCurveState()
+{
+    curveState.set ({ { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, isEnabled() });
+}
+
 void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const
 {
-    DeesserCurve::addShape (fraction, { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, data);
+    DeesserCurve::addShape (fraction, curveState.get().bands, data);
 }
 
 void DeesserView::fullDepthCurveShape (Velmaren::CurveShapeData data) const
@@ -448,21 +450,21 @@ void DeesserView::fullDepthCurveShape (Velmaren::CurveShapeData data) const
 
 void DeesserView::liveCurveShape (Velmaren::CurveShapeData data) const
 {
-    const auto ess = essSoloActive.load(), hi = hiSoloActive.load();
+    const auto state = curveState.get();
+    const auto ess = essSolo.isHolding(), hi = hiSolo.isHolding();
 
     if (hi)
     {
-        Velmaren::curveShapeHighPass4 (ess ? essHandle.getFrequency() : hiHandle.getFrequency(), data);
+        Velmaren::curveShapeHighPass4 (ess ? state.bands.essFrequency : state.bands.hiFrequency, data);
     }
     else if (ess)
     {
-        Velmaren::curveShapeLowPass4 (hiHandle.getFrequency(), data);
-        Velmaren::curveShapeHighPass4 (essHandle.getFrequency(), data);
+        Velmaren::curveShapeLowPass4 (state.bands.hiFrequency, data);
+        Velmaren::curveShapeHighPass4 (state.bands.essFrequency, data);
     }
-    else if (isEnabled())
+    else if (state.enabled)
     {
-        if (auto* reduction = processor.parameters.getParameter (IDs::reductionMeter))
-            computeBandShape (reduction->getValue(), data);
+        DeesserCurve::addShape (reductionMeter.getValue(), state.bands, data);
     }
 }
 
@@ -536,6 +538,8 @@ void DeesserView::trimMouseDrag (const juce::MouseEvent& e)
 
 void DeesserView::bandChanged (Velmaren::BandControl* band)
 {
+    publishCurveState();
+
     if (bandChangeGuard)
         return;
 
@@ -555,37 +559,21 @@ void DeesserView::bandChanged (Velmaren::BandControl* band)
 }
 
 //==============================================================================
-void DeesserView::setParameter (const char* id, float value)
-{
-    if (auto* parameter = processor.parameters.getParameter (id))
-        if (parameter->getValue() != value)
-            parameter->setValueNotifyingHost (value);
-}
-
 void DeesserView::setSolos (bool ess, bool hi)
 {
-    essSoloActive = ess;
-    hiSoloActive = hi;
-    setParameter (IDs::essSolo, ess ? 1.0f : 0.0f);
-    setParameter (IDs::hiSolo, hi ? 1.0f : 0.0f);
-}
-
-void DeesserView::releaseSolos()
-{
-    stopTimer (soloReleaseTimer);
-    setSolos (false, false);
-}
-
-void DeesserView::timerCallback (int timerID)
-{
-    if (timerID == soloReleaseTimer)
-        releaseSolos();
+    for (auto [hold, wanted] : { std::pair<Velmaren::TemporaryHold*, bool> { &essSolo, ess }, { &hiSolo, hi } })
+    {
+        if (wanted)
+            hold->press();
+        else
+            hold->release();
+    }
 }
 
 void DeesserView::onAutoSoloClicked()
 {
-    if (! autoSoloButton.getToggleState() && isTimerRunning (soloReleaseTimer))
-        releaseSolos();
+    if (! autoSoloButton.getToggleState() && essSolo.isReleasePending())
+        essSolo.release();
 }
 
 void DeesserView::mouseDown (const juce::MouseEvent& e)
@@ -660,10 +648,11 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 
     if (autoSoloButton.getToggleState())
     {
-        if (! isTimerRunning (soloReleaseTimer))
-            setSolos (true, false);
+        // The same 750 ms for every wheel, smooth or not.
+        if (! essSolo.isReleasePending())
+            hiSolo.release();
 
-        startTimer (soloReleaseTimer, soloReleaseMs);
+        essSolo.wheelStep (false);
     }
 
     const auto step = deltaY / 5.0;
@@ -680,8 +669,6 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 
 void DeesserView::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
-    stopTimer (soloReleaseTimer);
-
     if (modifiers.isCtrlDown())
     {
         if (renderView.isMouseButtonDown())

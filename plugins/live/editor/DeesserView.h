@@ -3,9 +3,12 @@
 #include "DeesserCurve.h"
 #include "PanelStyle.h"
 
+#include <framework/editor/EditorSettings.h>
+#include <framework/editor/TemporaryHold.h>
 #include <framework/gl/DFTMeterDisplay.h>
 #include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
+#include <framework/gl/SpinLock.h>
 #include <framework/gl/TOVICurve.h>
 #include <framework/widgets/BandControl.h>
 #include <framework/widgets/Button.h>
@@ -13,25 +16,19 @@
 #include <framework/widgets/MeterThumb.h>
 #include <framework/widgets/Ruler.h>
 
-#include <atomic>
-
 class KROLVProcessor;
 
 /** The two-band de-esser's controls: its input and ess-band levels with the threshold
     thumb, a display of its attenuation over the strip's spectrum with the two band
     handles "S" and "H", AUTO SOLO, Attack and the analyser's controls. While the mouse
     works on the display with AUTO SOLO on (or with Ctrl over a handle) the band being
-    edited is heard alone. The editor binds the controls and the analyser settings. */
+    edited is heard alone. The panel keeps its analyser settings in the processor's saved
+    state; the editor binds the other controls to parameters. */
 class DeesserView : public juce::Component,
-                    private juce::MultiTimer,
-                    private Velmaren::BandControl::Listener,
-                    private juce::Value::Listener
+                    private Velmaren::BandControl::Listener
 {
 public:
     explicit DeesserView (KROLVProcessor& processor);
-
-    /** Ends any solo the panel itself started: it must not outlive the editor in the
-        saved project. */
     ~DeesserView() override;
 
     /** The display's frame: lets clicks through to the rulers and the render view. */
@@ -59,7 +56,8 @@ public:
     /** Shows the de-esser's current input and ess-band levels; empty while the input is silent. */
     void refreshMeters();
 
-    /** What the editor runs once the analyser settings are bound. */
+    /** The analyser settings' actions, run whenever a setting changes (by the user or by
+        a restore) and once when the panel is built. */
     void onRtaInClicked();
     void onRtaTypeChanged();
     void onRtaDecayChanged();
@@ -74,8 +72,9 @@ public:
     /** The attenuation at the handles' settings, blended with 0 dB by the fraction. */
     void computeBandShape (double fraction, Velmaren::CurveShapeData data) const;
 
-    /** The curves, drawn on the render thread: filled, what is heard now (the live
-        reduction, or the band a solo lets through); as a line, the full depth. */
+    /** The curves, drawn on the render thread from what the panel published: filled,
+        what is heard now (the live reduction, or the band a solo lets through); as a
+        line, the full depth. */
     void liveCurveShape (Velmaren::CurveShapeData data) const;
     void fullDepthCurveShape (Velmaren::CurveShapeData data) const;
 
@@ -84,9 +83,9 @@ public:
     void paintRtaRangeOverlay (juce::Graphics& g);
     void paintGradientBackground (juce::Graphics& g);
 
-    /** The solos the panel wrote last. */
-    bool isEssSoloActive() const noexcept { return essSoloActive; }
-    bool isHiSoloActive() const noexcept { return hiSoloActive; }
+    /** The solos the panel holds now. */
+    bool isEssSoloActive() const noexcept { return essSolo.isHolding(); }
+    bool isHiSoloActive() const noexcept { return hiSolo.isHolding(); }
 
     PanelStyle::Captions getCaptions() const;
 
@@ -102,22 +101,25 @@ public:
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void resized() override;
 
-    static constexpr int soloReleaseTimer = 1;
-    static constexpr int soloReleaseMs = 750;
-
 private:
-    void valueChanged (juce::Value&) override;
+    /** What the curves need of the message thread's widgets, published whenever a band
+        moves or the panel is enabled or disabled. */
+    struct CurveState
+    {
+        DeesserCurve::Bands bands {};
+        bool enabled = true;
+    };
+
     void bandChanged (Velmaren::BandControl* band) override;
-    void timerCallback (int timerID) override;
 
     void setUpRulers();
     void setUpHandle (Velmaren::BandControl& handle, const juce::String& name);
     void setUpDisplay();
     void setUpAnalyserControls();
+    void bindAnalyserSettings();
+    void publishCurveState();
     void setSolos (bool ess, bool hi);
-    void releaseSolos();
     void updateAnalyserWanted();
-    void setParameter (const char* id, float value);
     void showPopup (juce::Slider& slider, bool show);
     bool isOnRangeRuler (const juce::MouseEvent& e) const;
     void setTrim (float decibels);
@@ -125,9 +127,14 @@ private:
     void trimMouseDrag (const juce::MouseEvent& e);
 
     KROLVProcessor& processor;
+    juce::AudioProcessorParameter& reductionMeter;
     bool bandChangeGuard = false, bandDragActive = false;
-    // Read by the live curve on the render thread.
-    std::atomic<bool> essSoloActive { false }, hiSoloActive { false };
+    Velmaren::SpinGuarded<CurveState> curveState;
+
+    // Gone before the controls they act on, and ending any solo the panel holds: a
+    // temporary solo must never outlive the editor in the saved project.
+    Velmaren::EditorSettings analyserSettings;
+    Velmaren::TemporaryHold essSolo, hiSolo;
 
     struct TrimDrag
     {

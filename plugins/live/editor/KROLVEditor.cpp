@@ -244,7 +244,6 @@ void KROLVEditor::bindBlockControls (int block)
                                                                   deesserView.essHandle));
             attachments.add (new Velmaren::BandControlAttachment (*this, { {}, {}, IDs::hiFrequency, IDs::hiDepth, {} },
                                                                   deesserView.hiHandle));
-            bindDeesserAnalyser();
             break;
         }
 
@@ -317,22 +316,6 @@ void KROLVEditor::bindBlockControls (int block)
         default:
             break;
     }
-}
-
-void KROLVEditor::bindDeesserAnalyser()
-{
-    using Keys = KROLVProcessor::AnalyserSettings;
-    stripProcessor.bindStateValue (deesserView.rtaInButton.getToggleStateValue(), Keys::inKey);
-    stripProcessor.bindStateValue (deesserView.rtaDecaySlider.getValueObject(), Keys::decayKey);
-    stripProcessor.bindStateValue (deesserView.rtaLengthSlider.getValueObject(), Keys::lengthKey);
-    stripProcessor.bindStateValue (deesserView.rtaTypeBox.getSelectedIdAsValue(), Keys::typeKey);
-
-    // The display follows the restored settings as if the user had set them.
-    deesserView.onRtaInClicked();
-
-    for (auto* slider : { &deesserView.rtaDecaySlider, &deesserView.rtaLengthSlider })
-        if (slider->onValueChange != nullptr)
-            slider->onValueChange();
 }
 
 //==============================================================================

@@ -117,7 +117,6 @@ private:
 
     void setUpBlockButtons (int block);
     void bindBlockControls (int block);
-    void bindDeesserAnalyser();
     void updateAudibility();
     void layOutPanel (Container& panel, int block);
     void closeUserPresetEditor();

@@ -3,6 +3,7 @@
 #include "DeesserView.h"
 
 #include <complex>
+#include <thread>
 
 using juce::Rectangle;
 
@@ -193,25 +194,41 @@ TEST (DeesserPanel, AnalyserControlsFollowRtaInTypeAndEnablement)
     EXPECT_FALSE (view.rtaLengthSlider.isEnabled());
 }
 
-TEST (DeesserPanel, AnalyserFollowsASettingRestoredWithoutAClick)
+TEST (DeesserPanel, AnalyserFollowsSettingsRestoredWhileOpen)
 {
     DeesserPanel p;
     auto& view = p.view;
-    juce::Value savedSetting (false);
-    view.rtaInButton.getToggleStateValue().referTo (savedSetting);
-    view.onRtaInClicked();
     ASSERT_FALSE (p.processor.analyserWanted);
 
-    // What a host restore does to the bound setting: no click reaches the button.
-    savedSetting = true;
-    p.settle();
+    const auto restoreFromHost = [&] (const char* in, const char* type, const char* decay)
+    {
+        auto state = p.processor.parameters.copyState();
+        state.getChildWithName ("DS_RTA_IN").setProperty ("value", in, nullptr);
+        state.getChildWithName ("DS_RTA_TYPE").setProperty ("value", type, nullptr);
+        state.getChildWithName ("DS_RTA_DECAY").setProperty ("value", decay, nullptr);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*state.createXml(), chunk);
+
+        // A host restores from its own thread; no click reaches the controls.
+        std::thread host ([&] { p.processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+        host.join();
+        p.settle();
+    };
+
+    restoreFromHost ("1", "2", "45");
     EXPECT_TRUE (view.rtaInButton.getToggleState());
     EXPECT_TRUE (p.processor.analyserWanted);
     EXPECT_TRUE (view.rtaTypeBox.isEnabled());
+    EXPECT_EQ (view.spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::spectrogram);
+    EXPECT_TRUE (view.rtaLengthSlider.isEnabled());
 
-    savedSetting = false;
-    p.settle();
+    // What the panel cannot take reads as its defaults.
+    restoreFromHost ("0", "7", "nan");
     EXPECT_FALSE (p.processor.analyserWanted);
+    EXPECT_FALSE (view.rtaTypeBox.isEnabled());
+    EXPECT_EQ (view.rtaTypeBox.getSelectedId(), 1);
+    EXPECT_EQ (view.spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::levelStrip);
+    EXPECT_DOUBLE_EQ (view.rtaDecaySlider.getValue(), KROLVProcessor::AnalyserSettings::defaultDecay);
 }
 
 TEST (DeesserPanel, DecayBarShowsTheMirroredFallRate)
@@ -282,9 +299,8 @@ TEST (DeesserPanel, CurveMatchesTheShelfModel)
     EXPECT_NEAR (gains[8], -3.0f, 0.1f);
 
     // Bands out of order draw nothing.
-    p.view.essHandle.frequency = 12000.0f;
     gains.fill (0.0f);
-    p.view.computeBandShape (1.0, { gains, frequencies, widths });
+    DeesserCurve::addShape (1.0, { 12000.0f, -10.0f, 9000.0f, -3.0f }, { gains, frequencies, widths });
     EXPECT_EQ (gains, juce::Array<float> ({ 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
 }
 

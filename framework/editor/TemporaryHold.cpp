@@ -1,0 +1,95 @@
+#include "TemporaryHold.h"
+
+namespace Velmaren
+{
+
+TemporaryHold::TemporaryHold (juce::RangedAudioParameter& parameterToHold, juce::Component& ownerToWatch, float valueWhileHeld)
+    : juce::ComponentMovementWatcher (&ownerToWatch),
+      parameter (parameterToHold),
+      heldValue (valueWhileHeld)
+{
+}
+
+TemporaryHold::~TemporaryHold()
+{
+    release();
+}
+
+void TemporaryHold::begin()
+{
+    if (holding)
+        return;
+
+    holding = true;
+    valueBefore = parameter.getValue();
+    keepOn = valueBefore == heldValue;
+
+    if (! keepOn)
+        write (heldValue);
+}
+
+void TemporaryHold::press()
+{
+    stopTimer();
+    begin();
+}
+
+void TemporaryHold::wheelStep (bool smoothWheel)
+{
+    begin();
+    startTimer (smoothWheel ? smoothWheelReleaseMs : wheelReleaseMs);
+}
+
+void TemporaryHold::release()
+{
+    stopTimer();
+
+    if (! holding)
+        return;
+
+    holding = false;
+
+    if (keepOn)
+        keepOn = false;
+    else
+        write (valueBefore);
+}
+
+void TemporaryHold::cancelPendingRelease()
+{
+    if (! isTimerRunning())
+        return;
+
+    stopTimer();
+    holding = false;
+    keepOn = false;
+}
+
+void TemporaryHold::write (float normalisedValue)
+{
+    if (parameter.getValue() == normalisedValue)
+        return;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture();
+}
+
+void TemporaryHold::timerCallback()
+{
+    release();
+}
+
+void TemporaryHold::componentPeerChanged()
+{
+    if (getComponent()->getPeer() == nullptr)
+        release();
+}
+
+void TemporaryHold::componentVisibilityChanged()
+{
+    if (! getComponent()->isShowing())
+        release();
+}
+
+} // namespace Velmaren

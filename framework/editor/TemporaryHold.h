@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace Velmaren
+{
+
+/** Sets a parameter for the time of a press, or of a burst of wheel steps, then puts it
+    back: auto solo and auto listen. A parameter that already has the held value when a
+    hold begins is marked to keep it: the release leaves it as it is and clears the mark.
+
+    The hold always ends: on release(), when the wheel's release timer ends, when the
+    component it belongs to is hidden or leaves the screen, and when it is destroyed, so
+    a temporary value never outlives the editor or reaches a saved state. Each change it
+    makes is one host gesture (begin, value, end). Message thread only; the parameter
+    must outlive it (it is the processor's, and the editor goes first). */
+class TemporaryHold : private juce::Timer,
+                      private juce::ComponentMovementWatcher
+{
+public:
+    /** The hold belongs to the component (the editor or its panel), whose showing it
+        watches. The parameter's normalised value while held. */
+    TemporaryHold (juce::RangedAudioParameter& parameter, juce::Component& owner, float heldValue = 1.0f);
+    ~TemporaryHold() override;
+
+    /** A press: holds until release(). A release pending from the wheel is called off,
+        so the hold lasts until this press ends. */
+    void press();
+
+    /** A wheel step: holds, and releases 750 ms after the last step, 500 ms after the
+        last step of a smooth wheel. */
+    void wheelStep (bool smoothWheel);
+
+    /** Puts the parameter back now; nothing when no hold is on. */
+    void release();
+
+    /** Calls off a pending release: the parameter stays as it is now and the hold is
+        over, its keep-on mark cleared. */
+    void cancelPendingRelease();
+
+    /** Any thread, a render callback's too. */
+    bool isHolding() const noexcept         { return holding.load(); }
+    bool isReleasePending() const noexcept  { return isTimerRunning(); }
+
+    /** The parameter had the held value when this hold began: its release leaves it. */
+    bool isKeptOn() const noexcept          { return keepOn; }
+
+    static constexpr int wheelReleaseMs = 750, smoothWheelReleaseMs = 500;
+
+private:
+    void begin();
+    void write (float normalisedValue);
+    void timerCallback() override;
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override;
+    void componentVisibilityChanged() override;
+
+    juce::RangedAudioParameter& parameter;
+    const float heldValue;
+    float valueBefore = 0.0f;
+    std::atomic<bool> holding { false };
+    bool keepOn = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemporaryHold)
+};
+
+} // namespace Velmaren

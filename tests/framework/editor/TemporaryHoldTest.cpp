@@ -1,0 +1,170 @@
+#include "EditorTestSupport.h"
+
+#include <framework/editor/TemporaryHold.h>
+
+using namespace editortest;
+
+namespace
+{
+
+/** A hold on the test processor's toggle, belonging to a component in a window. */
+struct HoldOnScreen
+{
+    HoldOnScreen()
+    {
+        window.setSize (50, 50);
+        owner.setSize (50, 50);
+        window.addAndMakeVisible (owner);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        hold = std::make_unique<Velmaren::TemporaryHold> (toggle, owner);
+    }
+
+    ~HoldOnScreen()
+    {
+        hold.reset();
+        window.removeAllChildren();
+        window.removeFromDesktop();
+    }
+
+    int index() const { return toggle.getParameterIndex(); }
+
+    std::vector<HostLog::Event> gesture (float value) const
+    {
+        return { { HostLog::begin, index(), 0.0f }, { HostLog::change, index(), value }, { HostLog::end, index(), 0.0f } };
+    }
+
+    bool savedToggle()
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+
+        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            if (child->getStringAttribute ("id") == IDs::toggle)
+                return child->getDoubleAttribute ("value") > 0.5;
+
+        return false;
+    }
+
+    TestProcessor processor;
+    juce::RangedAudioParameter& toggle = processor.parameter (IDs::toggle);
+    HostLog log { processor };
+    juce::Component window, owner;
+    std::unique_ptr<Velmaren::TemporaryHold> hold;
+};
+
+bool pumpUntil (const std::function<bool()>& done, int limitMs)
+{
+    for (int waited = 0; waited < limitMs && ! done(); waited += 10)
+        pumpMessages (10);
+
+    return done();
+}
+
+} // namespace
+
+TEST (TemporaryHold, APressHoldsUntilReleaseEachChangeOneGesture)
+{
+    HoldOnScreen h;
+    h.hold->press();
+    EXPECT_EQ (h.toggle.getValue(), 1.0f);
+    EXPECT_TRUE (h.hold->isHolding());
+    EXPECT_EQ (h.log.events(), h.gesture (1.0f));
+
+    h.log.clear();
+    h.hold->release();
+    EXPECT_EQ (h.toggle.getValue(), 0.0f);
+    EXPECT_FALSE (h.hold->isHolding());
+    EXPECT_EQ (h.log.events(), h.gesture (0.0f));
+
+    h.log.clear();
+    h.hold->release();
+    EXPECT_TRUE (h.log.events().empty()) << "no hold, nothing to put back";
+}
+
+TEST (TemporaryHold, AValueAlreadyHeldIsKeptAndLeftAlone)
+{
+    HoldOnScreen h;
+    h.toggle.setValueNotifyingHost (1.0f);
+    h.log.clear();
+
+    h.hold->press();
+    EXPECT_TRUE (h.hold->isKeptOn());
+    h.hold->release();
+    EXPECT_EQ (h.toggle.getValue(), 1.0f);
+    EXPECT_FALSE (h.hold->isKeptOn()) << "the release uses up the mark";
+    EXPECT_TRUE (h.log.events().empty());
+}
+
+TEST (TemporaryHold, WheelStepsReleaseAfterTheirTimer)
+{
+    for (const auto smooth : { false, true })
+    {
+        SCOPED_TRACE (smooth ? "smooth wheel" : "notched wheel");
+        HoldOnScreen h;
+        const auto releaseMs = smooth ? Velmaren::TemporaryHold::smoothWheelReleaseMs : Velmaren::TemporaryHold::wheelReleaseMs;
+
+        // Every step restarts the timer: one gesture for the whole burst.
+        for (int step = 0; step < 3; ++step)
+        {
+            h.hold->wheelStep (smooth);
+            pumpMessages (releaseMs / 3);
+        }
+
+        EXPECT_EQ (h.toggle.getValue(), 1.0f);
+        EXPECT_EQ (h.log.count (HostLog::begin), 1);
+
+        const auto start = juce::Time::getMillisecondCounter();
+        EXPECT_TRUE (pumpUntil ([&] { return h.toggle.getValue() == 0.0f; }, 2000));
+        EXPECT_LE ((int) (juce::Time::getMillisecondCounter() - start), releaseMs + 150);
+        EXPECT_EQ (h.log.count (HostLog::end), 2);
+    }
+}
+
+TEST (TemporaryHold, APressCallsOffTheWheelsReleaseAndACancelKeepsTheValue)
+{
+    HoldOnScreen h;
+    h.hold->wheelStep (false);
+    h.hold->press();
+    EXPECT_FALSE (h.hold->isReleasePending());
+    pumpMessages (Velmaren::TemporaryHold::wheelReleaseMs + 100);
+    EXPECT_EQ (h.toggle.getValue(), 1.0f) << "held until the press ends";
+    h.hold->release();
+    EXPECT_EQ (h.toggle.getValue(), 0.0f);
+
+    // A cancelled release leaves the value as it is, and the mark cleared.
+    h.toggle.setValueNotifyingHost (1.0f);
+    h.hold->wheelStep (false);
+    ASSERT_TRUE (h.hold->isKeptOn());
+    h.hold->cancelPendingRelease();
+    EXPECT_FALSE (h.hold->isKeptOn());
+    EXPECT_FALSE (h.hold->isHolding());
+    h.toggle.setValueNotifyingHost (0.0f);
+    h.hold->wheelStep (false);
+    h.hold->cancelPendingRelease();
+    pumpMessages (Velmaren::TemporaryHold::wheelReleaseMs + 100);
+    EXPECT_EQ (h.toggle.getValue(), 1.0f);
+}
+
+TEST (TemporaryHold, HidingOrClosingMidHoldReleases)
+{
+    const std::vector<std::pair<const char*, std::function<void (HoldOnScreen&)>>> endings {
+        { "hidden", [] (HoldOnScreen& h) { h.owner.setVisible (false); } },
+        { "its window hidden", [] (HoldOnScreen& h) { h.window.setVisible (false); } },
+        { "taken out of its window", [] (HoldOnScreen& h) { h.window.removeChildComponent (&h.owner); } },
+        { "destroyed with the editor", [] (HoldOnScreen& h) { h.hold.reset(); } },
+    };
+
+    for (const auto& [name, end] : endings)
+    {
+        SCOPED_TRACE (name);
+        HoldOnScreen h;
+        h.hold->press();
+        ASSERT_TRUE (h.savedToggle());
+
+        end (h);
+        EXPECT_EQ (h.toggle.getValue(), 0.0f);
+        EXPECT_FALSE (h.savedToggle()) << "a temporary value is never saved";
+    }
+}
