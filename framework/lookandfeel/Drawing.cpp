@@ -115,4 +115,21 @@ void drawShading (juce::Graphics& g, bool inverted, juce::Rectangle<float> r, fl
     g.fillEllipse (insetNotBelowZero (r, inset));
 }
 
+void drawLevelColourScale (juce::Graphics& g, juce::ColourGradient levels, float width, float height, float shift, bool enabled)
+{
+    const auto top = height * shift;
+    const auto edge = enabled ? 0.5f : 0.0f;
+    const auto lowest = levels.getColour (0), loudest = levels.getColour (levels.getNumColours() - 1);
+
+    g.setColour (lowest);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, top + height - edge, width, juce::jmax (height, top + height - edge)));
+    g.setColour (loudest);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, top + edge), width, top + edge));
+
+    levels.point1 = { 0.0f, top + height };
+    levels.point2 = { 0.0f, top };
+    g.setGradientFill (levels);
+    g.fillRect (0.0f, top, width, height);
+}
+
 } // namespace Velmaren

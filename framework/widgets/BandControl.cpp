@@ -371,7 +371,7 @@ void BandControl::enablementChanged()
 {
     const auto interactive = isEnabled() || clickToEnable;
     setMouseCursor (interactive ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    setInterceptsMouseClicks (interactive, false);
+    setInterceptsMouseClicks (interactive && ! ignoresClicks, false);
 
     // Listeners learn the band's new on/off state.
     updatePosition (juce::sendNotificationAsync);

@@ -73,6 +73,10 @@ public:
     /** A disabled handle still takes clicks, and a click enables it. */
     bool clickToEnable = true;
 
+    /** A handle that only carries a band for its owner never takes clicks, whatever its
+        enablement; the owner also switches off its click interception. */
+    bool ignoresClicks = false;
+
     bool showValueBubble = true;
     bool showFrequency = true;
     bool showGain = true;

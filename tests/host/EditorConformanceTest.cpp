@@ -206,7 +206,8 @@ TEST_P (EditorConformance, ReopensAtAStoredScale)
     EditorWindow window (instance);
     const auto scaled = window.editorRect();
     EXPECT_EQ (scaled.width, static_cast<int> (0.75f * static_cast<float> (baseSize.width)));
-    EXPECT_EQ (scaled.height, static_cast<int> (0.75f * static_cast<float> (baseSize.height)));
+    // The aspect ratio is kept: a height that scales to half a pixel may round either way.
+    EXPECT_LE (std::abs (static_cast<float> (scaled.height) - 0.75f * static_cast<float> (baseSize.height)), 0.5f);
     EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == scaled; }));
     EXPECT_EQ (storedScale (instance), 0.75);
 }

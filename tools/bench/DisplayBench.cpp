@@ -17,6 +17,8 @@
 #include <framework/gl/TOVICurve.h>
 
 #include <MultibandCurve.h>
+#include <BandPainting.h>
+#include <MasteringEqCurve.h>
 
 #include <kro/vsthost/DesktopAtoms.h>
 
@@ -308,6 +310,19 @@ int main (int argc, char** argv)
     multibandCurve.setFillColour (juce::Colour (0x59ba0707));
     multibandCurve.setLineColour (juce::Colours::white);
 
+    // KRO-ME's display: its 31 bands' eighth-order digital shelves summed again every
+    // frame, as while a stroke paints the bands (at rest the sum waits for a change).
+    Velmaren::TOVICurve masteringEqCurve;
+    masteringEqCurve.setFillColour (juce::Colour (0x6678a518));
+    masteringEqCurve.fillCurveShape = [] (Velmaren::CurveShapeData d)
+    {
+        const auto gain = [] (size_t band) { return band < BandPainting::numBands ? 6.0f * std::sin ((float) band * 0.7f) : 0.0f; };
+
+        for (size_t band = 0; band < BandPainting::numBands; ++band)
+            MasteringEqCurve::addBandShape (BandPainting::handleFrequencies[band], BandPainting::handleFrequencies[band + 1], gain (band),
+                                            gain (band + 1), 48000.0, d);
+    };
+
     JucePeer peerGrid ([] (juce::Graphics& g, juce::Rectangle<float> area)
     {
         g.setColour (juce::Colours::white.withAlpha (0.25f));
@@ -369,7 +384,7 @@ int main (int argc, char** argv)
     bandDisplay.reductionCurve.setFillColour (juce::Colour (0x4cba0707));
 
     BenchProcessor processor;
-    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &multibandCurve, &shelfCurve, &spectrum, &bandDisplay.renderView, &peerGrid, &peerCurve, &peerSpectrum });
+    TimedStage stage ({ &grid, &bandCurve, &callbackCurve, &multibandCurve, &shelfCurve, &masteringEqCurve, &spectrum, &bandDisplay.renderView, &peerGrid, &peerCurve, &peerSpectrum });
     auto* content = new BenchContent (processor, stage);
     Velmaren::TopLevelEditor editor (content, false);
 
@@ -387,7 +402,7 @@ int main (int argc, char** argv)
 
     grid.setRulers (&content->frequencyRuler, &content->levelRuler);
 
-    for (auto* curve : { &bandCurve, &callbackCurve, &multibandCurve, &shelfCurve })
+    for (auto* curve : { &bandCurve, &callbackCurve, &multibandCurve, &shelfCurve, &masteringEqCurve })
         curve->setRulers (&content->frequencyRuler, &content->levelRuler);
 
     spectrum.setRulers (&content->frequencyRuler, &content->analyserRuler);
@@ -415,6 +430,7 @@ int main (int argc, char** argv)
             { "curve, 2 callbacks", [&] { return &callbackCurve; } },
             { "curve, multiband", [&] { return &multibandCurve; } },
             { "curve, de-esser shelves", [&] { return &shelfCurve; } },
+            { "KRO-ME curve, 31 bands", [&] { return &masteringEqCurve; } },
             { "spectrum, level strip", [&] { spectrum.setDisplayMode (1); return &spectrum; } },
             { "spectrum, filled", [&] { spectrum.setDisplayMode (2); return &spectrum; } },
             { "spectrum, spectrogram", [&] { spectrum.setDisplayMode (3); return &spectrum; } },

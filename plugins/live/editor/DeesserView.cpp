@@ -476,21 +476,8 @@ void DeesserView::paintRtaRangeOverlay (juce::Graphics& g)
         return;
 
     // The colour scale, moved with the trim: a tenth of the height for every 10 dB.
-    const auto width = (float) rangeRuler.getWidth(), height = (float) rangeRuler.getHeight();
-    const auto top = height * spectrum.getTrim() / 100.0f;
-    const auto edge = rangeRuler.isEnabled() ? 0.5f : 0.0f;
-    auto levels = spectrum.getColourGradient();
-    const auto lowest = levels.getColour (0), loudest = levels.getColour (levels.getNumColours() - 1);
-
-    g.setColour (lowest);
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, top + height - edge, width, juce::jmax (height, top + height - edge)));
-    g.setColour (loudest);
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, top + edge), width, top + edge));
-
-    levels.point1 = { 0.0f, top + height };
-    levels.point2 = { 0.0f, top };
-    g.setGradientFill (levels);
-    g.fillRect (0.0f, top, width, height);
+    Velmaren::drawLevelColourScale (g, spectrum.getColourGradient(), (float) rangeRuler.getWidth(), (float) rangeRuler.getHeight(),
+                                    spectrum.getTrim() / 100.0f, rangeRuler.isEnabled());
 }
 
 //==============================================================================

@@ -1,6 +1,9 @@
 #include "KROME.h"
 
+#include "KROMEEditor.h"
 #include "MasteringEqResponse.h"
+
+#include <framework/editor/TopLevelEditor.h>
 
 #include <framework/processor/SavedState.h>
 
@@ -14,6 +17,11 @@ KROME::KROME()
       values (parameters),
       chain (values)
 {
+    bindStateValue (analyserSettings.in, AnalyserSettings::inKey);
+    bindStateValue (analyserSettings.post, AnalyserSettings::postKey);
+    bindStateValue (analyserSettings.decay, AnalyserSettings::decayKey);
+    bindStateValue (analyserSettings.length, AnalyserSettings::lengthKey);
+    bindStateValue (analyserSettings.type, AnalyserSettings::typeKey);
 }
 
 KROME::~KROME() = default;
@@ -36,7 +44,9 @@ bool KROME::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void KROME::prepareToPlay (double sampleRate, int)
 {
-    preparedSampleRate = sampleRate;
+    if (preparedSampleRate.exchange (sampleRate) != sampleRate)
+        sampleRateChanged.sendChangeMessage();
+
     chain.prepare (sampleRate);
     analyser.prepare (sampleRate);
     resetSilence();
@@ -58,12 +68,12 @@ void KROME::resetProcessingState()
 
 juce::AudioProcessorEditor* KROME::createEditor()
 {
-    return nullptr;
+    return new Velmaren::TopLevelEditor (new KROMEEditor (*this), false);
 }
 
 bool KROME::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 void KROME::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

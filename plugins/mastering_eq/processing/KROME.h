@@ -14,6 +14,20 @@
 class KROME : public Velmaren::AudioProcessor
 {
 public:
+    /** The editor's analyser settings, kept in the saved state under these keys. */
+    struct AnalyserSettings
+    {
+        static constexpr const char* inKey = "RTA_IN";
+        static constexpr const char* postKey = "RTA_POST";
+        static constexpr const char* decayKey = "RTA_DECAY";
+        static constexpr const char* lengthKey = "RTA_LENGTH";
+        static constexpr const char* typeKey = "RTA_TYPE";
+
+        static constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
+
+        juce::Value in { false }, post { false }, decay { defaultDecay }, length { defaultLength }, type { 1 };
+    };
+
     static constexpr const char* productName = "KRO Mastering EQ";
     static constexpr juce::int64 stateVersion = 0x40000; // release 4.0.0
 
@@ -42,6 +56,15 @@ public:
     void convertState (const juce::ValueTree& state) override;
 
     Velmaren::DFTAnalyser analyser { 12, 20.0, 20000.0 };
+
+    /** Bound from the start, so that a state is the same whether an editor was ever open. */
+    AnalyserSettings analyserSettings;
+
+    /** The rate of the last prepare (0 before it), for curves drawn on any thread. */
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+
+    /** Tells the message thread that prepare changed the sample rate. */
+    juce::ChangeBroadcaster sampleRateChanged;
 
     /** True: the analyser sees the input; false: the output of the whole chain. Written
         by the editor, read once per block. */
