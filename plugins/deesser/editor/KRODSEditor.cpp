@@ -782,7 +782,7 @@ void KRODSEditor::lookAndFeelChanged()
     if (! enabled)
         levels.multiplyOpacity (0.5f);
 
-    display.spectrum.setChannelColours (levels);
+    display.spectrum.setColourGradient (levels);
     display.spectrumRuler.repaint();
     repaint();
 }
@@ -888,7 +888,7 @@ void KRODSEditor::paintRtaRangeOverlay (juce::Graphics& g)
     const auto w = (float) ruler.getWidth(), h = (float) ruler.getHeight();
     const auto shift = h * display.spectrum.getTrim() / decibelsPerTrimProportion;
     const auto edge = ruler.isEnabled() ? 0.5f : 0.0f;
-    auto levels = display.spectrum.getChannelColours();
+    auto levels = display.spectrum.getColourGradient();
 
     g.setColour (levels.getColour (0));
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, h + shift - edge, w, juce::jmax (h, h + shift - edge)));

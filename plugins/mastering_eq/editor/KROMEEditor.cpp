@@ -403,7 +403,7 @@ void KROMEEditor::lookAndFeelChanged()
                          : (mode == Velmaren::DFTMeterDisplay::levelStrip || mode == Velmaren::DFTMeterDisplay::spectrogram) ? juce::Colours::black
                                                                                                                               : colourC;
     display.rtaRuler.setColour (Velmaren::Ruler::textColourId, rulerText);
-    display.spectrum.setChannelColours (spectrumColours());
+    display.spectrum.setColourGradient (spectrumColours());
     display.rtaRuler.repaint();
 }
 
