@@ -109,7 +109,7 @@ private:
     FollowedRulers rulers { *this };
 
     std::atomic<bool> stillMoving { false };  // written by the render thread
-    int seenRowPosition = -2;                 // message thread only
+    std::int64_t seenRowPosition = -2;                 // message thread only
 
     // Render thread only.
     int framesUntilSettled = 0;

@@ -37,7 +37,10 @@ public:
     std::int64_t getNumPublished() const noexcept  { return published.load (std::memory_order_acquire); }
 
     /** Any thread: changes whenever a row is published (or the history restarts). */
-    int position() const noexcept  { return writeRow.load (std::memory_order_relaxed); }
+    std::int64_t position() const noexcept
+    {
+        return published.load (std::memory_order_relaxed) + publishedAtRestart.load (std::memory_order_relaxed);
+    }
 
 private:
     const int rowLength;
@@ -80,7 +83,7 @@ public:
     void setWatched (bool isWatched);
 
     /** Any thread: changes whenever a new row is published. */
-    int latestRowPosition() const noexcept  { return history.position(); }
+    std::int64_t latestRowPosition() const noexcept  { return history.position(); }
 
     /** Prepared, and not reset since. */
     bool isReady() const { return ready; }
