@@ -28,20 +28,41 @@ fi
 echo "Missing packages (${#missing[@]}): ${missing[*]}"
 
 if ((EUID != 0)); then
+    # A new Debian 12 has no sudo unless it was set up for it; su always works.
+    root=$(cd "$(dirname "$0")/.." && pwd)
     echo >&2
-    echo "Installing them needs root. Run this once as root, then run your command again:" >&2
+    echo "Installing them needs root. From the repository's root ($root), run once" >&2
     echo >&2
-    echo "    sudo bash scripts/setup.sh" >&2
+    echo "    su -c 'bash scripts/setup.sh'" >&2
     echo >&2
-    echo "or, without sudo: su -c 'bash scripts/setup.sh'" >&2
+    echo "(or, where sudo is set up: sudo bash scripts/setup.sh), then run your command again." >&2
     exit 1
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+log=$(mktemp -t kro-setup-XXXXXX.log)
 echo "Updating the package lists..."
-apt-get update
+apt-get update >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
-# apt-get says how much it will download and how much disk the packages take, then
-# shows its progress; with dependencies this is about six minutes on a fresh system.
-echo "Installing ${#missing[@]} packages and their dependencies..."
-apt-get install -y --no-install-recommends "${missing[@]}"
+# apt-get's own output (about a thousand lines) goes to the log; what shows is its size
+# summary and, from its status lines, the download and the installation in steps of 5 %.
+echo "Installing ${#missing[@]} packages and their dependencies (full output: $log)"
+summarise() {
+    awk -F: '
+        /^Need to get|^After this operation|newly installed/ { print "  " $0; fflush(); next }
+        /^(dlstatus|pmstatus):/ {
+            phase = $1 == "dlstatus" ? "Downloading" : "Installing"
+            step = int($3 / 5) * 5
+            if (phase != shownPhase || step > shownStep) {
+                printf "  %s: %d %%\n", phase, step; fflush()
+                shownPhase = phase; shownStep = step
+            }
+        }'
+}
+
+if ! apt-get install -y --no-install-recommends -o APT::Status-Fd=1 "${missing[@]}" 2>&1 | tee -a "$log" | summarise; then
+    echo "Installing the packages failed; the end of $log:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+fi
+echo "All ${#packages[@]} packages are installed."

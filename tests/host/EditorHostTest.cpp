@@ -151,7 +151,7 @@ TEST_F (LiveEditor, HeaderIsABlackBandOfFortyUnits)
                                               && shot.pixel (600, 40) != black;
                                    }));
     EXPECT_TRUE (rowIsBlack (shot, 20, 400, 800));
-    shot.savePng (testing::TempDir() + "kro_live_editor.png");
+    saveToGallery (shot, "kro_live_editor.png");
 }
 
 TEST_F (LiveEditor, MomentaryBypassIsOnWhilePressed)
@@ -227,7 +227,7 @@ TEST_F (LiveEditor, PanelMetersMoveWhileAudioPlaysAndRestInSilence)
                                        playing = window.screenshot();
                                        return differs (silent, playing, compressorInput) && differs (silent, playing, needle);
                                    }));
-    playing.savePng (testing::TempDir() + "kro_live_panels.png");
+    saveToGallery (playing, "kro_live_panels.png");
 
     // Once no audio comes, the meters fall back to rest.
     EXPECT_TRUE (window.idleUntil ([&]

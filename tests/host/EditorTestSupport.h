@@ -2,7 +2,7 @@
 
 // What the editor tests share: a home folder of their own for each test process, the host's
 // record of one parameter's edits, reading and rewriting the saved state's root properties,
-// and comparing screenshots.
+// comparing screenshots and keeping them.
 
 #include "PluginList.h"
 #include "TemporaryHome.h"
@@ -14,10 +14,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace editortest
 {
@@ -144,6 +147,18 @@ inline void waitUntilSettled (EditorWindow& window)
                           shot = now;
                           return still;
                       });
+}
+
+// Keeps a screenshot for people to look at, in the build folder's gallery (each build has
+// its own). Written under a name of this process first, so that a run beside it never
+// reads half a picture.
+inline void saveToGallery (const Image& shot, const std::string& name)
+{
+    const std::filesystem::path gallery (KRO_GALLERY_DIR);
+    std::filesystem::create_directories (gallery);
+    const auto partial = gallery / (name + "." + std::to_string (getpid()) + ".part");
+    shot.savePng (partial.string());
+    std::filesystem::rename (partial, gallery / name);
 }
 
 } // namespace editortest

@@ -3,10 +3,25 @@
 # (JUCE falls back to :0 when DISPLAY is unset, so other tests must never find a server
 # there); a number already in use makes Xvfb refuse it at once, and the next is tried,
 # so parallel runs never share or race for one. Xvfb ends with the command.
+#
+# The command and Xvfb also get a folder made for this run, removed with it: their own
+# HOME, XDG folders and TMPDIR. The user's home stays as it was (editors keep user
+# presets below ~/.config, the window system's libraries a dconf cache below ~/.cache),
+# and two runs, or runs by two users, never share a file.
 set -euo pipefail
 
-xvfbPid=
-trap '[[ -n "$xvfbPid" ]] && { kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbPid" 2>/dev/null || true; }' EXIT
+xvfbPid= run=
+trap '[[ -n "$xvfbPid" ]] && { kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbPid" 2>/dev/null || true; }
+      [[ -n "$run" ]] && rm -rf "$run"' EXIT
+
+base=${TMPDIR:-/tmp}
+[[ -d "$base" && -w "$base" ]] || base=/tmp
+run=$(mktemp -d "$base/kro-test-XXXXXX")
+run=$(cd "$run" && pwd -P)
+mkdir -m 700 "$run/home" "$run/tmp" "$run/runtime"
+export HOME="$run/home" TMPDIR="$run/tmp" XDG_RUNTIME_DIR="$run/runtime" \
+       XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
+       XDG_DATA_HOME="$run/home/.local/share" XDG_STATE_HOME="$run/home/.local/state"
 
 display=$((100 + $$ % 800))
 

@@ -197,7 +197,10 @@ TEST_F (PresetViewTest, AStoredSlotLoadsBackAndIsListedByTheNextPanel)
 
 TEST_F (PresetViewTest, ATypedNameNeverReachesAPath)
 {
-    for (const juce::String name : { "../../../escape", "/tmp/kro-escape", "a/b\\c", "user_preset_6", "" })
+    // An absolute path beside this test's own home: nothing outside the run is touched.
+    const juce::String outside (home.path().string() + "-escape");
+
+    for (const auto& name : juce::StringArray ("../../../escape", outside, "a/b\\c", "user_preset_6", ""))
     {
         view->storeUserPreset (0, name);
         EXPECT_EQ (view->getUserPresetName (0), name);
@@ -207,7 +210,7 @@ TEST_F (PresetViewTest, ATypedNameNeverReachesAPath)
     EXPECT_EQ (folder().findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 1);
     EXPECT_EQ (juce::File (home.path().string()).findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 5)
         << ".config, Velmaren, KRO-LV, User Presets and the one file";
-    EXPECT_FALSE (juce::File ("/tmp/kro-escape").exists());
+    EXPECT_FALSE (juce::File (outside).exists());
 }
 
 TEST_F (PresetViewTest, RefusedSlotFilesChangeNothing)
