@@ -17,6 +17,14 @@ QueuedInputPump::~QueuedInputPump()
     stopTimer();
 }
 
+void QueuedInputPump::setActive (bool shouldLook)
+{
+    if (shouldLook)
+        startTimer (intervalMs);
+    else
+        stopTimer();
+}
+
 bool QueuedInputPump::dispatchQueuedEvents()
 {
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();

@@ -19,6 +19,9 @@ public:
     QueuedInputPump();
     ~QueuedInputPump() override;
 
+    /** A window no one can see takes no input: the pump rests meanwhile. */
+    void setActive (bool shouldLook);
+
     /** Dispatches every event already queued for the editor's display; true when any waited. */
     static bool dispatchQueuedEvents();
 

@@ -546,6 +546,8 @@ void TopLevelEditor::windowSeenChanged (bool isSeen)
     for (auto* view : content->renderViews)
         view->windowShowingChanged (isSeen);
 
+    queuedInputPump.setActive (isSeen);
+
     if (isSeen)
         startTimer (FramePacer::frameIntervalMs);
     else

@@ -23,7 +23,7 @@ AudioProcessor::AudioProcessor (const juce::String& name,
     parameters.state.setProperty (SavedState::pluginSize, 1.0, nullptr);
     parameters.state.setProperty (SavedState::pluginTheme, "Modern", nullptr);
 
-    startTimer (25);
+    startTimer (silenceTickMs);
 }
 
 AudioProcessor::~AudioProcessor()
@@ -71,8 +71,13 @@ bool AudioProcessor::detectSilence (const juce::AudioBuffer<float>& block)
     return silence.detect (block, silentBlockLimit());
 }
 
-bool AudioProcessor::isInputSilent() const
+bool AudioProcessor::isInputSilent()
 {
+    // The countdown's timer rests while no blocks come; whoever asks after blocks came
+    // again sets it going.
+    if (silence.isCountingDown() && ! isTimerRunning())
+        startTimer (silenceTickMs);
+
     return silence.isSilent (silentBlockLimit());
 }
 
@@ -83,7 +88,10 @@ void AudioProcessor::resetSilence()
 
 void AudioProcessor::timerCallback()
 {
-    silence.tick();
+    // Once processing has stopped there is nothing left to count: a loaded plug-in with
+    // no audio keeps no timer waking.
+    if (! silence.tick())
+        stopTimer();
 }
 
 void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id, SettingCheck check)

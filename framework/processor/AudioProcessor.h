@@ -74,7 +74,7 @@ public:
     bool detectSilence (const juce::AudioBuffer<float>& block);
 
     /** Message thread. */
-    bool isInputSilent() const;
+    bool isInputSilent();
 
     void resetSilence();
 
@@ -99,6 +99,8 @@ protected:
     AudioParameterBool* addBypassParameter (const juce::String& parameterID, const juce::String& name, bool automatable);
 
 private:
+    static constexpr int silenceTickMs = 25;
+
     void timerCallback() override;
     void handleAsyncUpdate() override;
     int silentBlockLimit() const;

@@ -46,12 +46,19 @@ void SilenceDetector::reset()
     silentBlocks.store (0, std::memory_order_relaxed);
 }
 
-void SilenceDetector::tick()
+bool SilenceDetector::tick()
 {
     const auto countdown = activityCountdown.load (std::memory_order_relaxed);
 
     if (countdown > 0)
         activityCountdown.store (countdown - 1, std::memory_order_relaxed);
+
+    return countdown > 1;
+}
+
+bool SilenceDetector::isCountingDown() const
+{
+    return activityCountdown.load (std::memory_order_relaxed) > 0;
 }
 
 } // namespace Velmaren

@@ -28,8 +28,12 @@ public:
     bool isSilent (int silentBlockLimit) const;
     void reset();
 
-    /** Message thread, every 25 ms. */
-    void tick();
+    /** Message thread, every 25 ms while it counts down: false once the countdown has
+        run out, when further ticks change nothing until a block arrives. */
+    bool tick();
+
+    /** A block arrived since the countdown last ran out. */
+    bool isCountingDown() const;
 
 private:
     std::atomic<int> activityCountdown { 0 };

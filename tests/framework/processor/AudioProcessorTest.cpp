@@ -112,6 +112,9 @@ TEST (AudioProcessor, CountdownFollowsTheTimer)
     loud.setSample (1, 3, 0.5f);
     processor.detectSilence (loud);
     EXPECT_FALSE (processor.isInputSilent());
+
+    // The timer rested while no blocks came; asking set it going again.
+    EXPECT_TRUE (dispatchUntil ([&] { return processor.isInputSilent(); }));
 }
 
 TEST (AudioProcessor, BindStateValue)

@@ -65,13 +65,15 @@ TEST (SilenceDetector, CountdownRunsOutWithoutBlocks)
 
     for (int tick = 1; tick < SilenceDetector::countdownTicks; ++tick)
     {
-        detector.tick();
+        EXPECT_TRUE (detector.tick()) << "still counting at tick " << tick;
         EXPECT_FALSE (detector.isSilent (100)) << tick;
     }
 
-    detector.tick();
+    EXPECT_FALSE (detector.tick()) << "the last tick says no more are needed";
     EXPECT_TRUE (detector.isSilent (100));
+    EXPECT_FALSE (detector.isCountingDown());
 
     detector.detect (blockWithPeak (0.5f), 100);
     EXPECT_FALSE (detector.isSilent (100));
+    EXPECT_TRUE (detector.isCountingDown());
 }
