@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace juce
@@ -36,8 +37,9 @@ struct HostLimits
     static int blockSizeFor (std::int64_t requested);
 };
 
-/** Beyond this level (+100 dBFS) a sample is a fault upstream, not audio. */
-constexpr float absurdLevel = 1.0e5f;
+/** Beyond this level (+60 dBFS) a sample is a fault, not audio: far above the headroom
+    any mix uses, and far below what an unstable filter reaches before it overflows. */
+constexpr float absurdLevel = 1.0e3f;
 
 /** True when every sample is finite and within the absurd level. Written so that the
     compiler can vectorise it: on normal audio it costs about as much as reading it. */
@@ -197,14 +199,59 @@ private:
     std::vector<Sample*> work;
 };
 
-/** One instance's guard: whether the host has resumed it, the block size it declared
-    and room for both sample types. */
+/** One instance's guard: whether processing may run, the block size the host declared
+    and room for both sample types.
+
+    Preparing and processing exclude each other without a lock: a process call announces
+    itself and then looks whether processing may run; the host's thread first forbids it
+    and then waits for any call in flight to finish. The audio thread never waits. */
 struct HostCallGuard
 {
-    std::atomic<bool> resumed { false };
+    /** Audio thread, for the length of one process call. */
+    class ProcessingScope
+    {
+    public:
+        explicit ProcessingScope (HostCallGuard& guardToUse) noexcept
+            : guard (guardToUse)
+        {
+            guard.callsInFlight.fetch_add (1);
+            allowed = guard.processingAllowed.load();
+        }
+
+        ~ProcessingScope() { guard.callsInFlight.fetch_sub (1); }
+
+        ProcessingScope (const ProcessingScope&) = delete;
+        ProcessingScope& operator= (const ProcessingScope&) = delete;
+
+        /** False while the host has the instance suspended or is preparing it: the call
+            is served silence and touches nothing else. */
+        bool mayProcess() const noexcept { return allowed; }
+
+    private:
+        HostCallGuard& guard;
+        bool allowed = false;
+    };
+
+    /** Host's thread: from now on process calls are served silence; returns once the
+        call in flight, if any, has finished. */
+    void stopProcessing() noexcept
+    {
+        processingAllowed.store (false);
+
+        while (callsInFlight.load() != 0)
+            std::this_thread::yield();
+    }
+
+    /** Host's thread, once everything processing uses is prepared. */
+    void startProcessing() noexcept { processingAllowed.store (true); }
+
     std::atomic<int> blockSize { HostLimits::fallbackBlockSize };
     ProcessGuard<float> floatCalls;
     ProcessGuard<double> doubleCalls;
+
+private:
+    std::atomic<bool> processingAllowed { false };
+    std::atomic<int> callsInFlight { 0 };
 };
 
 /** For the VST client, which sees JUCE's processor only: the guard of a processor of the

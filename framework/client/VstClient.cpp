@@ -1,8 +1,10 @@
 // JUCE's VST 2.4 client, compiled once per plug-in with that plug-in's JucePlugin_*
 // settings, against our own ABI header.
 
-#include <cmath>
 #include <atomic>
+#include <cmath>
+#include <new>
+#include <vector>
 
 // JUCE exports the entry points itself; they are renamed here so that ours can stand in
 // front of them and guard what the host hands in. The link keeps only ours visible.
@@ -26,6 +28,7 @@
 // must not meet the client's configuration of them.
 #include <framework/client/HostCallGuard.h>
 #include <framework/client/EventLoopWait.h>
+#include <framework/editor/WindowManagerAtoms.h>
 
 namespace juce
 {
@@ -91,16 +94,68 @@ namespace
             juceSetParameter.load() (effect, index, value);
     }
 
+    /** Opcodes whose pointer JUCE's client follows without looking: a host that passes
+        null gets 0. */
+    bool lacksItsPointer (int32 opcode, Vst2::VstIntPtr value, void* ptr)
+    {
+        switch (opcode)
+        {
+            case Vst2::effEditGetRect:
+            case Vst2::effGetChunk:
+            case Vst2::effGetInputProperties:
+            case Vst2::effGetOutputProperties:
+            case Vst2::effCanDo:
+                return ptr == nullptr;
+
+            case Vst2::effGetSpeakerArrangement:
+                return ptr == nullptr || value == 0;
+
+            default:
+                return false;
+        }
+    }
+
+    /** JUCE's client frees the chunk it last handed out before it reads the one it is
+        given, and a host may give back that very memory: the reader gets a copy. */
+    Vst2::VstIntPtr setChunkFromCopy (Vst2::AEffectDispatcherProc dispatch, Vst2::AEffect* effect, int32 index,
+                                      Vst2::VstIntPtr size, void* data, float opt)
+    {
+        if (data == nullptr || size <= 0)
+            return dispatch (effect, Vst2::effSetChunk, index, size, data, opt);
+
+        try
+        {
+            std::vector<char> copy (static_cast<const char*> (data), static_cast<const char*> (data) + size);
+            return dispatch (effect, Vst2::effSetChunk, index, size, copy.data(), opt);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return 0;
+        }
+    }
+
     /** Rates and sizes are made ones the processing supports before JUCE stores them;
-        resuming makes room for the guard's copies first, suspending stops processing
-        before JUCE frees its buffers. */
+        resuming and suspending first stop processing (a call in flight finishes, later
+        ones are served silence), so that no buffer changes under a process call. */
     Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, int32 opcode, int32 index,
                                        Vst2::VstIntPtr value, void* ptr, float opt)
     {
         const auto dispatch = juceDispatcher.load();
 
+        if (lacksItsPointer (opcode, value, ptr))
+            return 0;
+
         switch (opcode)
         {
+            case Vst2::effSetChunk:
+                return setChunkFromCopy (dispatch, effect, index, value, ptr, opt);
+
+            case Vst2::effEditGetRect:
+            case Vst2::effEditOpen:
+                if ((effect->flags & Vst2::effFlagsHasEditor) != 0)
+                    Velmaren::internWindowManagerAtoms();
+                break;
+
             case Vst2::effSetSampleRate:
                 opt = (float) Velmaren::HostLimits::sampleRateFor (opt);
                 break;
@@ -113,18 +168,16 @@ namespace
             case Vst2::effMainsChanged:
             {
                 auto& guard = guardOf (effect);
+                guard.stopProcessing();
 
                 if (value == 0)
-                {
-                    guard.resumed = false;
                     break;
-                }
 
                 const int channels = juce::jmax (effect->numInputs, effect->numOutputs);
                 guard.floatCalls.prepare (channels, guard.blockSize);
                 guard.doubleCalls.prepare (channels, guard.blockSize);
                 const auto result = dispatch (effect, opcode, index, value, ptr, opt);
-                guard.resumed = true;
+                guard.startProcessing();
                 return result;
             }
 
@@ -137,9 +190,13 @@ namespace
 
     template <typename Sample, typename JuceProcess>
     void guardedProcess (Vst2::AEffect* effect, Sample** inputs, Sample** outputs, int32 numFrames,
-                         Velmaren::ProcessGuard<Sample>& guard, bool resumed, JuceProcess juceProcess)
+                         Velmaren::ProcessGuard<Sample> Velmaren::HostCallGuard::* calls, bool takesSamples,
+                         JuceProcess juceProcess)
     {
-        if (! resumed)
+        auto& guard = guardOf (effect);
+        const Velmaren::HostCallGuard::ProcessingScope processing (guard);
+
+        if (! processing.mayProcess() || ! takesSamples)
         {
             Velmaren::ProcessGuard<Sample>::clearOutputs (outputs, effect->numOutputs, numFrames);
             return;
@@ -147,24 +204,22 @@ namespace
 
         auto& processor = processorOf (effect);
 
-        guard.process (inputs, effect->numInputs, outputs, effect->numOutputs, numFrames,
-                       [&] (Sample** channels, int length) { juceProcess (effect, channels, channels, length); },
-                       [&] { Velmaren::resetProcessingStateOf (processor); });
+        (guard.*calls).process (inputs, effect->numInputs, outputs, effect->numOutputs, numFrames,
+                                [&] (Sample** channels, int length) { juceProcess (effect, channels, channels, length); },
+                                [&] { Velmaren::resetProcessingStateOf (processor); });
     }
 
     void guardedProcessReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, int32 numFrames)
     {
-        auto& guard = guardOf (effect);
-        guardedProcess (effect, inputs, outputs, numFrames, guard.floatCalls, guard.resumed.load(),
+        guardedProcess (effect, inputs, outputs, numFrames, &Velmaren::HostCallGuard::floatCalls, true,
                         juceProcessReplacing.load());
     }
 
     void guardedProcessDoubleReplacing (Vst2::AEffect* effect, double** inputs, double** outputs, int32 numFrames)
     {
         // Double precision only for a plug-in that said it takes it.
-        auto& guard = guardOf (effect);
         const bool takesDoubles = (effect->flags & Vst2::effFlagsCanDoubleReplacing) != 0;
-        guardedProcess (effect, inputs, outputs, numFrames, guard.doubleCalls, guard.resumed.load() && takesDoubles,
+        guardedProcess (effect, inputs, outputs, numFrames, &Velmaren::HostCallGuard::doubleCalls, takesDoubles,
                         juceProcessDoubleReplacing.load());
     }
 
@@ -189,6 +244,10 @@ namespace
 JUCE_EXPORTED_FUNCTION Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster);
 JUCE_EXPORTED_FUNCTION Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster)
 {
+    // JUCE's entry point asks the host its version first.
+    if (audioMaster == nullptr)
+        return nullptr;
+
     return guardEntry (juceVSTPluginMain (audioMaster));
 }
 

@@ -4,6 +4,20 @@
 
 namespace Velmaren
 {
+namespace
+{
+    /** The normalised value a parameter holds for a value set: that of its plain value, as
+        a restore brings it back. A continuous value takes that form only where the form
+        maps back to the same plain value (always, but for the last bit of some skewed
+        mappings); so a whole stretch of values that one plain value stands for, such as
+        the bottom of a strongly skewed range, reads back as that plain value at once. */
+    float heldForm (const juce::RangedAudioParameter& parameter, float normalised, bool stepped)
+    {
+        const auto plain = parameter.convertFrom0to1 (normalised);
+        const auto form = parameter.convertTo0to1 (plain);
+        return stepped || parameter.convertFrom0to1 (form) == plain ? form : normalised;
+    }
+} // namespace
 
 AudioParameter::AudioParameter (const juce::String& parameterID,
                                 const juce::String& parameterName,
@@ -18,8 +32,24 @@ AudioParameter::AudioParameter (const juce::String& parameterID,
                                       .withCategory (parameterCategory)
                                       .withAutomatable (isAutomatableParameter)),
       range (std::move (normalisableRange)),
-      automatable (isAutomatableParameter)
+      automatable (isAutomatableParameter),
+      stepped (hasSteps (range))
 {
+}
+
+bool AudioParameter::hasSteps (const juce::NormalisableRange<float>& range)
+{
+    if (range.interval > 0.0f)
+        return true;
+
+    // A range that maps through functions of its own (a table) has its entries as steps.
+    const juce::NormalisableRange<float> formula (range.start, range.end, range.interval, range.skew, range.symmetricSkew);
+
+    for (auto proportion : { 0.1f, 0.3f, 0.5f, 0.7f, 0.9f })
+        if (formula.convertFrom0to1 (proportion) != range.convertFrom0to1 (proportion))
+            return true;
+
+    return false;
 }
 
 float AudioParameter::getValue() const
@@ -32,14 +62,10 @@ void AudioParameter::setValue (float newValue)
     if (! std::isfinite (newValue))
         return;
 
-    auto normalised = juce::jlimit (0.0f, 1.0f, newValue);
-
-    // A switch or a choice holds exactly one of its steps: what the host reads back is
-    // then what a saved state brings back.
-    if (isDiscrete())
-        normalised = convertTo0to1 (convertFrom0to1 (normalised));
-
-    value.store (normalised, std::memory_order_relaxed);
+    // The value is held as a restore of its plain value brings it back: a switch, a choice
+    // or a value with steps as exactly one of its steps. So the host reads at once what it
+    // reads after any save and restore. The processing takes the plain value either way.
+    value.store (heldForm (*this, juce::jlimit (0.0f, 1.0f, newValue), stepped || isDiscrete()), std::memory_order_relaxed);
 }
 
 juce::String AudioParameter::cutToLength (const juce::String& text, int maximumStringLength)
@@ -138,12 +164,13 @@ AudioParameterFloat::AudioParameterFloat (const juce::String& parameterID,
       discrete (isDiscreteParameter),
       converter (std::move (textConverter))
 {
-    value = convertTo0to1 (defaultPlainValue);
+    value = AudioParameterFloat::getDefaultValue();
 }
 
 float AudioParameterFloat::getDefaultValue() const
 {
-    return convertTo0to1 (defaultValue);
+    // The form the parameter holds, so that a reset to the default is seen as one.
+    return heldForm (*this, convertTo0to1 (defaultValue), false);
 }
 
 bool AudioParameterFloat::isDiscrete() const

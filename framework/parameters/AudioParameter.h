@@ -12,7 +12,8 @@ namespace Velmaren
 
 /** Common base of the framework's parameters: a lock-free normalised value, a range
     and an automatable flag. A value that is not a finite number never gets in, and a
-    discrete parameter (a switch, a choice, a whole number) holds exactly one of its
+    discrete parameter (a switch, a choice, a whole number) or one whose range has steps
+    (an interval, or the entries of a table it maps through) holds exactly one of its
     steps. */
 class AudioParameter : public juce::RangedAudioParameter
 {
@@ -40,6 +41,11 @@ protected:
     std::atomic<float> value { 0.0f };
     const juce::NormalisableRange<float> range;
     const bool automatable;
+
+private:
+    static bool hasSteps (const juce::NormalisableRange<float>& range);
+
+    const bool stepped;
 };
 
 class AudioParameterBool : public AudioParameter

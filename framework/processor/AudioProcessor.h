@@ -64,7 +64,7 @@ public:
 
         The processing never sees such input in the first place: in front of JUCE's
         client the framework silences every input sample that is not finite or lies
-        beyond Velmaren::absurdLevel (+100 dBFS) before processBlock runs. */
+        beyond Velmaren::absurdLevel (+60 dBFS) before processBlock runs. */
     virtual void resetProcessingState() = 0;
 
     /** Audio thread: either bypass switch on. */

@@ -307,5 +307,24 @@ TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)
     EXPECT_EQ (threadCount(), threadsBefore) << "threads (and their contexts) left running";
 }
 
+// This process has made the window-manager atoms on its own X server, as a desktop has
+// them; a host on a bare server has not, and keeps Xlib's handler, which ends it at the
+// first X protocol error. The runner is that host, on an X server of its own.
+TEST_P (EditorConformance, OpensFromAHostWithXlibsDefaultErrorHandlerOnABareServer)
+{
+    const auto command = std::string ("'" KRO_WITH_XVFB "' '" KRO_BARE_DISPLAY_EDITOR_RUNNER "' '") + plugin.path + "' 2>&1";
+    auto* pipe = popen (command.c_str(), "r");
+    ASSERT_NE (pipe, nullptr);
+
+    std::string output;
+    char line[4096];
+
+    while (std::fgets (line, sizeof (line), pipe) != nullptr)
+        output += line;
+
+    EXPECT_EQ (pclose (pipe), 0) << output;
+    EXPECT_NE (output.find ("done"), std::string::npos) << output;
+}
+
 INSTANTIATE_TEST_SUITE_P (Plugins, EditorConformance, testing::ValuesIn (pluginList),
                           [] (const auto& test) { return std::string (test.param.target); });

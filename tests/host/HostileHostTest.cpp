@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace kro::vsthost;
 
@@ -417,6 +422,173 @@ TEST_P (Hostile, ExportsOnlyTheEntryPoints)
 
     EXPECT_EQ (pclose (pipe), 0);
     EXPECT_EQ (exported, (std::set<std::string> { "VSTPluginMain", "main" }));
+}
+
+TEST_P (Hostile, OutputStaysBoundedAtEveryRate)
+{
+    // Up to the highest rate we prepare for, and beyond it (which becomes that rate):
+    // a -12 dBFS tone and silence, each for a second.
+    const double rates[] = { 8000.0, 44100.0, 96000.0, 192000.0, 352800.0, 376000.0, 380000.0, 384000.0, 768000.0 };
+
+    for (double rate : rates)
+    {
+        for (bool tone : { true, false })
+        {
+            auto instance = open (plugin, rate);
+            instance->resume();
+            AudioBlock in (instance->numInputs(), blockSize), out (instance->numOutputs(), blockSize);
+            const double step = 6.283185307179586 * 997.0 / std::min (rate, 384000.0);
+            float peak = 0.0f;
+
+            for (int start = 0; start < (int) std::min (rate, 384000.0); start += blockSize)
+            {
+                for (int c = 0; c < in.numChannels(); ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        in.channel (c)[i] = tone ? 0.25f * (float) std::sin (step * (start + i)) : 0.0f;
+
+                instance->process (in, out);
+
+                for (int c = 0; c < out.numChannels(); ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        peak = std::max (peak, std::abs (out.channel (c)[i]));
+            }
+
+            EXPECT_LT (peak, tone ? 1.0f : 1.0e-3f) << rate << " Hz, " << (tone ? "tone" : "silence");
+        }
+    }
+}
+
+TEST_P (Hostile, AChunkHandedBackByItsOwnPointerRestoresTheState)
+{
+    // Freed memory is overwritten at once, so that reading it after the free shows.
+    mallopt (M_PERTURB, 0x5a);
+
+    for (auto scope : { ChunkScope::program, ChunkScope::bank })
+    {
+        auto instance = open (plugin);
+        instance->setParameter (0, 0.25f);
+        const auto saved = instance->getParameter (0);
+
+        void* chunk = nullptr;
+        const auto size = instance->dispatch (effGetChunk, (VstInt32) scope, 0, &chunk);
+        ASSERT_GT (size, 0);
+        instance->setParameter (0, 0.75f);
+
+        instance->dispatch (effSetChunk, (VstInt32) scope, size, chunk);
+        EXPECT_EQ (instance->getParameter (0), saved) << "scope " << (int) scope;
+    }
+
+    mallopt (M_PERTURB, 0);
+}
+
+TEST_P (Hostile, SuspendRateAndResumeFromAnotherThreadWhileProcessing)
+{
+    auto instance = open (plugin);
+    instance->resume();
+    std::atomic<bool> stop { false }, finite { true };
+    std::atomic<int> blocks { 0 };
+
+    // The host's audio thread goes on with blocks of every length up to beyond the
+    // largest we prepare for, whatever the other thread does.
+    std::thread audio ([&] {
+        const int longest = 20000;
+        const auto input = noise (std::max (instance->numInputs(), instance->numOutputs()), longest);
+        auto in = blockOf (input, instance->numInputs());
+        AudioBlock out (instance->numOutputs(), longest);
+
+        for (int length = 1; ! stop; length = length * 7 % longest + 1, ++blocks)
+        {
+            instance->processReplacingUnchecked (in.channelPointers(), out.channelPointers(), length);
+
+            for (int c = 0; c < out.numChannels(); ++c)
+                finite = finite && std::all_of (out.channel (c), out.channel (c) + length, [] (float x) { return std::isfinite (x); });
+        }
+    });
+
+    const float rates[] = { 44100.0f, 384000.0f, 8000.0f, 96000.0f };
+    const VstIntPtr sizes[] = { 512, 16384, 1, 64 };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+
+    for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
+    {
+        instance->dispatch (effMainsChanged, 0, 0);
+        instance->dispatch (effSetSampleRate, 0, 0, nullptr, rates[round % 4]);
+        instance->dispatch (effSetBlockSize, 0, sizes[round % 4]);
+        instance->dispatch (effMainsChanged, 0, 1);
+        std::this_thread::sleep_for (std::chrono::microseconds (round % 3 * 200));
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (finite);
+    EXPECT_GT (blocks.load(), 0);
+}
+
+TEST_P (Hostile, NullPointersAreAnsweredWithZero)
+{
+    const std::pair<const char*, VstInt32> opcodes[] = {
+        { "effGetChunk", effGetChunk }, { "effGetInputProperties", effGetInputProperties },
+        { "effGetOutputProperties", effGetOutputProperties }, { "effCanDo", effCanDo },
+        { "effGetSpeakerArrangement", effGetSpeakerArrangement }, { "effEditGetRect", effEditGetRect },
+    };
+
+    auto instance = open (plugin);
+
+    for (const auto& [name, opcode] : opcodes)
+        EXPECT_EQ (instance->dispatch (opcode, 0, 0, nullptr), 0) << name;
+
+    // One of the two speaker arrangements missing.
+    VstSpeakerArrangement* arrangement = nullptr;
+    EXPECT_EQ (instance->dispatch (effGetSpeakerArrangement, 0, 0, &arrangement), 0);
+    EXPECT_EQ (instance->dispatch (effGetSpeakerArrangement, 0, (VstIntPtr) &arrangement, nullptr), 0);
+
+    // And it carries on.
+    instance->resume();
+    AudioBlock in (instance->numInputs(), blockSize), out (instance->numOutputs(), blockSize);
+    instance->process (in, out);
+    EXPECT_TRUE (out.isFinite());
+    EXPECT_FALSE (instance->getChunk (ChunkScope::program).empty());
+
+    EXPECT_EQ (PluginLibrary (plugin.path).callEntry (nullptr), nullptr) << "VSTPluginMain without a host callback";
+}
+
+TEST_P (Hostile, ParametersReadBackWhatWasSaved)
+{
+    auto original = open (plugin);
+    const int count = original->numParameters() - 1; // all but the momentary bypass, which no state keeps
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> anyValue (0.0f, 1.0f);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<float> readBack;
+
+        for (int i = 0; i < count; ++i)
+        {
+            original->setParameter (i, anyValue (random));
+            readBack.push_back (original->getParameter (i));
+        }
+
+        const auto chunk = original->getChunk (ChunkScope::program);
+
+        for (int i = 0; i < count; ++i)
+            original->setParameter (i, anyValue (random));
+
+        original->setChunk (ChunkScope::program, chunk);
+        auto fresh = open (plugin);
+        fresh->setChunk (ChunkScope::program, chunk);
+
+        // A stepped value exactly; a continuous one within the float rounding of its range's
+        // mapping, which is far below any step.
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_NEAR (original->getParameter (i), readBack[(size_t) i], 1.0e-6f) << original->parameterName (i) << ", round " << round;
+            EXPECT_NEAR (fresh->getParameter (i), readBack[(size_t) i], 1.0e-6f) << original->parameterName (i) << ", fresh, round " << round;
+        }
+
+        if (HasFailure())
+            return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, Hostile, testing::ValuesIn (pluginList),

@@ -72,9 +72,10 @@ namespace
         return std::exp (-1.0f / std::max (steps, 1.0f));
     }
 
-    Velmaren::SmoothedFilter makeSection (std::int32_t type, float frequency, float gain, float samplePeriod)
+    template <typename Sample>
+    Velmaren::SmoothedFilterSection<Sample> makeSection (std::int32_t type, float frequency, float gain, Sample samplePeriod)
     {
-        Velmaren::SmoothedFilter section;
+        Velmaren::SmoothedFilterSection<Sample> section;
         section.type = type;
         section.gain = section.gainTarget = gain;
         section.frequency = section.frequencyTarget = frequency;
@@ -136,15 +137,20 @@ SpectralCompressor::SpectralCompressor (juce::AudioProcessorValueTreeState& para
 //==============================================================================
 void SpectralCompressor::prepare (double rate)
 {
-    const auto samplePeriod = (float) (1.0 / rate);
-    auto frequency = preparedStartFrequency;
+    const auto prepareSections = [] (auto& sections, auto samplePeriod) {
+        auto frequency = preparedStartFrequency;
 
-    for (int band = 0; band < numBands; ++band)
-    {
-        detectorSections[(size_t) band] = makeSection (Type::bandPass, frequency, 0.0f, samplePeriod);
-        bellSections[(size_t) band] = makeSection (Type::peak, frequency, preparedBellGain, samplePeriod);
-        frequency *= preparedBandRatio;
-    }
+        for (int band = 0; band < numBands; ++band)
+        {
+            sections.detectors[(size_t) band] = makeSection (Type::bandPass, frequency, 0.0f, samplePeriod);
+            sections.bells[(size_t) band] = makeSection (Type::peak, frequency, preparedBellGain, samplePeriod);
+            frequency *= preparedBandRatio;
+        }
+    };
+
+    prepareSections (singlePrecisionSections, (float) (1.0 / rate));
+    prepareSections (doublePrecisionSections, 1.0 / rate);
+    inDoublePrecision = rate > highestSinglePrecisionRate;
 
     preparedRate = rate;
     sampleRate = (int) rate;
@@ -181,7 +187,8 @@ void SpectralCompressor::reset()
     prepare (preparedRate);
 }
 
-void SpectralCompressor::updateControlValues()
+template <typename Sample>
+void SpectralCompressor::updateControlValues (Sections<Sample>& sections)
 {
     threshold = bypassed ? bypassedThreshold : load (raw.threshold) * log2UnitsPerDecibel;
     inverseKnee = 1.0f / (load (raw.knee) * log2UnitsPerDecibel);
@@ -196,14 +203,14 @@ void SpectralCompressor::updateControlValues()
         const auto gain = bypassed ? 0.0f : mode.bellGain (load (raw.depth[(size_t) group]));
 
         for (int band = group * bandsPerGroup; band < (group + 1) * bandsPerGroup; ++band)
-            bellSections[(size_t) band].gainTarget = gain;
+            sections.bells[(size_t) band].gainTarget = gain;
     }
 
     auto frequency = mode.startFrequency;
 
     for (int band = 0; band < numBands; ++band)
     {
-        for (auto* section : { &detectorSections[(size_t) band], &bellSections[(size_t) band] })
+        for (auto* section : { &sections.detectors[(size_t) band], &sections.bells[(size_t) band] })
         {
             section->qTarget = mode.q;
             section->frequencyTarget = frequency;
@@ -239,7 +246,8 @@ void SpectralCompressor::setGroupEnvelopes (float startFrequency, float groupRat
     }
 }
 
-void SpectralCompressor::stepEnvelopes() noexcept
+template <typename Sample>
+void SpectralCompressor::stepEnvelopes (Sections<Sample>& sections) noexcept
 {
     for (int band = 0; band < numBands; ++band)
     {
@@ -255,7 +263,7 @@ void SpectralCompressor::stepEnvelopes() noexcept
         envelope.heldAmount = std::max (amount, envelope.heldAmount * releaseCoefficient + antiDenormal);
 
         // The band's bell fades in by how far the band is over the threshold.
-        auto& bell = bellSections[(size_t) band];
+        auto& bell = sections.bells[(size_t) band];
         bell.wet = amount;
         bell.dry = 1.0f - amount;
     }
@@ -270,14 +278,21 @@ void SpectralCompressor::tickMeter()
 //==============================================================================
 void SpectralCompressor::process (juce::AudioBuffer<float>& buffer)
 {
-    if (buffer.getNumChannels() == 1)
-        processChannels<1> (buffer);
-    else if (buffer.getNumChannels() == 2)
-        processChannels<2> (buffer);
+    const auto processIn = [this, &buffer] (auto& sections) {
+        if (buffer.getNumChannels() == 1)
+            processChannels<1> (buffer, sections);
+        else if (buffer.getNumChannels() == 2)
+            processChannels<2> (buffer, sections);
+    };
+
+    if (inDoublePrecision)
+        processIn (doublePrecisionSections);
+    else
+        processIn (singlePrecisionSections);
 }
 
-template <int numChannels>
-void SpectralCompressor::processChannels (juce::AudioBuffer<float>& buffer) noexcept
+template <int numChannels, typename Sample>
+void SpectralCompressor::processChannels (juce::AudioBuffer<float>& buffer, Sections<Sample>& sections) noexcept
 {
     std::array<float*, numChannels> channels;
 
@@ -290,7 +305,7 @@ void SpectralCompressor::processChannels (juce::AudioBuffer<float>& buffer) noex
 
         if ((sampleCounter & controlMask) == 0)
         {
-            updateControlValues();
+            updateControlValues (sections);
 
             if (sampleCounter == 0)
                 tickMeter();
@@ -306,24 +321,24 @@ void SpectralCompressor::processChannels (juce::AudioBuffer<float>& buffer) noex
 
         for (int band = 0; band < numBands; ++band)
         {
-            const auto y = detectorSections[(size_t) band].processSample (0, x);
-            bandEnvelopes[(size_t) band].energy += y * y;
+            const auto y = sections.detectors[(size_t) band].processSample (0, x);
+            bandEnvelopes[(size_t) band].energy += (float) (y * y);
         }
 
         if ((sampleCounter & envelopeStepMask) == 0)
-            stepEnvelopes();
+            stepEnvelopes (sections);
 
         auto& frame = delayRing[(size_t) (sampleCounter & delayMask)];
 
         for (int c = 0; c < numChannels; ++c)
         {
-            auto d = frame[(size_t) c];
+            Sample d = frame[(size_t) c];
             frame[(size_t) c] = in[(size_t) c];
 
-            for (auto& bell : bellSections)
+            for (auto& bell : sections.bells)
                 d = bell.dry * d + bell.wet * bell.processSample (c, d);
 
-            channels[(size_t) c][i] = d * outputGain;
+            channels[(size_t) c][i] = (float) (d * outputGain);
         }
 
         noiseSeed = (std::int32_t) ((std::uint32_t) noiseSeed * 16807u);

@@ -84,19 +84,34 @@ private:
         std::array<std::atomic<float>*, numGroups> depth;
     };
 
-    void updateControlValues();
+    /** The band detectors and the bells, in one precision. */
+    template <typename Sample>
+    struct Sections
+    {
+        std::array<Velmaren::SmoothedFilterSection<Sample>, numBands> detectors, bells;
+    };
+
+    template <typename Sample>
+    void updateControlValues (Sections<Sample>& sections);
     void setGroupEnvelopes (float startFrequency, float groupRatio);
-    void stepEnvelopes() noexcept;
+    template <typename Sample>
+    void stepEnvelopes (Sections<Sample>& sections) noexcept;
     void tickMeter();
 
-    template <int numChannels>
-    void processChannels (juce::AudioBuffer<float>& buffer) noexcept;
+    template <int numChannels, typename Sample>
+    void processChannels (juce::AudioBuffer<float>& buffer, Sections<Sample>& sections) noexcept;
 
     RawValues raw;
     juce::RangedAudioParameter* inputMeter;
 
-    std::array<Velmaren::SmoothedFilter, numBands> detectorSections;
-    std::array<Velmaren::SmoothedFilter, numBands> bellSections;
+    // Above this rate the lowest bands lie so close to DC, measured in the rate, that
+    // single-precision coefficients lose the bells' gain there (a 20 Hz bell reaches
+    // +100 dB at 380 kHz): the sections work in double precision instead.
+    static constexpr double highestSinglePrecisionRate = 96000.0;
+
+    Sections<float> singlePrecisionSections;
+    Sections<double> doublePrecisionSections;
+    bool inDoublePrecision = false;
     std::array<BandEnvelope, numBands> bandEnvelopes;
     std::array<std::array<float, 2>, 1024> delayRing {};
 

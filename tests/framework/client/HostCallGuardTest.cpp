@@ -92,7 +92,7 @@ TEST (ProcessGuard, SilencesFaultsAndResetsAfterFaultyOutput)
     guard.prepare (1, 8);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> in { 0.5f, nan, -INFINITY, 1.0e30f, 4.0e4f, -0.25f, 0.0f, -0.125f }, out (8);
+    std::vector<float> in { 0.5f, nan, -INFINITY, 1.0e30f, 400.0f, -0.25f, 0.0f, -0.125f }, out (8);
     float* inputs[] = { in.data() };
     float* outputs[] = { out.data() };
     int resets = 0;
@@ -100,7 +100,7 @@ TEST (ProcessGuard, SilencesFaultsAndResetsAfterFaultyOutput)
     Doubler doubler;
     doubler.numChannels = 1;
     guard.process (inputs, 1, outputs, 1, 8, doubler, [&] { ++resets; });
-    EXPECT_EQ (out, (std::vector<float> { 1.0f, 0.0f, 0.0f, 0.0f, 8.0e4f, -0.5f, 0.0f, -0.25f }));
+    EXPECT_EQ (out, (std::vector<float> { 1.0f, 0.0f, 0.0f, 0.0f, 800.0f, -0.5f, 0.0f, -0.25f }));
     EXPECT_EQ (resets, 0) << "a fault at the input never reaches the processing";
 
     std::vector<float> calm (8, 0.1f);

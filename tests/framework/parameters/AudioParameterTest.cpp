@@ -1,8 +1,11 @@
 #include <framework/parameters/AudioParameter.h>
+#include <framework/parameters/QScale.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 using namespace Velmaren;
 
@@ -187,5 +190,40 @@ TEST (AudioParameter, SwitchesAndChoicesHoldOneOfTheirSteps)
     {
         parameter->setValue (set);
         EXPECT_FLOAT_EQ (parameter->getValue(), expected) << parameter->getName (0) << " " << set;
+    }
+}
+
+TEST (AudioParameter, HoldsTheValueARestoreOfItsPlainValueGives)
+{
+    juce::NormalisableRange<float> strongSkew (1000.0f, 8000.0f, 1.0f);
+    strongSkew.skew = 0.19495901f;
+
+    AudioParameterFloat frequency ("frequency", "Frequency", "Hz", strongSkew, 4000.0f);
+    AudioParameterFloat threshold ("threshold", "Threshold", "dB", { -60.0f, 0.0f, 0.1f }, 0.0f);
+    AudioParameterFloat q ("q", "Q", "", generateQScale(), 1.0f);
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> anyValue (0.0f, 1.0f);
+
+    juce::NormalisableRange<float> strongContinuousSkew (20.0f, 20000.0f);
+    strongContinuousSkew.skew = 0.2f;
+    AudioParameterFloat crossover ("crossover", "Crossover", "Hz", strongContinuousSkew, 1000.0f);
+
+    for (auto* parameter : { &frequency, &threshold, &q, &crossover })
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            const auto set = anyValue (random);
+            parameter->setValue (set);
+
+            // The parameter tree keeps, and a state saves, the plain value of what the host
+            // set; a restore sets that value's normalised form again.
+            const auto restored = parameter->convertTo0to1 (parameter->convertFrom0to1 (set));
+            if (parameter != &crossover || parameter->convertFrom0to1 (restored) == parameter->convertFrom0to1 (set))
+                ASSERT_EQ (parameter->getValue(), restored) << parameter->getName (0) << " " << set;
+
+            const auto held = parameter->getValue();
+            parameter->setValue (held);
+            ASSERT_EQ (parameter->getValue(), held) << parameter->getName (0) << " " << set;
+        }
     }
 }

@@ -298,3 +298,27 @@ TEST_F (SpectralChain, AResetClearsWhatAPoisonedBlockLeft)
     prepare (48000.0);
     EXPECT_EQ (recovered, run (tone));
 }
+
+TEST_F (SpectralChain, StaysBoundedUpToTheHighestRate)
+{
+    // The lowest bands lie closest to DC at the highest rates, in every range.
+    for (double rate : { 192000.0, 376000.0, 380000.0, 384000.0 })
+    {
+        for (int range = 1; range <= SpectralCompressor::numRangeModes; ++range)
+        {
+            for (float amplitude : { 0.25f, 0.0f })
+            {
+                renew();
+                prepare (rate);
+                set (SpectralCompressor::ParameterIDs::range, (float) range);
+                const auto output = run (sine (997.0, rate, amplitude, (int) rate));
+
+                float peak = 0.0f;
+                for (auto sample : output)
+                    peak = std::max (peak, std::abs (sample));
+
+                EXPECT_LT (peak, amplitude > 0.0f ? 0.5f : 1.0e-6f) << rate << " Hz, range " << range << ", amplitude " << amplitude;
+            }
+        }
+    }
+}
