@@ -215,6 +215,14 @@ void DeesserView::setUpAnalyserControls()
 
 void DeesserView::refreshMeters()
 {
+    // The live curve follows the reduction: its frames come when the reduction moves.
+    if (auto* reduction = processor.parameters.getParameter (IDs::reductionMeter))
+        if (const auto value = reduction->getValue(); value != curveReduction)
+        {
+            curveReduction = value;
+            renderView.requestFrame();
+        }
+
     if (processor.isInputSilent())
     {
         meter.reset();
@@ -581,6 +589,8 @@ void DeesserView::setSolos (bool ess, bool hi)
         else
             hold->release();
     }
+
+    renderView.requestFrame();
 }
 
 void DeesserView::onAutoSoloClicked()
