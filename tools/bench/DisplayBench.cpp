@@ -1,9 +1,10 @@
 // The frame cost of each OpenGL display in a channel-strip-sized window (980 x 780 under
 // the 40-pixel header): the time from the display's first GL call to the GPU having
-// finished its drawing (glFinish on both sides), for a view covering the whole editor and
-// for the channel strip's de-esser display and the multiband compressor's; JUCE's own 2D renderer drawing the same
-// pictures in the same run is the peer. Run it under an X server (tests/support/with-xvfb.sh);
-// with Mesa's software renderer the figures show scale, not what a GPU takes.
+// finished its drawing (glFinish on both sides), for a view covering the whole editor, for
+// the channel strip's de-esser display and for the multiband compressor's display; JUCE's own
+// 2D renderer drawing the same pictures in the same run is the peer. Run it under an X server
+// (tests/support/with-xvfb.sh); with Mesa's software renderer the figures show scale, not
+// what a GPU takes.
 #include "PinkNoise.h"
 
 #include <framework/editor/TopLevelEditor.h>
