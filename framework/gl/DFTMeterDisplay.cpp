@@ -203,9 +203,10 @@ float DFTMeterDisplay::getTrim() const                            { return trim;
 void DFTMeterDisplay::setFallRate (float decibelsPerSecond)
 {
     if (std::isfinite (decibelsPerSecond) && decibelsPerSecond >= 0.0f)
+    {
         fallRate = decibelsPerSecond;
-
-    requestFrame();
+        requestFrame();
+    }
 }
 
 void DFTMeterDisplay::setColourGradient (const juce::ColourGradient& gradient)

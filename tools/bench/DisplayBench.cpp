@@ -1,10 +1,11 @@
 // The frame cost of each OpenGL display in a channel-strip-sized window (980 x 780 under
 // the 40-pixel header): the time from the display's first GL call to the GPU having
-// finished its drawing (glFinish on both sides), for a view covering the whole editor and
-// for the channel strip's de-esser display and the multiband compressor's; JUCE's own 2D renderer
-// drawing the same pictures in the same run is the peer. The spectral compressor's band display
-// (two grids and three curves in its render view) is timed at each size too. Run it under an X
-// server (tests/support/with-xvfb.sh); with Mesa's software renderer the figures show scale, not
+// finished its drawing (glFinish on both sides), for a view covering the whole editor, for
+// the channel strip's de-esser display, the multiband compressor's, the de-esser's and the
+// mastering equaliser's curves; JUCE's own 2D renderer drawing the same pictures in the same
+// run is the peer. The spectral compressor's band display (two grids and three curves in its
+// render view) is timed at each size too. Run it under an X server
+// (tests/support/with-xvfb.sh); with Mesa's software renderer the figures show scale, not
 // what a GPU takes.
 #include "BandDisplay.h"
 #include "PinkNoise.h"

@@ -3,7 +3,6 @@
 #include "KROMC.h"
 #include "SideEqIcons.h"
 
-#include <framework/editor/WindowViewability.h>
 #include <framework/lookandfeel/Drawing.h>
 #include <framework/lookandfeel/Fonts.h>
 #include <framework/lookandfeel/LookAndFeel.h>
@@ -430,6 +429,7 @@ void KROMCEditor::publishCurveInputs()
     inputs.expand = expandSwitch.getToggleState();
     inputs.enabled = isEnabled();
     curveInputs.set (inputs);
+    compressorPanel.renderView.requestFrame();
 }
 
 void KROMCEditor::compressorCurveShape (Velmaren::CurveShapeData data) const
@@ -624,33 +624,26 @@ void KROMCEditor::timerCallback (int timerID)
     }
     else if (timerID == meterTimer && isShowing())
     {
-        if (isHostWindowHidden())
-        {
-            // Nobody sees the spectrum: the analyser goes off, and what is held is let go.
-            rtaInButton.setToggleState (false, juce::sendNotification);
-
-            for (auto& hold : soloHolds)
-                hold->release();
-
-            listenHold->release();
-            return;
-        }
-
+        // A hidden window shows nothing: the window takes the spectrum's input away and the
+        // holds let go by themselves, and the saved analyser setting stays as the user left it.
         refreshMeters();
     }
 }
 
-bool KROMCEditor::isHostWindowHidden()
-{
-    // Hosts map their window after opening the editor: until it has been seen, nothing is
-    // hidden, or every open would switch the analyser off (and save that).
-    const auto viewable = Velmaren::isWindowViewable (*this);
-    windowSeenViewable = windowSeenViewable || viewable;
-    return windowSeenViewable && ! viewable;
-}
-
 void KROMCEditor::refreshMeters()
 {
+    // The live curve follows the reduction meters: a frame when one of them moved.
+    std::array<float, numBands> reductions {};
+
+    for (size_t band = 0; band < (size_t) numBands; ++band)
+        reductions[band] = reductionMeters[band] != nullptr ? reductionMeters[band]->getValue() : 0.0f;
+
+    if (reductions != drawnReductions)
+    {
+        drawnReductions = reductions;
+        compressorPanel.renderView.requestFrame();
+    }
+
     if (processor.isInputSilent())
     {
         inputMeter.reset();

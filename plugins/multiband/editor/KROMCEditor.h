@@ -159,7 +159,6 @@ private:
     void publishCurveInputs();
     bool isUserMovingCrossovers() const;
     void spaceCrossovers (Velmaren::BandControl& moved);
-    bool isHostWindowHidden();
     void setHoveredBand (int band);
     void zoneMouseDown (const juce::MouseEvent& e);
     void zoneMouseDrag (const juce::MouseEvent& e);
@@ -181,11 +180,12 @@ private:
 
     TrimDrag trimDrag;
     int hoveredBand = -1, zoneDragBand = -1;
-    bool wheelingZone = false, spacingCrossovers = false, windowSeenViewable = false;
+    bool wheelingZone = false, spacingCrossovers = false;
     std::array<float, numBands> dragStartFrequencies {}, dragStartDepths {};
     int inputChannelCount = 0;
     Velmaren::SpinGuarded<CurveInputs> curveInputs;
     std::array<juce::AudioProcessorParameter*, numBands> reductionMeters {};  // looked up once: the render thread reads them
+    std::array<float, numBands> drawnReductions {};  // as the live curve was last asked to draw them
     std::array<std::unique_ptr<Velmaren::TemporaryHold>, numBands> soloHolds;
     std::unique_ptr<Velmaren::TemporaryHold> listenHold;
 
