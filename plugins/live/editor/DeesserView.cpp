@@ -207,6 +207,14 @@ void DeesserView::setUpAnalyserControls()
 
 void DeesserView::refreshMeters()
 {
+    // The live curve follows the reduction: its frames come when the reduction moves.
+    if (auto* reduction = processor.parameters.getParameter (IDs::reductionMeter))
+        if (const auto value = reduction->getValue(); value != curveReduction)
+        {
+            curveReduction = value;
+            renderView.requestFrame();
+        }
+
     if (processor.isInputSilent())
     {
         meter.reset();
@@ -569,6 +577,9 @@ void DeesserView::setSolos (bool ess, bool hi)
         else
             hold->release();
     }
+
+    // The live curve shows what the holds let through.
+    renderView.requestFrame();
 }
 
 void DeesserView::onAutoSoloClicked()
