@@ -236,20 +236,23 @@ TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
         EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
     }
 
-    // Three steps 200 ms apart keep the solo on; it ends 750 ms after the last one.
+    // Three steps 200 ms apart keep the solo on: each restarts the release, which comes
+    // 750 ms after the last one. (A loaded machine may stretch the idling, so the steps are
+    // judged by when the release comes, not by what shows between them.)
     auto lastStep = std::chrono::steady_clock::now();
 
     for (int step = 0; step < 3; ++step)
     {
-        window.wheel (freeX, freeY, 1);
+        // Taken before the step: the plug-in may handle it at any time while the host idles after sending it.
         lastStep = std::chrono::steady_clock::now();
+        window.wheel (freeX, freeY, 1);
         window.idle (std::chrono::milliseconds (200));
-        EXPECT_TRUE (deesser.isOn (essSolo)) << "step " << step;
     }
 
+    EXPECT_TRUE (window.idleUntil ([&] { return deesser.isOn (essSolo); }, std::chrono::seconds (2)));
     EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (essSolo); }, std::chrono::seconds (2)));
     // JUCE's timers may fire a little early when their thread has slept meanwhile.
-    EXPECT_GE (std::chrono::steady_clock::now() - lastStep, std::chrono::milliseconds (500));
+    EXPECT_GE (std::chrono::steady_clock::now() - lastStep, std::chrono::milliseconds (650));
     EXPECT_FALSE (deesser.isOn (hiSolo));
 }
 

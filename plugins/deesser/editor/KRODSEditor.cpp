@@ -422,6 +422,7 @@ void KRODSEditor::publishCurveState()
     const auto& ess = display.essHandle;
     const auto& hi = display.hiHandle;
     curveState.set ({ ess.getFrequency(), ess.getGain(), hi.getFrequency(), hi.getGain(), isEnabled() });
+    display.renderView.requestFrame();
 }
 
 void KRODSEditor::bandChanged (Velmaren::BandControl* handle)
@@ -556,6 +557,16 @@ void KRODSEditor::timerCallback (int timerID)
 
 void KRODSEditor::refreshMeter()
 {
+    // The live curve follows the reduction and the solos: its frames come when they move.
+    const auto curveInputs = std::make_tuple (reductionMeter.getValue(), essSoloParameter.getValue(), hiSoloParameter.getValue(),
+                                              hiInParameter.getValue());
+
+    if (curveInputs != lastCurveInputs)
+    {
+        lastCurveInputs = curveInputs;
+        display.renderView.requestFrame();
+    }
+
     if (deesser.isInputSilent())
     {
         meter.reset();

@@ -18,6 +18,8 @@
 #include <framework/widgets/Ruler.h>
 #include <framework/widgets/Slider.h>
 
+#include <tuple>
+
 class KRODS;
 
 /** KRO De-Esser's own editor, under the framework's header: the input and ess-band meter
@@ -151,6 +153,7 @@ private:
     KRODS& deesser;
     juce::AudioProcessorParameter &hiInParameter, &essSoloParameter, &hiSoloParameter, &reductionMeter;
     Velmaren::SpinGuarded<CurveState> curveState;
+    std::tuple<float, float, float, float> lastCurveInputs; // reduction, solos and Hi In as the live curve last drew them
 
     /** Filled by a plain left press on the spectrum ruler; a drag acts only while armed. */
     struct TrimDrag

@@ -564,6 +564,7 @@ void DeesserView::setSolos (bool ess, bool hi)
             hold->release();
     }
 
+    // The live curve shows what the holds let through.
     renderView.requestFrame();
 }
 
