@@ -1,5 +1,7 @@
 #include "AudioProcessorEditor.h"
 
+#include "../widgets/BandControl.h"
+
 #include <memory>
 
 namespace Velmaren
@@ -107,8 +109,10 @@ void AudioProcessorEditor::setControlHighlight (ParameterControlHighlightInfo in
 
     juce::Array<juce::Component*> widgets;
 
+    // A band handle is a point on a display, not a control with edges: never outlined.
     for (auto* attachment : attachments)
-        if (auto* widget = attachment->getComponent(); widget != nullptr && attachment->isBoundTo (parameterID))
+        if (auto* widget = attachment->getComponent(); widget != nullptr && attachment->isBoundTo (parameterID)
+                                                       && dynamic_cast<BandControl*> (widget) == nullptr)
             widgets.addIfNotAlreadyThere (widget);
 
     for (auto* widget : widgets)

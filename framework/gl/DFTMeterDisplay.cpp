@@ -200,12 +200,12 @@ void DFTMeterDisplay::setFallRate (float decibelsPerSecond)
         fallRate = decibelsPerSecond;
 }
 
-void DFTMeterDisplay::setChannelColours (const juce::ColourGradient& gradient)
+void DFTMeterDisplay::setColourGradient (const juce::ColourGradient& gradient)
 {
     colours.set (gradient);
 }
 
-juce::ColourGradient DFTMeterDisplay::getChannelColours() const
+juce::ColourGradient DFTMeterDisplay::getColourGradient() const
 {
     return colours.get();
 }

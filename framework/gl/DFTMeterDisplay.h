@@ -56,8 +56,8 @@ public:
     void setFallRate (float decibelsPerSecond);
 
     /** The level-to-colour scale: the colours of the first 16 stops, spread evenly. */
-    void setChannelColours (const juce::ColourGradient& gradient);
-    juce::ColourGradient getChannelColours() const;
+    void setColourGradient (const juce::ColourGradient& gradient);
+    juce::ColourGradient getColourGradient() const;
 
     /** Both rulers are needed. */
     void setRulers (Ruler* x, Ruler* y);

@@ -124,7 +124,7 @@ void TOVICurve::BandEntry::copyFrom (BandControl& source)
     frequency = source.frequency;
     gain = source.gain;
     q = source.q;
-    shape = source.shapeFunction;
+    shape = source.shapeFunction.get();
 }
 
 void TOVICurve::CurveBuffer::create()

@@ -58,7 +58,6 @@ public:
 
 private:
     using Points = juce::Array<float>;
-    using BandShape = std::function<void (BandControl&, CurveShapeData)>;
 
     // What the render thread sums of a band: copied on the message thread when it changes.
     struct BandEntry
@@ -67,7 +66,7 @@ private:
         bool enabled = false;
         int type = 0;
         float frequency = 0.0f, gain = 0.0f, q = 0.0f;
-        BandShape shape;
+        BandControl::Shape::Function shape;
 
         void copyFrom (BandControl& source);
     };

@@ -57,6 +57,26 @@ juce::Font metropolis (float height)
     return Fonts::getFont (Fonts::metropolisRegular, height);
 }
 
+/** One line of text in the graphics' font. A text too wide for the area is drawn narrower,
+    down to 70 % of its width, rather than losing its last letters ("2.44 kH"); only what
+    is wider still is shortened. */
+void drawTextNarrowedToFit (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                            juce::Justification justification)
+{
+    constexpr float narrowest = 0.7f;
+    const auto font = g.getCurrentFont();
+
+    if (font.getStringWidthFloat (text) <= area.getWidth())
+    {
+        g.drawText (text, area, justification, false);
+        return;
+    }
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification, 1, narrowest);
+    glyphs.draw (g);
+}
+
 } // namespace
 
 //==============================================================================
@@ -533,7 +553,7 @@ void ToviLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
         g.setColour (widgetColour (label, juce::Label::textColourId));
         g.setFont (getLabelFont (label));
-        g.drawText (label.getText(), textArea, label.getJustificationType(), false);
+        drawTextNarrowedToFit (g, label.getText(), textArea, label.getJustificationType());
     }
 
     const auto editable = label.isEditableOnSingleClick() || label.isEditableOnDoubleClick();

@@ -82,7 +82,8 @@ void LabelAttachment::mouseDrag (const juce::MouseEvent& e)
     if (! e.mods.isAltDown())
     {
         drag.length = dragLengthInHeights * (float) label->getHeight();
-        value = juce::jlimit (0.0f, 1.0f, drag.step (e.getEventRelativeTo (label), label->velocityDrag, label->dragSensitivity));
+        drag.alwaysVelocity = label->velocityDrag;
+        value = juce::jlimit (0.0f, 1.0f, drag.step (e.getEventRelativeTo (label), false, label->dragSensitivity));
     }
 
     setParameterValue (parameterID, true, value);

@@ -167,7 +167,10 @@ bool takeBypass (juce::ValueTree& state)
 
         if (child.hasType (parameterType) && child[idProperty].toString() == bypassID)
         {
-            bypassed = (double) child[valueProperty] > 0.5;
+            // Like any other value, a text that is no finite number ("inf", "1e309")
+            // does not count: the bypass reads off.
+            const auto value = finiteNumber (child[valueProperty].toString());
+            bypassed = value.has_value() && *value > 0.5f;
             state.removeChild (i, nullptr);
         }
     }

@@ -206,6 +206,13 @@ void BandControl::notifyListeners()
     listeners.call (&Listener::bandChanged, this);
 }
 
+BandControl::Shape& BandControl::Shape::operator= (Function newFunction)
+{
+    function = std::move (newFunction);
+    owner.notifyListeners();
+    return *this;
+}
+
 juce::AttributedString BandControl::getValueText() const
 {
     juce::StringArray parts;

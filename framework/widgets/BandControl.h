@@ -41,8 +41,29 @@ public:
     BandControl();
     ~BandControl() override;
 
-    /** A custom shape of the band; while set, the type stays as it is. */
-    std::function<void (BandControl&, CurveShapeData)> shapeFunction;
+    /** A custom shape of the band, which the curves it was added to draw instead of its
+        type's; while set, the type stays as it is. Assigning one tells the listeners at
+        once, so a curve draws it from its next frame even when it is set after the band
+        was added. */
+    class Shape
+    {
+    public:
+        using Function = std::function<void (BandControl&, CurveShapeData)>;
+
+        explicit Shape (BandControl& band) : owner (band) {}
+
+        Shape& operator= (Function newFunction);
+        explicit operator bool() const noexcept { return function != nullptr; }
+        const Function& get() const noexcept { return function; }
+
+    private:
+        BandControl& owner;
+        Function function;
+
+        JUCE_DECLARE_NON_COPYABLE (Shape)
+    };
+
+    Shape shapeFunction { *this };
 
     // A fixed value is left alone by drags and left out of the value text.
     bool gainFixed = false;

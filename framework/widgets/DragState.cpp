@@ -23,6 +23,9 @@ float DragState::movementSince (juce::Point<float> from, juce::Point<float> to) 
 
 bool DragState::velocityWanted (const juce::ModifierKeys& mods) const noexcept
 {
+    if (alwaysVelocity)
+        return true;
+
     if (velocityModifiers == -1)
         return mods.isShiftDown() || mods.isCtrlDown();
 

@@ -7,7 +7,7 @@ namespace Velmaren
 
 /** Turns mouse movement into a value: the drag step shared by value boxes, rulers and
     band handles. Absolute by default; velocity-sensitive while the velocity modifiers
-    are held; with resistance, movements count less above the lower fifth of the range. */
+    are held, or always when asked; with resistance, movements count less above the lower fifth of the range. */
 struct DragState
 {
     enum Orientation { horizontal = 0, vertical = 1, both = 2 };  // both: rightwards plus upwards
@@ -17,6 +17,7 @@ struct DragState
     int orientation = both;
     bool reversed = false;
     int velocityModifiers = -1;            // -1: shift or ctrl; 0: never; else any of these flags
+    bool alwaysVelocity = false;           // velocity-sensitive whatever keys are held
     juce::Point<float> downPosition, lastPosition;
     float startValue = 0.0f, value = 0.0f; // normalised by the limits
 

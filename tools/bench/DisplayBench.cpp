@@ -271,7 +271,7 @@ int main (int argc, char** argv)
     gradient.addColour (0.0, juce::Colour (0x600000a0));
     gradient.addColour (0.7, juce::Colour (0xff40c0ff));
     gradient.addColour (1.0, juce::Colours::white);
-    spectrum.setChannelColours (gradient);
+    spectrum.setColourGradient (gradient);
     spectrum.setSource (&analyser);
     spectrum.setHistoryLength (5000);
 

@@ -327,7 +327,7 @@ void DeesserView::lookAndFeelChanged()
     if (! enabled)
         levels.multiplyOpacity (0.5f);
 
-    spectrum.setChannelColours (levels);
+    spectrum.setColourGradient (levels);
     rangeRuler.repaint();
 }
 
@@ -481,7 +481,7 @@ void DeesserView::paintRtaRangeOverlay (juce::Graphics& g)
         return;
 
     // The colour scale, moved with the trim: a tenth of the height for every 10 dB.
-    Velmaren::drawLevelColourScale (g, spectrum.getChannelColours(), (float) rangeRuler.getWidth(), (float) rangeRuler.getHeight(),
+    Velmaren::drawLevelColourScale (g, spectrum.getColourGradient(), (float) rangeRuler.getWidth(), (float) rangeRuler.getHeight(),
                                     spectrum.getTrim() / 100.0f, rangeRuler.isEnabled());
 }
 

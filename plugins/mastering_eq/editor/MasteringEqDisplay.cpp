@@ -497,6 +497,6 @@ void MasteringEqDisplay::paintRtaRangeOverlay (juce::Graphics& g)
         return;
 
     // The colour scale, moved down with the trim: the whole height for 100 dB.
-    Velmaren::drawLevelColourScale (g, spectrum.getChannelColours(), (float) rtaRuler.getWidth(), (float) rtaRuler.getHeight(),
+    Velmaren::drawLevelColourScale (g, spectrum.getColourGradient(), (float) rtaRuler.getWidth(), (float) rtaRuler.getHeight(),
                                     spectrum.getTrim() / trimLimit, rtaRuler.isEnabled());
 }

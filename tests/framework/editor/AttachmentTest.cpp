@@ -175,6 +175,41 @@ TEST_F (Attachments, LabelDragsByFifteenHeightsPerRange)
     EXPECT_EQ (open.log.count (HostLog::end), 1);
 }
 
+TEST_F (Attachments, LabelVelocityFlagMakesTheStepFollowTheDragSpeed)
+{
+    auto& frequency = processor.parameter (IDs::frequency);
+    const auto from = open.centreOf (content.frequency);
+
+    // A 20-pixel label spans the range in 300 pixels. Absolute: distance counts, however
+    // slow. Velocity: a crawl of 1-pixel steps moves (almost) nothing, one 60-pixel jump
+    // moves 0.2 (1 + sin (pi (1.5 + 59 / 300))).
+    const auto fastStep = 0.2f * (1.0f + std::sin (juce::MathConstants<float>::pi * (1.5f + 59.0f / 300.0f)));
+    const struct { bool velocity; float afterCrawl, afterJump; } cases[] {
+        { false, 30.0f / 300.0f, 90.0f / 300.0f },
+        { true, 0.0f, fastStep },
+    };
+
+    for (const auto& c : cases)
+    {
+        content.frequency.velocityDrag = c.velocity;
+        frequency.setValueNotifyingHost (0.5f);
+        mouse.press (from);
+
+        auto at = from;
+
+        for (int i = 0; i < 30; ++i)
+            mouse.moveTo (at += juce::Point<float> (1.0f, 0.0f));
+
+        EXPECT_NEAR (frequency.getValue() - 0.5f, c.afterCrawl, 0.002f) << "velocity " << c.velocity;
+
+        mouse.moveTo (at += juce::Point<float> (60.0f, 0.0f));
+        EXPECT_NEAR (frequency.getValue() - 0.5f, c.afterJump, 0.002f) << "velocity " << c.velocity;
+        mouse.release (at);
+    }
+
+    content.frequency.velocityDrag = false;
+}
+
 TEST_F (Attachments, LabelAltClickResetsAndTheFollowingDragDoesNothing)
 {
     auto& frequency = processor.parameter (IDs::frequency);

@@ -286,6 +286,21 @@ TEST_F (BandOnDesktop, AHandleOutlivingItsAttachmentCallsNoOneThatIsGone)
     EXPECT_EQ (processor.plain (BandIDs::enable), 1.0f);
 }
 
+TEST_F (BandOnDesktop, HostHighlightOutlinesTheThumbButNeverTheBandHandle)
+{
+    const auto highlight = Velmaren::AudioProcessorEditor::highlightColourId;
+    const auto red = juce::Colour (0xffff0000);
+
+    for (const auto* id : { BandIDs::gain, BandIDs::frequency, BandIDs::threshold })
+        content.setControlHighlight ({ indexOf (id), true, red });
+
+    EXPECT_FALSE (content.band.isColourSpecified (highlight));
+    EXPECT_EQ (content.thumb.findColour (highlight), red);
+
+    content.setControlHighlight ({ indexOf (BandIDs::threshold), false, red });
+    EXPECT_FALSE (content.thumb.isColourSpecified (highlight));
+}
+
 TEST_F (BandOnDesktop, MeterThumbDrivesItsParameter)
 {
     ASSERT_EQ (content.thumb.getBounds(), juce::Rectangle<int> (372, 20, 20, 180)) << "left of the meter";

@@ -119,7 +119,7 @@ TEST_F (SpectrumOfASine, PeakSitsAtTheSinesColumnInEveryMode)
 
     for (const int mode : { DFTMeterDisplay::levelStrip, DFTMeterDisplay::filledSpectrum, DFTMeterDisplay::spectrogram, DFTMeterDisplay::averagedLine })
     {
-        spectrum.setChannelColours (mode == DFTMeterDisplay::levelStrip || mode == DFTMeterDisplay::spectrogram ? blackToWhite() : white());
+        spectrum.setColourGradient (mode == DFTMeterDisplay::levelStrip || mode == DFTMeterDisplay::spectrogram ? blackToWhite() : white());
         spectrum.setDisplayMode (mode);
         EXPECT_EQ (spectrum.getDisplayMode(), mode);
 
@@ -138,7 +138,7 @@ TEST_F (SpectrumOfASine, PeakSitsAtTheSinesColumnInEveryMode)
 
 TEST_F (SpectrumOfASine, NothingIsDrawnOutsideTheAnalysersRangeOrWithoutASource)
 {
-    spectrum.setChannelColours (white());
+    spectrum.setColourGradient (white());
     spectrum.setDisplayMode (DFTMeterDisplay::levelStrip);
 
     auto frame = window.stage.captureAfter();
@@ -152,7 +152,7 @@ TEST_F (SpectrumOfASine, NothingIsDrawnOutsideTheAnalysersRangeOrWithoutASource)
 
 TEST_F (SpectrumOfASine, TrimLiftsTheSpectrumAndADisabledAnalyserSinksAtTheFallRate)
 {
-    spectrum.setChannelColours (white());
+    spectrum.setColourGradient (white());
     spectrum.setDisplayMode (DFTMeterDisplay::filledSpectrum);
     const auto column = (int) std::lround (expectedColumn());
 

@@ -66,7 +66,7 @@ TEST (DisplayGallery, DeesserLikeDisplayInBothThemes)
         grid.setColour (theme == "Modern" ? juce::Colours::white.withAlpha (0.25f) : accent.withAlpha (0.25f));
         juce::ColourGradient gradient;
         gradient.addColour (0.0, accent.withAlpha (0.8f));
-        spectrum.setChannelColours (gradient);
+        spectrum.setColourGradient (gradient);
         curve.setFillColour (accent.brighter().withAlpha (0.6f));
 
         const auto frame = window.stage.captureAfter();

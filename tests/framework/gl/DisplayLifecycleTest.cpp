@@ -27,7 +27,7 @@ TEST (DisplayLifecycle, HideAndShowTwentyTimesFreesEveryObjectAndDrawsTheSameFra
     Velmaren::DFTMeterDisplay spectrum;
     juce::ColourGradient gradient;
     gradient.addColour (0.0, juce::Colours::lightblue);
-    spectrum.setChannelColours (gradient);
+    spectrum.setColourGradient (gradient);
     spectrum.setSource (&analyser);
     spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::filledSpectrum);
     curve.setLineColour (juce::Colours::yellow);

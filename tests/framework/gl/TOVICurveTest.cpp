@@ -120,6 +120,26 @@ TEST_F (CurveOnRulers, BandCurvePassesThroughTheRowsOfItsGainAndFollowsTheBand)
     expectCurve (ModelCurve {}, 1.0f, "band off");
 }
 
+TEST_F (CurveOnRulers, BandShapeSetAfterTheBandWasAddedIsDrawnFromTheNextFrame)
+{
+    BandControl band;
+    band.type = Velmaren::CurveBandType::peak;
+    band.gain = 9.0f;
+    band.q = 1.0f;
+    curve.addBandControl (&band);
+    window.stage.captureAfter();
+
+    band.shapeFunction = [] (BandControl&, CurveShapeData d)
+    {
+        for (auto& gain : d.gains)
+            gain += 6.0f;
+    };
+    const auto frame = window.stage.captureAfter();
+
+    for (const auto column : { 60, 226, 380 })
+        EXPECT_NEAR (lineRow (frame, column, red), rowOfGain (6.0f), 1.5f) << "column " << column;
+}
+
 TEST_F (CurveOnRulers, CallbacksFillFromZeroDecibelsAndDrawTheLineOnTheirOwnGains)
 {
     std::atomic<float> firstFrequency { 0 }, lastFrequency { 0 }, firstWidth { -1 };

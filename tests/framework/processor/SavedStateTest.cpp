@@ -336,6 +336,19 @@ TEST (SavedState, BypassIsSavedButMomentaryBypassIsNot)
 
     restore (restored, chunkOf (fixtureState ("", "<PARAM id=\"fixture_gain\" value=\"1\"/>")));
     EXPECT_FALSE (restored.isBypassed());
+
+    // Only a finite number above one half turns it on.
+    const struct { const char* text; bool bypassed; } stored[] {
+        { "1", true }, { " 0.75 ", true }, { "0.5", false }, { "0", false }, { "-1", false },
+        { "1e309", false }, { "inf", false }, { "nan", false }, { "1abc", false }, { "", false },
+    };
+
+    for (const auto& c : stored)
+    {
+        restored.getBypassParameter()->setValueNotifyingHost (c.bypassed ? 0.0f : 1.0f);
+        restore (restored, chunkOf (fixtureState ("", juce::String ("<PARAM id=\"bypass\" value=\"") + c.text + "\"/>")));
+        EXPECT_EQ (restored.isBypassed(), c.bypassed) << "'" << c.text << "'";
+    }
 }
 
 TEST (SavedState, NonFiniteValuesKeepTheParameter)

@@ -65,3 +65,34 @@ TEST (Label, PlainClickOpensTheEditorAndAltClickDoesNot)
     mouse.click ({ 10.0f, 10.0f });
     EXPECT_TRUE (label.widget.isBeingEdited());
 }
+
+TEST (Label, TextTooWideIsDrawnNarrowerRatherThanCut)
+{
+    // Six strokes apart: a cut text loses strokes, a narrowed one keeps every one.
+    const juce::String text ("I I I I I I");
+    const auto strokesIn = [] (const juce::Image& image)
+    {
+        int strokes = 0;
+        bool inStroke = false;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto inked = image.getPixelAt (x, image.getHeight() / 2).getAlpha() > 100;
+            strokes += inked && ! inStroke ? 1 : 0;
+            inStroke = inked;
+        }
+
+        return strokes;
+    };
+
+    for (const auto share : { 1.05f, 0.85f, 0.72f })
+    {
+        Themed<Velmaren::Label> label (10, 20);
+        label.widget.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        label.widget.setText (text, juce::dontSendNotification);
+        const auto natural = label.lookAndFeel.getLabelFont (label.widget).getStringWidthFloat (text);
+        label.widget.setSize ((int) (share * natural), 20);
+
+        EXPECT_EQ (strokesIn (label.widget.createComponentSnapshot (label.widget.getLocalBounds())), 6) << share << " of its width";
+    }
+}

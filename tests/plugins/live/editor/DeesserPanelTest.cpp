@@ -498,13 +498,13 @@ TEST (DeesserPanel, SpectrumFollowsTheAnalyserControlsAndTheme)
 
     p.setTheme ("Modern");
     const juce::Colour green { 0xff78a518 };
-    auto levels = view.spectrum.getChannelColours();
+    auto levels = view.spectrum.getColourGradient();
     EXPECT_EQ (levels.getColour (0), green.withRotatedHue (-0.3f).withAlpha (0.0f));
     EXPECT_EQ (levels.getColourAtPosition (0.7), green.withRotatedHue (-0.1f));
     EXPECT_EQ (levels.getColour (levels.getNumColours() - 1), juce::Colours::white);
 
     view.setEnabled (false);
-    levels = view.spectrum.getChannelColours();
+    levels = view.spectrum.getColourGradient();
     EXPECT_EQ (levels.getColour (levels.getNumColours() - 1), juce::Colours::white.withMultipliedAlpha (0.5f));
 }
 
