@@ -55,6 +55,7 @@ KROMEEditor::KROMEEditor (KROME& processorToShow)
     : Velmaren::AudioProcessorEditor (processorToShow),
       display (processorToShow, *this),
       meProcessor (processorToShow),
+      analyserSettings (processorToShow),
       trimCaptionWidth ((int) std::ceil (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 12.0f).getStringWidthFloat ("TRIM")))
 {
     for (auto* group : { &trimGroup, &lowPassGroup, &highPassGroup, &rtaGroup })
@@ -75,21 +76,10 @@ KROMEEditor::KROMEEditor (KROME& processorToShow)
     onHpfInClicked();
     onLpfShapeChanged();
     onLpfInClicked();
-    onRtaInClicked();
-    onRtaPostClicked();
-    onRtaDecayChanged();
-    onRtaLengthChanged();
-    onRtaTypeChanged();
+    analyserSettings.applyAll();
 
     setWantsKeyboardFocus (true);
     setSize (editorWidth, editorHeight);
-}
-
-KROMEEditor::~KROMEEditor()
-{
-    for (auto* setting : { &meProcessor.analyserSettings.in, &meProcessor.analyserSettings.post, &meProcessor.analyserSettings.decay,
-                           &meProcessor.analyserSettings.length, &meProcessor.analyserSettings.type })
-        setting->removeListener (this);
 }
 
 void KROMEEditor::setUpTopRow()
@@ -138,17 +128,17 @@ void KROMEEditor::setUpHighPassRow()
 
 void KROMEEditor::setUpAnalyserControls()
 {
-    const auto setUpSwitch = [this] (Velmaren::Button& button, const char* text, const char* tooltip, std::function<void()> action)
+    const auto setUpSwitch = [this] (Velmaren::Button& button, const char* text, const char* tooltip)
     {
         button.setButtonText (text);
         button.setTooltip (tooltip);
         button.setClickingTogglesState (true);
-        button.onClick = std::move (action);
+        button.setToggleState (false, juce::dontSendNotification);
         rtaGroup.addAndMakeVisible (button);
     };
 
-    setUpSwitch (rtaIn, "RTA", "RTA In", [this] { onRtaInClicked(); });
-    setUpSwitch (rtaPost, "POST", "RTA Post EQ", [this] { onRtaPostClicked(); });
+    setUpSwitch (rtaIn, "RTA", "RTA In");
+    setUpSwitch (rtaPost, "POST", "RTA Post EQ");
 
     const auto setUpDial = [this] (Velmaren::Slider& dial, const char* name, const char* tooltip, juce::Range<double> range,
                                    const char* suffix, int decimals, double defaultValue)
@@ -166,52 +156,30 @@ void KROMEEditor::setUpAnalyserControls()
     };
 
     setUpDial (rtaDecay, "RTA Decay", "RTA Decay", { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
-    rtaDecay.onValueChange = [this] { onRtaDecayChanged(); };
     rtaDecay.textFromValueFunction = [this] (double value) { return rtaDecayToText (value); };
     rtaDecay.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
 
     setUpDial (rtaLength, "RTA Length", "RTA Scroll Length", { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
     rtaLength.setChangeNotificationOnlyOnRelease (true);
-    rtaLength.onValueChange = [this] { onRtaLengthChanged(); };
 
     rtaType.setTooltip ("RTA Type");
     rtaType.addItem ("Graph", graph);
     rtaType.addItem ("Scroll", scroll);
     rtaType.addItem ("Lightning", lightning);
-    rtaType.setSelectedId (graph, juce::sendNotificationAsync);
+    rtaType.setSelectedId (graph, juce::dontSendNotification);
     rtaType.setResetId (graph);
-    rtaType.onChange = [this] { onRtaTypeChanged(); };
     rtaGroup.addAndMakeVisible (rtaType);
 }
 
 void KROMEEditor::bindAnalyserSettings()
 {
-    auto& settings = meProcessor.analyserSettings;
-    rtaIn.getToggleStateValue().referTo (settings.in);
-    rtaPost.getToggleStateValue().referTo (settings.post);
-    rtaDecay.getValueObject().referTo (settings.decay);
-    rtaLength.getValueObject().referTo (settings.length);
-    rtaType.getSelectedIdAsValue().referTo (settings.type);
-
-    // A host restore changes the settings without touching a control: the display follows.
-    for (auto* setting : { &settings.in, &settings.post, &settings.decay, &settings.length, &settings.type })
-        setting->addListener (this);
-}
-
-void KROMEEditor::valueChanged (juce::Value& value)
-{
-    auto& settings = meProcessor.analyserSettings;
-
-    if (value.refersToSameSourceAs (settings.in))
-        onRtaInClicked();
-    else if (value.refersToSameSourceAs (settings.post))
-        onRtaPostClicked();
-    else if (value.refersToSameSourceAs (settings.decay))
-        onRtaDecayChanged();
-    else if (value.refersToSameSourceAs (settings.length) && ! rtaLength.isMouseButtonDown())
-        onRtaLengthChanged();
-    else if (value.refersToSameSourceAs (settings.type))
-        onRtaTypeChanged();
+    // A click, a drag, a typed value or a host's restore while the editor is open: the
+    // display follows each the same way.
+    analyserSettings.bind (rtaIn, Settings::inKey, [this] { onRtaInClicked(); });
+    analyserSettings.bind (rtaPost, Settings::postKey, [this] { onRtaPostClicked(); });
+    analyserSettings.bind (rtaDecay, Settings::decayKey, [this] { onRtaDecayChanged(); });
+    analyserSettings.bind (rtaLength, Settings::lengthKey, [this] { onRtaLengthChanged(); });
+    analyserSettings.bind (rtaType, Settings::typeKey, [this] { onRtaTypeChanged(); });
 }
 
 //==============================================================================

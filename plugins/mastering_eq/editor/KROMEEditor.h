@@ -3,6 +3,7 @@
 #include "MasteringEqDisplay.h"
 
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/EditorSettings.h>
 #include <framework/widgets/Button.h>
 #include <framework/widgets/ComboBox.h>
 #include <framework/widgets/Slider.h>
@@ -12,8 +13,7 @@ class KROME;
 /** KRO Mastering EQ's editor: the trim and the low-pass row on top, the display in the
     middle, the high-pass row and the analyser's controls below. The analyser settings
     live in the processor's state; the editor follows them when a host restores them. */
-class KROMEEditor : public Velmaren::AudioProcessorEditor,
-                    private juce::Value::Listener
+class KROMEEditor : public Velmaren::AudioProcessorEditor
 {
 public:
     using DisplayPanel = MasteringEqDisplay;
@@ -24,7 +24,6 @@ public:
     enum AnalyserType { graph = 1, scroll = 2, lightning = 3 };
 
     explicit KROMEEditor (KROME& processor);
-    ~KROMEEditor() override;
 
     DisplayPanel display;
     Velmaren::Slider lowPassFrequency, highPassFrequency, trim;
@@ -62,7 +61,6 @@ private:
     void setUpHighPassRow();
     void setUpAnalyserControls();
     void bindAnalyserSettings();
-    void valueChanged (juce::Value& value) override;
     void enableFilterRow (bool on, Velmaren::BandControl& handle, juce::Component& shape, juce::Component& frequency,
                           juce::Component& group);
     void showPopup (juce::Slider& slider, bool show);
@@ -70,6 +68,8 @@ private:
     bool isModern() const;
 
     KROME& meProcessor;
+    /** The analyser's saved settings: declared after the controls it binds, so that it goes first. */
+    Velmaren::EditorSettings analyserSettings;
     /** The width of the "TRIM" caption, measured once. */
     const int trimCaptionWidth;
 
