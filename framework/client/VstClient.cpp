@@ -8,7 +8,13 @@
 // front of them and guard what the host hands in. The link keeps only ours visible.
 #define VSTPluginMain juceVSTPluginMain
 #define asm(label) __asm__ ("juceVSTLegacyMain")
+// JUCE's message thread for a plug-in with no editor open polls its event loop and sleeps
+// a millisecond between polls, so a loaded plug-in would wake a thousand times a second.
+// The call it polls with is renamed here to one that blocks on the loop's own file
+// descriptors when the message thread has nothing to do.
+#define dispatchNextMessageOnSystemQueue dispatchNextMessageOrWait
 #include <juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp>
+#undef dispatchNextMessageOnSystemQueue
 #undef asm
 #undef VSTPluginMain
 
@@ -16,9 +22,33 @@
  #error "JUCE's VST client must compile against our ABI header in platform/vst2, not any other"
 #endif
 
-// Only the guard's own header: the framework's processor brings in GUI headers, which
+// Only the guard's own headers: the framework's processor brings in GUI headers, which
 // must not meet the client's configuration of them.
 #include <framework/client/HostCallGuard.h>
+#include <framework/client/EventLoopWait.h>
+
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+    /** JUCE's own dispatch; on JUCE's plug-in message thread, when nothing is pending,
+        it first waits for the event loop (or the thread's stop) instead of returning to
+        a one-millisecond sleep. The host's thread, which runs the loop while an editor
+        is open, never waits here. */
+    bool dispatchNextMessageOrWait (bool returnIfNoPendingMessages)
+    {
+        auto* messageThread = dynamic_cast<MessageThread*> (Thread::getCurrentThread());
+
+        if (messageThread == nullptr || ! returnIfNoPendingMessages)
+            return dispatchNextMessageOnSystemQueue (returnIfNoPendingMessages);
+
+        if (dispatchNextMessageOnSystemQueue (true))
+            return true;
+
+        Velmaren::waitForEventLoop (*messageThread);
+        return dispatchNextMessageOnSystemQueue (true);
+    }
+}
 
 namespace
 {

@@ -52,7 +52,7 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
     context.setMultisamplingEnabled (true);
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
     context.setComponentPaintingEnabled (true);
-    context.setContinuousRepainting (true);
+    context.setContinuousRepainting (false);
     settingsMenuOpen = false;
     context.attachTo (*this);
     context.setRenderer (this);
@@ -105,10 +105,12 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
                 c->addComponentListener (this);
 
     restoreScale();
+    startTimer (FramePacer::frameIntervalMs);
 }
 
 TopLevelEditor::~TopLevelEditor()
 {
+    stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
 
     // The render thread stops here and frees every GL object before the content goes.
@@ -491,9 +493,70 @@ void TopLevelEditor::newOpenGLContextCreated()
     juce::OpenGLContext::deactivateCurrentContext();
 }
 
+void TopLevelEditor::timerCallback()
+{
+    auto wanted = false;
+
+    // Every view is asked, so that each takes its requests; a view not showing draws nothing.
+    for (auto* view : content->renderViews)
+        wanted = (view->wantsFrame() && view->isShowing()) || wanted;
+
+    if (wanted)
+        keepRenderingFrames();
+}
+
+void TopLevelEditor::keepRenderingFrames()
+{
+    renderFramesUntil = FramePacer::nowMs() + framesWantedForMs;
+
+    // JUCE's render thread sleeps until a frame is asked for; the first frame of a run is
+    // the one such a request brings.
+    if (! renderingContinuously.exchange (true))
+    {
+        content->openGLContext.setContinuousRepainting (true);
+        content->openGLContext.triggerRepaint();
+    }
+}
+
+void TopLevelEditor::stopRenderingFramesWhenIdle()
+{
+    if (! renderingContinuously || FramePacer::nowMs() <= renderFramesUntil)
+        return;
+
+    renderingContinuously = false;
+    content->openGLContext.setContinuousRepainting (false);
+
+    // A frame wanted meanwhile found the run still on and asked for nothing: carry on.
+    if (FramePacer::nowMs() <= renderFramesUntil)
+    {
+        renderingContinuously = true;
+        content->openGLContext.setContinuousRepainting (true);
+    }
+}
+
+void TopLevelEditor::windowSeenChanged (bool isSeen)
+{
+    // A hidden content repaints nothing, so no frame comes for it; shown again it
+    // repaints whole, which brings the frame that catches up.
+    content->setVisible (isSeen);
+
+    for (auto* view : content->renderViews)
+        view->windowShowingChanged (isSeen);
+
+    if (isSeen)
+        startTimer (FramePacer::frameIntervalMs);
+    else
+        stopTimer();
+}
+
 void TopLevelEditor::renderOpenGL()
 {
-    framePacer.waitForNextFrame();
+    // A frame that paints components holds the message thread (the host's, while an
+    // editor is open) for its whole length: it never waits.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        framePacer.startFrameNow();
+    else
+        framePacer.waitForNextFrame();
 
     {
         const std::lock_guard<ByteSpinLock> lock (layoutLock);
@@ -528,6 +591,7 @@ void TopLevelEditor::renderOpenGL()
     }
 
     glDisable (GL_BLEND);
+    stopRenderingFramesWhenIdle();
 }
 
 void TopLevelEditor::openGLContextClosing()

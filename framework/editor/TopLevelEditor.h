@@ -2,6 +2,7 @@
 
 #include "AudioProcessorEditor.h"
 #include "QueuedInputPump.h"
+#include "WindowVisibility.h"
 #include "../gl/FrameLoop.h"
 #include "../gl/SpinLock.h"
 #include "../widgets/Button.h"
@@ -16,10 +17,19 @@ namespace Velmaren
     40-unit header with the logo, the plug-in's name, "Momentary Bypass" and "Settings".
     It scales the content at a fixed aspect ratio, keeps the scale in the state property
     plugin_size, and is the renderer of the content's OpenGL context, drawing the
-    content's render views every frame. */
+    content's render views every frame.
+
+    Frames come only when there is something new to show: a component repainted (JUCE
+    asks for that frame, and paints the components in it while holding the message
+    thread), or a render view that wants one when asked once a frame interval. Frames
+    that only the render views want run continuously while they keep wanting them,
+    without holding the message thread, and stop soon after. While no one can see the
+    window, the content is hidden, so that nothing repaints, no frame is drawn, and the
+    render views are told (a spectrum display then stops feeding its analyser). */
 class TopLevelEditor : public juce::AudioProcessorEditor,
                        private juce::OpenGLRenderer,
-                       private juce::ComponentListener
+                       private juce::ComponentListener,
+                       private juce::Timer
 {
 public:
     static constexpr int headerHeight = 40;
@@ -101,6 +111,16 @@ private:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
+    // The frame loop's pace on the message thread: asks the render views for frames.
+    void timerCallback() override;
+    void keepRenderingFrames();
+    void stopRenderingFramesWhenIdle();
+    void windowSeenChanged (bool isSeen);
+
+    // Render views' frames run on for this long after the last one wanted, so that they
+    // keep coming without a break while a display keeps changing.
+    static constexpr int framesWantedForMs = 3 * FramePacer::frameIntervalMs;
+
     std::unique_ptr<Velmaren::AudioProcessorEditor> content;
     juce::ComponentBoundsConstrainer constrainer;
     float baseWidth = 0.0f, baseHeight = 0.0f;
@@ -118,6 +138,10 @@ private:
     RenderLayout publishedLayout, frameLayout;
     std::atomic<juce::uint32> clearColour { 0xff000000 };
     juce::Array<juce::Component*> watchedComponents;
+
+    std::atomic<bool> renderingContinuously { false };
+    std::atomic<std::int64_t> renderFramesUntil { 0 };
+    WindowVisibility windowVisibility { *this, [this] (bool isSeen) { windowSeenChanged (isSeen); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelEditor)
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Velmaren
 {
@@ -169,8 +170,13 @@ void main()
 DFTMeterDisplay::DFTMeterDisplay() = default;
 
 // The GL objects went with the context; a program is left only if the context never
-// closed, and goes with the unique_ptr. The rulers are let go by FollowedRulers.
-DFTMeterDisplay::~DFTMeterDisplay() = default;
+// closed, and goes with the unique_ptr. The rulers are let go by FollowedRulers. An
+// analyser left unwatched by a hidden window is given back its input.
+DFTMeterDisplay::~DFTMeterDisplay()
+{
+    if (auto* analyser = source.load())
+        analyser->setWatched (true);
+}
 
 int DFTMeterDisplay::rowsForHistoryLength (unsigned int milliseconds)
 {
@@ -187,22 +193,70 @@ float DFTMeterDisplay::fallBack (float held, float value, float step)
     return held > value ? held - step : value;
 }
 
-void DFTMeterDisplay::setSource (DFTAnalyser* analyser)           { source = analyser; }
-void DFTMeterDisplay::setHistoryLength (unsigned int milliseconds) { historyRows = rowsForHistoryLength (milliseconds); }
-void DFTMeterDisplay::setDisplayMode (int mode)                   { displayMode = mode; }
+void DFTMeterDisplay::setSource (DFTAnalyser* analyser)           { source = analyser; requestFrame(); }
+void DFTMeterDisplay::setHistoryLength (unsigned int milliseconds) { historyRows = rowsForHistoryLength (milliseconds); requestFrame(); }
+void DFTMeterDisplay::setDisplayMode (int mode)                   { displayMode = mode; requestFrame(); }
 int DFTMeterDisplay::getDisplayMode() const                       { return displayMode; }
-void DFTMeterDisplay::setTrim (float decibels)                    { trim = decibels; }
+void DFTMeterDisplay::setTrim (float decibels)                    { trim = decibels; requestFrame(); }
 float DFTMeterDisplay::getTrim() const                            { return trim; }
 
 void DFTMeterDisplay::setFallRate (float decibelsPerSecond)
 {
     if (std::isfinite (decibelsPerSecond) && decibelsPerSecond >= 0.0f)
         fallRate = decibelsPerSecond;
+
+    requestFrame();
 }
 
 void DFTMeterDisplay::setChannelColours (const juce::ColourGradient& gradient)
 {
     colours.set (gradient);
+    requestFrame();
+}
+
+bool DFTMeterDisplay::wantsFrame()
+{
+    auto wanted = FrameSource::wantsFrame();
+
+    if (auto* analyser = source.load())
+    {
+        const auto position = analyser->latestRowPosition();
+        wanted = wanted || position != seenRowPosition;
+        seenRowPosition = position;
+    }
+
+    return wanted || stillMoving.load (std::memory_order_relaxed);
+}
+
+void DFTMeterDisplay::windowShowingChanged (bool isShowing)
+{
+    if (auto* analyser = source.load())
+        analyser->setWatched (isShowing);
+}
+
+int DFTMeterDisplay::rowsShownIn (int mode, int rows)
+{
+    // The averaged line reads the newest 30 rows; the spectrogram the whole history.
+    constexpr int averagedRows = 30;
+
+    switch (mode)
+    {
+        case spectrogram:  return rows;
+        case averagedLine: return juce::jmin (averagedRows, rows);
+        default:           return 1;
+    }
+}
+
+bool DFTMeterDisplay::noteSettling (bool rowChanged, int mode)
+{
+    // Every frame writes a history row: the picture stops changing once every row the
+    // mode reads is the same as the one before it.
+    if (rowChanged)
+        framesUntilSettled = rowsShownIn (mode, allocatedRows);
+    else if (framesUntilSettled > 0)
+        --framesUntilSettled;
+
+    return framesUntilSettled > 0;
 }
 
 juce::ColourGradient DFTMeterDisplay::getChannelColours() const
@@ -227,11 +281,14 @@ void DFTMeterDisplay::copyRanges()
 
     if (auto* y = rulers.y())
         yRange = ValueSpan::of (*y);
+
+    requestFrame();
 }
 
 void DFTMeterDisplay::updateTransform()
 {
     rulerTransform.set (rulers.inverseViewTransform());
+    requestFrame();
 }
 
 void DFTMeterDisplay::rulerStartChanged (Ruler*)  { updateTransform(); }
@@ -325,6 +382,7 @@ void DFTMeterDisplay::reallocateHistory (int rows, int length, int channels)
     rowChannels = channels;
     currentHistory = 0;
     historyOutOfDate = false;
+    historyCleared = true;
 
     const std::vector<float> cleared ((size_t) rows * (size_t) length * (size_t) channels, lowestLevel);
     historyBytes = (GLsizeiptr) (cleared.size() * sizeof (float));
@@ -368,9 +426,10 @@ bool DFTMeterDisplay::takeRow (DFTAnalyser& analyser, juce::AudioBuffer<float>& 
     return true;
 }
 
-std::int64_t DFTMeterDisplay::holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan)
+std::int64_t DFTMeterDisplay::holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan, bool& visiblyChanged)
 {
     const auto size = (size_t) rowLength * (size_t) rowChannels;
+    visiblyChanged = heldRow.size() != size;
 
     if (heldRow.size() != size)
         heldRow.assign (size, levelSpan.start);
@@ -378,13 +437,20 @@ std::int64_t DFTMeterDisplay::holdRow (const juce::AudioBuffer<float>& row, Valu
     const auto now = FramePacer::nowMs();
     const auto step = (float) juce::jmax<std::int64_t> (0, now - lastFrameTime) / 1000.0f * fallRate.load();
 
+    // A level below the axis's bottom (after any raising trim) draws as the bottom does.
+    const auto lowestVisible = levelSpan.start - juce::jmax (0.0f, trim.load());
+
     for (int c = 0; c < row.getNumChannels(); ++c)
     {
         const auto* values = row.getReadPointer (c);
         auto* held = heldRow.data() + (size_t) c * (size_t) rowLength;
 
         for (int bin = 0; bin < rowLength; ++bin)
-            held[bin] = fallBack (held[bin], values[bin], step);
+        {
+            const auto fallen = fallBack (held[bin], values[bin], step);
+            visiblyChanged = visiblyChanged || (fallen != held[bin] && juce::jmax (fallen, held[bin]) > lowestVisible);
+            held[bin] = fallen;
+        }
     }
 
     const auto rowBytes = (GLsizeiptr) (size * sizeof (float));
@@ -431,6 +497,9 @@ void DFTMeterDisplay::setUniforms (const Viewport& viewport, ValueSpan levelSpan
 
 void DFTMeterDisplay::renderOpenGL()
 {
+    // A frame that draws nothing leaves nothing moving.
+    bool moving = false;
+    const juce::ScopeGuard publishMoving { [&] { stillMoving.store (moving, std::memory_order_relaxed); } };
     const auto viewport = currentViewport();
     auto* analyser = source.load();
     const auto xSpan = xRange.load(), ySpan = yRange.load();
@@ -441,7 +510,9 @@ void DFTMeterDisplay::renderOpenGL()
 
     updateBinMapping (*analyser, xSpan);
 
-    if (const auto mode = displayMode.load(); mode == none || ! prepareProgram (mode))
+    const auto mode = displayMode.load();
+
+    if (mode == none || ! prepareProgram (mode))
         return;
 
     juce::AudioBuffer<float> row;
@@ -449,7 +520,9 @@ void DFTMeterDisplay::renderOpenGL()
     if (! takeRow (*analyser, row))
         return;
 
-    const auto now = holdRow (row, ySpan);
+    bool rowChanged = false;
+    const auto now = holdRow (row, ySpan, rowChanged);
+    moving = noteSettling (rowChanged || std::exchange (historyCleared, false), mode);
     setUniforms (viewport, ySpan);
 
     quad.bind();

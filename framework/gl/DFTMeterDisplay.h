@@ -19,8 +19,11 @@ namespace Velmaren
     buffer, and draws the whole view with one quad whose fragment stage does the drawing,
     in one of four modes. The x ruler gives the frequency axis, the y ruler the level
     axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
-    the render thread. */
+    the render thread. It wants frames while the analyser publishes rows, a setting
+    changed, or what it shows still moves (levels falling back, history scrolling); while
+    its window is hidden its analyser takes no input. */
 class DFTMeterDisplay : public juce::OpenGLRenderer,
+                        public FrameSource,
                         public Ruler::Listener
 {
 public:
@@ -74,6 +77,12 @@ public:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
+    bool wantsFrame() override;
+    void windowShowingChanged (bool isShowing) override;
+
+    /** Frames for which a change of the newest row stays on screen: the rows a mode reads. */
+    static int rowsShownIn (int mode, int historyRows);
+
     void rulerStartChanged (Ruler* ruler) override;
     void rulerEndChanged (Ruler* ruler) override;
     void rulerRangeChanged (Ruler* ruler) override;
@@ -84,7 +93,8 @@ private:
     bool prepareProgram (int mode);
     bool takeRow (DFTAnalyser& analyser, juce::AudioBuffer<float>& row);
     void reallocateHistory (int rows, int length, int channels);
-    std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan);
+    std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan, bool& visiblyChanged);
+    bool noteSettling (bool rowChanged, int mode);
     void setUniforms (const Viewport& viewport, ValueSpan levelSpan);
 
     // Set on the message thread, read once per frame.
@@ -98,10 +108,15 @@ private:
     SpinGuarded<juce::ColourGradient> colours;
     FollowedRulers rulers { *this };
 
+    std::atomic<bool> stillMoving { false };  // written by the render thread
+    int seenRowPosition = -2;                 // message thread only
+
     // Render thread only.
+    int framesUntilSettled = 0;
     int allocatedRows = 0, rowLength = 0, rowChannels = 0;
     int currentHistory = 0;
     bool historyOutOfDate = false;
+    bool historyCleared = false;
     std::int64_t lastFrameTime = 0;
     double cachedMinFrequency = 0.0, cachedMaxFrequency = 0.0;
     juce::AffineTransform binTransform;

@@ -28,6 +28,11 @@ void FramePacer::waitForNextFrame()
     lastFrameTime = nowMs();
 }
 
+void FramePacer::startFrameNow() noexcept
+{
+    lastFrameTime = nowMs();
+}
+
 namespace
 {
     int saturated (double value) noexcept

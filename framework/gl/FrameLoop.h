@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace Velmaren
@@ -21,12 +22,38 @@ public:
     /** Sleeps as long as needed, then notes the frame's start. */
     void waitForNextFrame();
 
+    /** Notes the frame's start without waiting: for a frame that holds the message
+        thread, which must never sleep. */
+    void startFrameNow() noexcept;
+
     /** The frame loop's clock in milliseconds: monotonic, so that setting the wall clock
         back neither stalls frames nor makes time run backwards for what they animate. */
     static std::int64_t nowMs() noexcept;
 
 private:
     std::int64_t lastFrameTime = 0;
+};
+
+/** Something drawn in the window's frames that knows when it has something new to show.
+    The window renders a frame only when one of them (or a component's repaint) asks for
+    it, at most one a frame interval, and none while it is hidden. */
+class FrameSource
+{
+public:
+    virtual ~FrameSource() = default;
+
+    /** Any thread, without a lock (the audio thread too): the window renders a frame soon. */
+    void requestFrame() noexcept  { requested.store (true, std::memory_order_relaxed); }
+
+    /** Message thread, once a frame interval while the window shows: whether the next
+        frame would show something new. Takes the requests made since the last call. */
+    virtual bool wantsFrame()  { return requested.exchange (false, std::memory_order_relaxed); }
+
+    /** Message thread: the window was hidden (false) or shows again (true). */
+    virtual void windowShowingChanged (bool isShowing)  { juce::ignoreUnused (isShowing); }
+
+private:
+    std::atomic<bool> requested { false };
 };
 
 /** Where an area of the window lands in the render target: its edges times the rendering

@@ -116,11 +116,13 @@ void Grid::setRulers (Ruler* x, Ruler* y)
 void Grid::setColour (const juce::Colour& newColour)
 {
     colour = newColour.getARGB();
+    requestFrame();
 }
 
 void Grid::updateTransform()
 {
     transform.set (rulers.viewTransform());
+    requestFrame();
 }
 
 void Grid::rulerStartChanged (Ruler*)
@@ -140,6 +142,7 @@ void Grid::rulerRangeChanged (Ruler* ruler)
 
     markersChanged (ruler->getMarkers (true));
     verticesValid = false;
+    requestFrame();
 }
 
 void Grid::refillPositions (Axis& axis, Ruler& ruler, bool mirrored)
@@ -177,6 +180,7 @@ void Grid::markersChanged (juce::MarkerList* list)
         return;
 
     verticesValid = false;
+    requestFrame();
 }
 
 void Grid::markerListBeingDeleted (juce::MarkerList* list)

@@ -51,6 +51,10 @@ void RenderView::addRenderer (juce::OpenGLRenderer* renderer, int position)
         return;
     }
 
+    if (auto* source = dynamic_cast<FrameSource*> (renderer))
+        if (std::find (frameSources.begin(), frameSources.end(), source) == frameSources.end())
+            frameSources.push_back (source);
+
     const std::lock_guard<ByteSpinLock> lock (pendingLock);
 
     if (position == -1)
@@ -106,6 +110,23 @@ void RenderView::applyPendingRenderers()
     pending.shrink_to_fit();
 }
 
+bool RenderView::wantsFrame()
+{
+    // Every source is asked, so that each takes its requests.
+    auto wanted = FrameSource::wantsFrame();
+
+    for (auto* source : frameSources)
+        wanted = source->wantsFrame() || wanted;
+
+    return wanted;
+}
+
+void RenderView::windowShowingChanged (bool isShowing)
+{
+    for (auto* source : frameSources)
+        source->windowShowingChanged (isShowing);
+}
+
 void RenderView::paint (juce::Graphics&)
 {
 }
@@ -113,6 +134,7 @@ void RenderView::paint (juce::Graphics&)
 void RenderView::colourChanged()
 {
     background.store (findColour (backgroundColourId, true).getARGB(), std::memory_order_relaxed);
+    requestFrame();
 }
 
 void RenderView::newOpenGLContextCreated()

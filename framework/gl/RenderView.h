@@ -15,9 +15,12 @@ namespace Velmaren
 /** An area of the editor that the window's OpenGL frame draws into: it fills the area
     with its background colour, then lets its renderers draw, in list order. It paints
     nothing itself and is not attached to a context: the top-level editor drives it on
-    the render thread. The renderers are owned elsewhere and must outlive the context. */
+    the render thread. The renderers are owned elsewhere and must outlive the context.
+    As a frame source it asks for a frame when requestFrame was called on it or when one
+    of its renderers that is a frame source wants one. */
 class RenderView : public juce::Component,
-                   public juce::OpenGLRenderer
+                   public juce::OpenGLRenderer,
+                   public FrameSource
 {
 public:
     enum ColourIds
@@ -31,8 +34,13 @@ public:
     /** From the render thread the renderer is initialised at once and drawn last; from
         any other thread the request waits for the next frame. position -1 asks for the
         end, but requests queued before the context exists are drawn in an order in which
-        the first one comes last, on top (so a grid added first is drawn over the rest). */
+        the first one comes last, on top (so a grid added first is drawn over the rest).
+        A renderer that is a FrameSource and is added from the message thread is asked
+        for frames. */
     void addRenderer (juce::OpenGLRenderer* renderer, int position = -1);
+
+    bool wantsFrame() override;
+    void windowShowingChanged (bool isShowing) override;
 
     void paint (juce::Graphics&) override;
     void colourChanged() override;
@@ -53,6 +61,7 @@ private:
     ByteSpinLock pendingLock;
     std::vector<PendingRenderer> pending;
     std::vector<juce::OpenGLRenderer*> renderers;
+    std::vector<FrameSource*> frameSources;  // message thread only
 
     std::atomic<juce::uint32> background { 0 };
 

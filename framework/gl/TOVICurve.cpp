@@ -185,26 +185,32 @@ void TOVICurve::copyRanges()
 
     if (auto* y = rulers.y())
         yRange = ValueSpan::of (*y);
+
+    requestFrame();
 }
 
 void TOVICurve::updateTransform()
 {
     transform.set (rulers.viewTransform());
+    requestFrame();
 }
 
 void TOVICurve::setFillColour (const juce::Colour& colour)
 {
     fillColour = colour.getARGB();
+    requestFrame();
 }
 
 void TOVICurve::setLineColour (const juce::Colour& colour)
 {
     lineColour = colour.getARGB();
+    requestFrame();
 }
 
 void TOVICurve::setLineWidth (int widthInPixels)
 {
     lineWidth = widthInPixels;
+    requestFrame();
 }
 
 void TOVICurve::addBandControl (BandControl* band)
@@ -227,6 +233,7 @@ void TOVICurve::addBandControl (BandControl* band)
     // The band's listener list has no duplicates.
     band->addListener (this);
     bandSumValid = false;
+    requestFrame();
 }
 
 void TOVICurve::rulerStartChanged (Ruler*)
@@ -258,6 +265,7 @@ void TOVICurve::bandChanged (BandControl* band)
     }
 
     bandSumValid = false;
+    requestFrame();
 }
 
 void TOVICurve::newOpenGLContextCreated()

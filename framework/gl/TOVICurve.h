@@ -19,8 +19,11 @@ namespace Velmaren
     points are log-spaced over the x ruler's range. The gains come from the two callbacks
     when they are set (called on the render thread every frame, for curves that follow
     the signal), or else from the band controls the curve listens to (summed again only
-    after a band changed). */
+    after a band changed). A change of bands, rulers or looks asks the window for a
+    frame; a curve drawn from callbacks is redrawn when its editor asks (requestFrame)
+    as the data the callbacks read changes. */
 class TOVICurve : public juce::OpenGLRenderer,
+                  public FrameSource,
                   public Ruler::Listener,
                   public BandControl::Listener
 {

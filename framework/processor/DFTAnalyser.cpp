@@ -109,7 +109,7 @@ void DFTAnalyser::process (const juce::AudioBuffer<float>& input)
 {
     const auto numSamples = input.getNumSamples();
 
-    if (input.getNumChannels() == 0 || numSamples == 0 || disabled)
+    if (input.getNumChannels() == 0 || numSamples == 0 || disabled || ! watched)
         return;
 
     // On exact silence the bins' filters decay into denormals, which cost many times
@@ -158,6 +158,11 @@ void DFTAnalyser::setDisabled (bool shouldBeDisabled)
 bool DFTAnalyser::isDisabled() const
 {
     return disabled;
+}
+
+void DFTAnalyser::setWatched (bool isWatched)
+{
+    watched = isWatched;
 }
 
 void DFTAnalyser::setChannelMode (int mode)

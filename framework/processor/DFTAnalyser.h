@@ -35,6 +35,9 @@ public:
     /** Reader: the newest published row, or nullptr before the first. */
     float* latestRow() noexcept;
 
+    /** Any thread: changes whenever a row is published (or the history restarts). */
+    int position() const noexcept  { return writeRow.load (std::memory_order_relaxed); }
+
 private:
     const int rowLength;
     std::vector<float> rows;
@@ -70,6 +73,13 @@ public:
         again it carries on with the rows it had. */
     void setDisabled (bool shouldBeDisabled);
     bool isDisabled() const;
+
+    /** Message thread: while no window shows the analyser's display it takes no input,
+        whatever its enabled state; watched again it carries on with the rows it had. */
+    void setWatched (bool isWatched);
+
+    /** Any thread: changes whenever a new row is published. */
+    int latestRowPosition() const noexcept  { return history.position(); }
 
     /** Prepared, and not reset since. */
     bool isReady() const { return ready; }
@@ -116,6 +126,7 @@ private:
     int sampleCounter = 0; // wraps at 65536
 
     std::atomic<bool> disabled { false };
+    std::atomic<bool> watched { true };
     std::atomic<bool> ready { false };
     std::atomic<unsigned int> channelMode { 0 };
 };

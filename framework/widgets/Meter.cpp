@@ -3,6 +3,7 @@
 #include "Decibels.h"
 #include "../lookandfeel/LookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Velmaren
@@ -182,6 +183,10 @@ void Meter::setLevel (int channel, float linearLevel)
 
 void Meter::reset()
 {
+    // A meter already at rest is drawn as it is: the ticks of a silence cost no frames.
+    if (std::all_of (levels.begin(), levels.end(), [] (float level) { return level == 0.0f; }))
+        return;
+
     clearLevels();
     repaint();
 }

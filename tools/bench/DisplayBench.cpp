@@ -45,11 +45,15 @@ public:
     bool hasEditor() const override { return false; }
 };
 
-/** Draws one display at a time and times it; the others only take part in the context. */
-class TimedStage : public juce::OpenGLRenderer
+/** Draws one display at a time and times it; the others only take part in the context.
+    It wants every frame, so that frames come one after the other. */
+class TimedStage : public juce::OpenGLRenderer,
+                   public Velmaren::FrameSource
 {
 public:
     explicit TimedStage (std::vector<juce::OpenGLRenderer*> all) : displays (std::move (all)) {}
+
+    bool wantsFrame() override  { return true; }
 
     void newOpenGLContextCreated() override
     {

@@ -215,6 +215,13 @@ void DeesserView::setUpAnalyserControls()
 
 void DeesserView::refreshMeters()
 {
+    // The live curve follows the reduction: its frames come when the reduction moves.
+    if (const auto value = reductionMeter.getValue(); value != curveReduction)
+    {
+        curveReduction = value;
+        renderView.requestFrame();
+    }
+
     if (processor.isInputSilent())
     {
         meter.reset();
@@ -436,6 +443,7 @@ void DeesserView::onRtaLengthChanged()
 void DeesserView::publishCurveState()
 {
     curveState.set ({ { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, isEnabled() });
+    renderView.requestFrame();
 }
 
 void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const
@@ -581,6 +589,9 @@ void DeesserView::setSolos (bool ess, bool hi)
         else
             hold->release();
     }
+
+    // The live curve reads the holds.
+    renderView.requestFrame();
 }
 
 void DeesserView::onAutoSoloClicked()

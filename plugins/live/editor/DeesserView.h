@@ -135,6 +135,7 @@ private:
     // temporary solo must never outlive the editor in the saved project.
     Velmaren::EditorSettings analyserSettings;
     Velmaren::TemporaryHold essSolo, hiSolo;
+    float curveReduction = 0.0f;  // as the live curve last drew it
 
     struct TrimDrag
     {

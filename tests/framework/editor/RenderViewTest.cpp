@@ -39,10 +39,14 @@ private:
     std::vector<std::string> entries;
 };
 
-class LoggingRenderer : public juce::OpenGLRenderer
+// They want a frame every frame interval, as a display whose data keeps changing does.
+class LoggingRenderer : public juce::OpenGLRenderer,
+                        public Velmaren::FrameSource
 {
 public:
     LoggingRenderer (std::string rendererName, FrameLog& frameLog) : name (std::move (rendererName)), log (frameLog) {}
+
+    bool wantsFrame() override  { return true; }
 
     void newOpenGLContextCreated() override  { log.add (name + " created"); }
     void openGLContextClosing() override     { log.add (name + " closing"); }

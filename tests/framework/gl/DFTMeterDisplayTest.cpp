@@ -113,6 +113,48 @@ float columnScore (int mode, const Pixels& frame, int column)
     }
 }
 
+TEST (DFTMeterDisplayFrames, NewRowsAskForFramesAndAHiddenWindowFeedsNoAnalyser)
+{
+    DFTAnalyser analyser { 9, 1000.0, 20000.0 };
+    DFTMeterDisplay spectrum;
+    juce::AudioBuffer<float> block (1, 4096);  // two rows at 48 kHz
+
+    for (int i = 0; i < block.getNumSamples(); ++i)
+        block.setSample (0, i, 0.5f * (float) std::sin (0.1 * i));
+
+    analyser.prepare (48000.0);
+    analyser.process (block);
+    spectrum.setSource (&analyser);
+
+    EXPECT_TRUE (spectrum.wantsFrame());
+    EXPECT_FALSE (spectrum.wantsFrame()) << "no row since";
+
+    analyser.process (block);
+    EXPECT_TRUE (spectrum.wantsFrame());
+
+    spectrum.windowShowingChanged (false);
+    analyser.process (block);
+    EXPECT_FALSE (spectrum.wantsFrame()) << "the analyser took input while no one could see it";
+
+    spectrum.windowShowingChanged (true);
+    analyser.process (block);
+    EXPECT_TRUE (spectrum.wantsFrame());
+}
+
+TEST (DFTMeterDisplayFrames, ARowStaysOnScreenForTheRowsTheModeReads)
+{
+    const struct { int mode, historyRows, expected; } cases[] = {
+        { DFTMeterDisplay::levelStrip, 600, 1 },
+        { DFTMeterDisplay::filledSpectrum, 600, 1 },
+        { DFTMeterDisplay::averagedLine, 600, 30 },
+        { DFTMeterDisplay::averagedLine, 12, 12 },
+        { DFTMeterDisplay::spectrogram, 600, 600 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DFTMeterDisplay::rowsShownIn (c.mode, c.historyRows), c.expected) << "mode " << c.mode;
+}
+
 TEST_F (SpectrumOfASine, PeakSitsAtTheSinesColumnInEveryMode)
 {
     EXPECT_EQ (spectrum.getDisplayMode(), DFTMeterDisplay::none);
@@ -167,6 +209,9 @@ TEST_F (SpectrumOfASine, TrimLiftsTheSpectrumAndADisabledAnalyserSinksAtTheFallR
     spectrum.setFallRate (600.0f);
     analyser.setDisabled (true);
     EXPECT_TRUE (dispatchUntil ([&] { return window.stage.captureAfter (1).totalBrightness() == 0; }));
+
+    // Sunk below the floor, the spectrum no longer changes: it stops asking for frames.
+    EXPECT_TRUE (dispatchUntil ([&] { return ! spectrum.wantsFrame(); }));
 }
 
 } // namespace

@@ -105,11 +105,15 @@ struct Pixels
 
 /** Takes the place of the displays in the render view: draws them in order, notes GL
     errors, notes every GL object that appears while one of them runs and which of those
-    are left when they have closed, and reads a frame back when asked. */
-class Stage : public juce::OpenGLRenderer
+    are left when they have closed, and reads a frame back when asked. It wants a frame
+    every frame interval, so that the tests can count frames as time passes. */
+class Stage : public juce::OpenGLRenderer,
+              public Velmaren::FrameSource
 {
 public:
     explicit Stage (std::vector<juce::OpenGLRenderer*> displaysToDraw) : displays (std::move (displaysToDraw)) {}
+
+    bool wantsFrame() override  { return true; }
 
     void newOpenGLContextCreated() override
     {

@@ -1,4 +1,7 @@
 #include <framework/gl/FrameLoop.h>
+#include <framework/gl/Grid.h>
+#include <framework/gl/RenderView.h>
+#include <framework/gl/TOVICurve.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,32 @@ TEST (FramePacer, WaitsOnlyForTheRestOfOneInterval)
 
     for (const auto& c : cases)
         EXPECT_EQ (FramePacer::waitBefore (c.elapsedMs), c.expectedWait) << c.elapsedMs << " ms";
+}
+
+TEST (FrameSource, EachRequestBringsOneFrameAndAViewAsksEveryRenderer)
+{
+    RenderView view;
+    Grid grid;
+    TOVICurve curve;
+    view.addRenderer (&grid);
+    view.addRenderer (&curve);
+    view.wantsFrame();  // what setting them up asked for
+
+    EXPECT_FALSE (view.wantsFrame());
+
+    grid.setColour (juce::Colours::red);
+    EXPECT_TRUE (view.wantsFrame());
+    EXPECT_FALSE (view.wantsFrame()) << "a request is taken once";
+
+    // One call takes every renderer's request, so that none lingers into the next frame.
+    grid.setColour (juce::Colours::blue);
+    curve.setLineWidth (2);
+    EXPECT_TRUE (view.wantsFrame());
+    EXPECT_FALSE (view.wantsFrame());
+
+    view.requestFrame();
+    EXPECT_TRUE (view.wantsFrame());
+    EXPECT_FALSE (curve.wantsFrame());
 }
 
 TEST (Viewport, AreaInRenderPixelsCountedFromTheBottom)

@@ -105,10 +105,13 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
     if (! XTestQueryExtension (native->display, &eventBase, &errorBase, &major, &minor))
         throw DisplayError ("the X display lacks the XTest extension");
 
-    const auto size = editorRect();
+    // Some plug-ins (LSP's) know their size only once the editor is open: such a window
+    // starts at a provisional size and follows the size reported after effEditOpen.
+    const WindowSize provisional { 640, 480 };
+    auto size = editorRect();
 
     if (size.width <= 0 || size.height <= 0)
-        throw std::runtime_error ("effEditGetRect gave no size before the editor opened");
+        size = provisional;
 
     native->x = x;
     native->y = y;
@@ -139,6 +142,9 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
         removeErrorHandler();
         throw std::runtime_error ("effEditOpen refused to open the editor");
     }
+
+    if (const auto opened = editorRect(); opened.width > 0 && opened.height > 0 && opened != size)
+        resizeTo (opened.width, opened.height);
 
     // The editor maps, lays out and paints its window as its message loop runs; input sent
     // before that goes astray, so the window counts as open once the editor has drawn in it.
@@ -254,8 +260,7 @@ bool EditorWindow::idleUntil (const std::function<bool()>& condition, std::chron
 
     for (;;)
     {
-        plugin.dispatch (effEditIdle);
-        pumpOwnEvents();
+        idleOnce();
 
         if (condition())
             return true;
@@ -265,6 +270,25 @@ bool EditorWindow::idleUntil (const std::function<bool()>& condition, std::chron
 
         std::this_thread::sleep_for (idleInterval);
     }
+}
+
+std::chrono::steady_clock::duration EditorWindow::idleOnce()
+{
+    const auto start = std::chrono::steady_clock::now();
+    plugin.dispatch (effEditIdle);
+    const auto took = std::chrono::steady_clock::now() - start;
+    pumpOwnEvents();
+    return took;
+}
+
+void EditorWindow::setMapped (bool mapped)
+{
+    if (mapped)
+        XMapWindow (native->display, native->window);
+    else
+        XUnmapWindow (native->display, native->window);
+
+    XSync (native->display, False);
 }
 
 void EditorWindow::moveTo (int x, int y)

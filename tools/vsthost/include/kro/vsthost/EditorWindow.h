@@ -54,6 +54,12 @@ public:
     void idle (std::chrono::milliseconds duration);
     bool idleUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (15));
 
+    // One effEditIdle and the host window's own events; returns how long effEditIdle took.
+    std::chrono::steady_clock::duration idleOnce();
+
+    // Unmaps the host window, as a host hiding the editor (or a minimised window) does, or maps it again.
+    void setMapped (bool mapped);
+
     // Pointer input at window coordinates; each step is followed by a little idling so the
     // plug-in sees the events in order.
     void moveTo (int x, int y);

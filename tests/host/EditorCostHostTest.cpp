@@ -1,0 +1,84 @@
+// What an editor and a loaded plug-in cost their host when nothing happens: a plug-in with
+// no editor leaves its message thread asleep, and an editor hidden by its host draws
+// nothing until it is shown again, then shows at once what changed meanwhile.
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+using namespace editortest;
+
+namespace
+{
+    // The times the threads named so were switched out, together.
+    long contextSwitchesOfThreads (const std::string& name)
+    {
+        long switches = 0;
+
+        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+        {
+            std::ifstream comm (task.path() / "comm");
+            std::string threadName;
+            std::getline (comm, threadName);
+
+            if (threadName != name)
+                continue;
+
+            std::ifstream status (task.path() / "status");
+
+            for (std::string line; std::getline (status, line);)
+                if (line.rfind ("voluntary_ctxt_switches:", 0) == 0 || line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
+                    switches += std::stol (line.substr (line.find (':') + 1));
+        }
+
+        return switches;
+    }
+
+    class LiveEditorCost : public testing::Test
+    {
+    protected:
+        PluginInstance instance { load (findPlugin ("kro_live")) };
+    };
+}
+
+TEST_F (LiveEditorCost, LoadedPluginWithoutEditorLeavesItsMessageThreadAsleep)
+{
+    // Linux keeps the first 15 characters of a thread's name.
+    const std::string messageThread = "JUCE Plugin Mes";
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    const auto before = contextSwitchesOfThreads (messageThread);
+    std::this_thread::sleep_for (std::chrono::seconds (1));
+
+    // A thread polling every millisecond switches about a thousand times a second.
+    EXPECT_LT (contextSwitchesOfThreads (messageThread) - before, 20);
+}
+
+TEST_F (LiveEditorCost, HiddenEditorShowsAChangeMadeMeanwhileAtOnceWhenShownAgain)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    const auto before = window.screenshot();
+
+    window.setMapped (false);
+    window.idle (std::chrono::milliseconds (200));
+
+    const auto& setting = findPlugin ("kro_live").busySettings.front();
+    int index = 0;
+
+    while (index < instance.numParameters() && instance.parameterName (index) != setting.first)
+        ++index;
+
+    ASSERT_TRUE (instance.setParameterFromText (index, setting.second));
+    window.idle (std::chrono::milliseconds (200));
+
+    window.setMapped (true);
+    EXPECT_TRUE (window.idleUntil ([&] { return ! changedArea (before, window.screenshot()).isEmpty(); },
+                                   std::chrono::seconds (2)))
+        << "the change made while hidden is not shown";
+}
