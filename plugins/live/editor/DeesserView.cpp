@@ -431,6 +431,7 @@ void DeesserView::onRtaLengthChanged()
 void DeesserView::publishCurveState()
 {
     curveState.set ({ { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, isEnabled() });
+    renderView.requestFrame();
 }
 
 void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const

@@ -88,6 +88,25 @@ void BandDisplay::showRange (int rangeIndex)
     bandRuler.repaint();
 }
 
+void BandDisplay::refresh()
+{
+    auto changed = false;
+
+    for (size_t band = 0; band < BandCurves::numBands; ++band)
+    {
+        for (auto [published, shown] : { std::pair { &levels[band], &shownBands[band] },
+                                         std::pair { &reductions[band], &shownBands[BandCurves::numBands + band] } })
+        {
+            const auto value = published->load();
+            changed = changed || value != *shown;
+            *shown = value;
+        }
+    }
+
+    if (changed)
+        renderView.requestFrame();
+}
+
 void BandDisplay::resized()
 {
     auto area = getLocalBounds();

@@ -22,6 +22,10 @@ public:
     /** The band axis marks the group boundaries of the range (index 0 to 5). */
     void showRange (int rangeIndex);
 
+    /** Asks for a frame when the published bands moved since the last call: the curves
+        draw what the processor publishes, which nothing else announces. */
+    void refresh();
+
     void resized() override;
 
     Velmaren::Grid levelGrid, reductionGrid;
@@ -39,6 +43,9 @@ private:
 
     const BandCurves::Published& levels;
     const BandCurves::Published& reductions;
+
+    // The bands as the last frame asked for showed them; message thread only.
+    std::array<float, 2 * BandCurves::numBands> shownBands {};
 
     // Render thread only.
     BandCurves curves;

@@ -145,6 +145,8 @@ void KROSCEditor::timerCallback()
     if (! isShowing())
         return;
 
+    displayPanel.refresh();
+
     if (processor.isInputSilent())
         inputMeter.reset();
     else if (auto* meter = processor.parameters.getParameter (IDs::inputMeter))
