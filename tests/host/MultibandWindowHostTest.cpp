@@ -144,15 +144,15 @@ TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindo
         // Three notches down over band 3's zone (between 500 Hz and 5 kHz): the band deepens,
         // is soloed while the wheel turns and released after it, every gesture closed.
         window.wheel (frequencyX (1500.0), gainY (-6.0), -3);
-        EXPECT_LT (plain ("Band 3 Depth"), -0.5f);
-        EXPECT_TRUE (soloWentOn());
+        EXPECT_TRUE (window.idleUntil ([&] { return plain ("Band 3 Depth") < -0.5f; }));
+        EXPECT_TRUE (window.idleUntil (soloWentOn));
         ASSERT_TRUE (window.idleUntil ([&] { return value ("Band 3 Solo") == 0.0f; }, std::chrono::seconds (5)));
         ASSERT_TRUE (idleUntilGesturesEnd (window));
 
         // Once more, and the window closed at once, before the release is due.
         instance.host().automation().clear();
         window.wheel (frequencyX (1500.0), gainY (-6.0), -1);
-        EXPECT_TRUE (soloWentOn());
+        EXPECT_TRUE (window.idleUntil (soloWentOn));
     }
 
     EXPECT_EQ (value ("Band 3 Solo"), 0.0f);

@@ -894,20 +894,8 @@ void KRODSEditor::paintRtaRangeOverlay (juce::Graphics& g)
     if (! rtaInButton.getToggleState())
         return;
 
-    // The spectrum's colour scale, moved down with the trim; white above it.
+    // The spectrum's colour scale, moved down with the trim.
     auto& ruler = display.spectrumRuler;
-    const auto w = (float) ruler.getWidth(), h = (float) ruler.getHeight();
-    const auto shift = h * display.spectrum.getTrim() / decibelsPerTrimProportion;
-    const auto edge = ruler.isEnabled() ? 0.5f : 0.0f;
-    auto levels = display.spectrum.getColourGradient();
-
-    g.setColour (levels.getColour (0));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, h + shift - edge, w, juce::jmax (h, h + shift - edge)));
-    g.setColour (levels.getColour (levels.getNumColours() - 1));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, shift + edge), w, shift + edge));
-
-    levels.point1 = { 0.0f, h + shift };
-    levels.point2 = { 0.0f, shift };
-    g.setGradientFill (levels);
-    g.fillRect (0.0f, shift, w, h);
+    Velmaren::drawLevelColourScale (g, display.spectrum.getColourGradient(), (float) ruler.getWidth(), (float) ruler.getHeight(),
+                                    display.spectrum.getTrim() / decibelsPerTrimProportion, ruler.isEnabled());
 }

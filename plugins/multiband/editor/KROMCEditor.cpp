@@ -1326,18 +1326,6 @@ void KROMCEditor::paintRtaRangeOverlay (juce::Graphics& g)
         return;
 
     // The spectrogram's colour scale, moved with the trim.
-    const auto w = (float) ruler.getWidth(), h = (float) ruler.getHeight();
-    const auto o = h * compressorPanel.spectrum.getTrim() / 100.0f;
-    const auto m = ruler.isEnabled() ? 0.5f : 0.0f;
-    auto levels = compressorPanel.spectrum.getColourGradient();
-
-    g.setColour (levels.getColour (0));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, o + h - m, w, juce::jmax (h, o + h - m)));
-    g.setColour (levels.getColour (levels.getNumColours() - 1));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, o + m), w, o + m));
-
-    levels.point1 = { 0.0f, o + h };
-    levels.point2 = { 0.0f, o };
-    g.setGradientFill (levels);
-    g.fillRect (0.0f, o, w, h);
+    Velmaren::drawLevelColourScale (g, compressorPanel.spectrum.getColourGradient(), (float) ruler.getWidth(), (float) ruler.getHeight(),
+                                    compressorPanel.spectrum.getTrim() / 100.0f, ruler.isEnabled());
 }
