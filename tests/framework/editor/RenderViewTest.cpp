@@ -172,7 +172,8 @@ TEST_F (RenderViews, ViewFillsItsAreaAndHiddenViewsAreSkipped)
     auto& view = open.content->view;
     view.setColour (Velmaren::RenderView::backgroundColourId, juce::Colour (0xff2080c0));
 
-    ASSERT_TRUE (waitForFrames (3));
+    // Frames drawn before the colour reached the render thread count for nothing.
+    ASSERT_TRUE (waitForFrames (log.count ("grid") + 3));
     EXPECT_EQ (grid.centre.load(), 0xff2080c0u);
     EXPECT_EQ (grid.viewportWidth.load(), 180);
 
