@@ -204,7 +204,8 @@ namespace
         return -1;
     }
 
-    // Our state is JUCE's binary XML: a magic word, the text's length, then the text.
+    // Our state is JUCE's binary XML: a magic word, the text's length, then the text. An
+    // editor setting is a child of the root: <NAME value="..."/>.
     void setStateProperty (vsthost::PluginInstance& instance, const std::string& property, const std::string& value)
     {
         auto chunk = instance.getChunk (vsthost::ChunkScope::bank);
@@ -213,13 +214,13 @@ namespace
             return;
 
         std::string text (reinterpret_cast<const char*> (chunk.data() + 8));
-        const std::regex existing (" " + property + "=\"[^\"]*\"");
-        const auto setting = " " + property + "=\"" + value + "\"";
+        const std::regex existing ("<" + property + " value=\"[^\"]*\"");
+        const auto setting = "<" + property + " value=\"" + value + "\"";
 
         if (std::regex_search (text, existing))
             text = std::regex_replace (text, existing, setting, std::regex_constants::format_first_only);
-        else
-            text.insert (text.find_first_of (" >", text.find ('<', text.find ("?>") + 2)), setting);
+        else if (const auto rootEnd = text.rfind ("</"); rootEnd != std::string::npos)
+            text.insert (rootEnd, setting + "/>");
 
         std::vector<unsigned char> rewritten (chunk.begin(), chunk.begin() + 4);
         const auto length = (std::uint32_t) text.size() + 1;
@@ -314,7 +315,10 @@ namespace
             if (! pluginFolder.empty())
                 path = pluginFolder + path.substr (std::strlen (KRO_BUILD_DIR));
 
-            const auto analyserProperty = std::string (plugin.target) == "kro_live" ? "DS_RTA_IN" : "";
+            // The saved setting that switches each editor's analyser on; the spectral
+            // compressor has none.
+            const auto target = std::string (plugin.target);
+            const auto analyserProperty = target == "kro_live" ? "DS_RTA_IN" : target == "kro_spectral" ? "" : "RTA_IN";
             list.push_back ({ plugin.name, path, {}, analyserProperty, plugin.busySettings.front().first });
         }
 
