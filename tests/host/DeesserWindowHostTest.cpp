@@ -269,7 +269,7 @@ TEST (DeesserWindowInHost, ClosingTheEditorEndsAPendingSolo)
         ASSERT_TRUE (window.idleUntil ([&] { return savedValue (deesser.instance, "<AUTO_SOLO") == "1"; }));
 
         window.wheel (freeX, freeY, 1);
-        ASSERT_TRUE (deesser.isOn (deesser.essSoloIndex));
+        ASSERT_TRUE (window.idleUntil ([&] { return deesser.isOn (deesser.essSoloIndex); }));
     }
 
     EXPECT_FALSE (deesser.isOn (deesser.essSoloIndex));
