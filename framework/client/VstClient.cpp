@@ -27,6 +27,7 @@
 // Only the guard's own headers: the framework's processor brings in GUI headers, which
 // must not meet the client's configuration of them.
 #include <framework/client/HostCallGuard.h>
+#include <framework/client/EditIdleBudget.h>
 #include <framework/client/EventLoopWait.h>
 #include <framework/editor/WindowManagerAtoms.h>
 
@@ -37,10 +38,14 @@ namespace juce
     /** JUCE's own dispatch; on JUCE's plug-in message thread, when nothing is pending,
         it first waits for the event loop (or the thread's stop) instead of returning to
         a one-millisecond sleep. The host's thread, which runs the loop while an editor
-        is open, never waits here. */
+        is open, never waits here, and inside an idle call it stops serving once the
+        call's budget is spent, as if nothing were pending. */
     bool dispatchNextMessageOrWait (bool returnIfNoPendingMessages)
     {
         auto* messageThread = dynamic_cast<MessageThread*> (Thread::getCurrentThread());
+
+        if (returnIfNoPendingMessages && messageThread == nullptr && Velmaren::EditIdleBudget::isSpentOnThisThread())
+            return false;
 
         if (messageThread == nullptr || ! returnIfNoPendingMessages)
             return dispatchNextMessageOnSystemQueue (returnIfNoPendingMessages);
@@ -149,6 +154,12 @@ namespace
         {
             case Vst2::effSetChunk:
                 return setChunkFromCopy (dispatch, effect, index, value, ptr, opt);
+
+            case Vst2::effEditIdle:
+            {
+                const Velmaren::EditIdleBudget budget;
+                return dispatch (effect, opcode, index, value, ptr, opt);
+            }
 
             case Vst2::effEditGetRect:
             case Vst2::effEditOpen:

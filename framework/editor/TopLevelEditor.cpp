@@ -22,11 +22,6 @@ namespace
     // Past this a window side would not fit the 16-bit rectangle a VST 2.4 host reads.
     constexpr float largestWindowSide = 32767.0f;
 
-    float scaleOf (const juce::AffineTransform& transform) noexcept
-    {
-        return 0.5f * (std::abs (transform.mat00) + std::abs (transform.mat11));
-    }
-
     // Whether a component shows as far as the editor goes: it and every parent below the
     // editor visible. Whether the editor itself is on screen decides whether frames come.
     bool isVisibleWithin (const juce::Component& component, const juce::Component& editor) noexcept
@@ -48,14 +43,20 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
 {
     setName ("Top Level Editor");
 
+    // The window itself is not multisampled: the render views' pictures are, and the
+    // window's picture is put together from them texel for texel.
     auto& context = content->openGLContext;
-    context.setMultisamplingEnabled (true);
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
-    context.setComponentPaintingEnabled (true);
+    context.setComponentPaintingEnabled (false);
     context.setContinuousRepainting (false);
     settingsMenuOpen = false;
-    context.attachTo (*this);
+    glSurface.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (glSurface);
+    context.attachTo (glSurface);
     context.setRenderer (this);
+
+    componentLayer = new ComponentLayer (*this);
+    setCachedComponentImage (componentLayer);
 
     setOpaque (true);
     assignFocusOrder (content.get());
@@ -227,6 +228,7 @@ void TopLevelEditor::resized()
 
     settingsButton.setBounds (settingsCell.reduced (2));
     bypassButton.setBounds (bypassCell.reduced (2));
+    glSurface.setBounds (getLocalBounds());
 
     publishRenderLayout();
 }
@@ -457,12 +459,19 @@ void TopLevelEditor::scaleBy (float factor)
 }
 
 //==============================================================================
+double TopLevelEditor::displayScale() const
+{
+    // The display JUCE's context sizes its window by.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getTopLevelComponent()->getScreenBounds());
+    return display != nullptr && display->scale > 0.0 ? display->scale : 1.0;
+}
+
 void TopLevelEditor::publishRenderLayout()
 {
     RenderLayout layout;
-    layout.contentScale = scaleOf (content->getTransform());
-    layout.contentY = content->getY();
-    layout.contentHeight = content->getHeight();
+    layout.renderingScale = publishedScale = displayScale();
+    layout.windowWidth = (int) std::lround ((double) getWidth() * layout.renderingScale);
+    layout.windowHeight = (int) std::lround ((double) getHeight() * layout.renderingScale);
 
     for (auto* view : content->renderViews)
         layout.views.push_back ({ getLocalArea (view, view->getLocalBounds().toFloat()), isVisibleWithin (*view, *this) });
@@ -488,6 +497,11 @@ void TopLevelEditor::newOpenGLContextCreated()
     for (auto* view : content->renderViews)
         view->newOpenGLContextCreated();
 
+    compositor.create();
+    componentLayer->requestWholePicture();
+    viewPictures.resize ((size_t) content->renderViews.size());
+    drawnViewAreas.assign (viewPictures.size(), {});
+
     // JUCE's render thread keeps a context it has just created current when that frame is
     // cut short (closing any editor of the library cuts the next one short), and closing
     // this editor soon after makes it current on the message thread too: the driver does
@@ -498,43 +512,25 @@ void TopLevelEditor::newOpenGLContextCreated()
 
 void TopLevelEditor::timerCallback()
 {
-    auto wanted = false;
+    const auto scale = displayScale();
+
+    if (scale != publishedScale)
+        publishRenderLayout();
+
+    auto wanted = componentLayer->paintChanges (scale);
 
     // Every view is asked, so that each takes its requests; a view not showing draws nothing.
     for (auto* view : content->renderViews)
-        wanted = (view->wantsFrame() && view->isShowing()) || wanted;
+    {
+        if (view->wantsFrame() && view->isShowing())
+        {
+            view->markPictureStale();
+            wanted = true;
+        }
+    }
 
     if (wanted)
-        keepRenderingFrames();
-}
-
-void TopLevelEditor::keepRenderingFrames()
-{
-    renderFramesUntil = FramePacer::nowMs() + framesWantedForMs;
-
-    // JUCE's render thread sleeps until a frame is asked for; the first frame of a run is
-    // the one such a request brings.
-    if (! renderingContinuously.exchange (true))
-    {
-        content->openGLContext.setContinuousRepainting (true);
         content->openGLContext.triggerRepaint();
-    }
-}
-
-void TopLevelEditor::stopRenderingFramesWhenIdle()
-{
-    if (! renderingContinuously || FramePacer::nowMs() <= renderFramesUntil)
-        return;
-
-    renderingContinuously = false;
-    content->openGLContext.setContinuousRepainting (false);
-
-    // A frame wanted meanwhile found the run still on and asked for nothing: carry on.
-    if (FramePacer::nowMs() <= renderFramesUntil)
-    {
-        renderingContinuously = true;
-        content->openGLContext.setContinuousRepainting (true);
-    }
 }
 
 void TopLevelEditor::windowSeenChanged (bool isSeen)
@@ -544,7 +540,12 @@ void TopLevelEditor::windowSeenChanged (bool isSeen)
     content->setVisible (isSeen);
 
     for (auto* view : content->renderViews)
+    {
         view->windowShowingChanged (isSeen);
+
+        if (isSeen)
+            view->markPictureStale();
+    }
 
     queuedInputPump.setActive (isSeen);
 
@@ -554,55 +555,105 @@ void TopLevelEditor::windowSeenChanged (bool isSeen)
         stopTimer();
 }
 
-void TopLevelEditor::renderOpenGL()
+juce::RectangleList<int> TopLevelEditor::drawStaleViews (bool allStale, juce::Colour background)
 {
-    // A frame that paints components holds the message thread (the host's, while an
-    // editor is open) for its whole length: it never waits.
-    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
-        framePacer.startFrameNow();
-    else
-        framePacer.waitForNextFrame();
-
-    {
-        const std::lock_guard<ByteSpinLock> lock (layoutLock);
-        frameLayout.contentScale = publishedLayout.contentScale;
-        frameLayout.contentY = publishedLayout.contentY;
-        frameLayout.contentHeight = publishedLayout.contentHeight;
-        std::copy (publishedLayout.views.begin(), publishedLayout.views.end(), frameLayout.views.begin());
-    }
-
-    const auto background = juce::Colour (clearColour.load (std::memory_order_relaxed));
-    juce::OpenGLHelpers::clear (background);
-
-    const auto renderingScale = content->openGLContext.getRenderingScale();
-    const auto s = frameLayout.contentScale;
-    const auto headerPixels = (int) ((float) (int) ((double) frameLayout.contentY * renderingScale) * s);
-    const auto windowPixels = (int) ((double) frameLayout.contentHeight * renderingScale * (double) s) + headerPixels;
+    juce::RectangleList<int> changed;
 
     glEnable (GL_BLEND);
     glBlendEquation (GL_FUNC_ADD);
     glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    for (int i = 0; i < content->renderViews.size(); ++i)
+    for (size_t i = 0; i < viewPictures.size(); ++i)
     {
-        const auto& placement = frameLayout.views[(size_t) i];
+        const auto& placement = frameLayout.views[i];
+        auto* view = content->renderViews.getUnchecked ((int) i);
+        auto& drawnArea = drawnViewAreas[i];
+        const auto stale = view->takePictureStale() || allStale;
 
         if (! placement.showing)
+        {
+            changed.add (drawnArea);
+            drawnArea = {};
+            continue;
+        }
+
+        const auto viewport = Viewport::forArea (placement.bounds, frameLayout.renderingScale, frameLayout.windowHeight);
+        const auto area = juce::Rectangle<int> (viewport.x, viewport.y, viewport.width, viewport.height);
+
+        if (! stale && area == drawnArea && ! viewPictures[i].isEmpty())
             continue;
 
-        const auto viewport = Viewport::forArea (placement.bounds, renderingScale, windowPixels);
-        glViewport (viewport.x, viewport.y, viewport.width, viewport.height);
-        content->renderViews.getUnchecked (i)->renderOpenGL();
+        if (area.isEmpty())
+            continue;
+
+        viewPictures[i].beginDrawing (area.getWidth(), area.getHeight(), background);
+        view->renderOpenGL();
+        viewPictures[i].finishDrawing();
+
+        changed.add (drawnArea);
+        changed.add (area);
+        drawnArea = area;
     }
 
     glDisable (GL_BLEND);
-    stopRenderingFramesWhenIdle();
+    return changed;
+}
+
+void TopLevelEditor::renderOpenGL()
+{
+    framePacer.waitForNextFrame();
+
+    {
+        const std::lock_guard<ByteSpinLock> lock (layoutLock);
+        frameLayout.renderingScale = publishedLayout.renderingScale;
+        frameLayout.windowWidth = publishedLayout.windowWidth;
+        frameLayout.windowHeight = publishedLayout.windowHeight;
+        std::copy (publishedLayout.views.begin(), publishedLayout.views.end(), frameLayout.views.begin());
+    }
+
+    if (frameLayout.windowWidth <= 0 || frameLayout.windowHeight <= 0)
+        return;
+
+    const auto background = juce::Colour (clearColour.load (std::memory_order_relaxed));
+    const auto windowArea = juce::Rectangle<int> (frameLayout.windowWidth, frameLayout.windowHeight);
+    const auto newWindow = compositor.setSize (frameLayout.windowWidth, frameLayout.windowHeight);
+
+    auto changed = drawStaleViews (newWindow, background);
+
+    auto components = componentLayer->takeChanges();
+
+    for (const auto& piece : components.pieces)
+    {
+        changed.add (compositor.updateComponents (components.width, components.height, components.resized,
+                                                  piece.area, piece.pixels.data()));
+        components.resized = false;
+    }
+
+    if (newWindow)
+        changed = windowArea;
+
+    changed.clipTo (windowArea);
+    compositor.compose (changed, background, [this]
+                        {
+                            std::vector<WindowCompositor::PlacedPicture> placed;
+
+                            for (size_t i = 0; i < viewPictures.size(); ++i)
+                                placed.push_back ({ drawnViewAreas[i], viewPictures[i].texture() });
+
+                            return placed;
+                        }());
+    compositor.present();
 }
 
 void TopLevelEditor::openGLContextClosing()
 {
     for (auto* view : content->renderViews)
         view->openGLContextClosing();
+
+    for (auto& picture : viewPictures)
+        picture.release();
+
+    compositor.release();
 }
 
 } // namespace Velmaren

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "AudioProcessorEditor.h"
+#include "ComponentLayer.h"
 #include "QueuedInputPump.h"
 #include "WindowVisibility.h"
 #include "../gl/FrameLoop.h"
 #include "../gl/SpinLock.h"
+#include "../gl/ViewPicture.h"
+#include "../gl/WindowCompositor.h"
 #include "../widgets/Button.h"
 
 #include <memory>
@@ -90,9 +93,8 @@ private:
         };
 
         std::vector<Placement> views;
-        float contentScale = 1.0f;
-        int contentY = headerHeight;
-        int contentHeight = 0;
+        double renderingScale = 1.0;
+        int windowWidth = 0, windowHeight = 0;   // in pixels
     };
 
     float currentScale() const noexcept;
@@ -101,6 +103,9 @@ private:
     juce::AudioProcessorParameter* findMomentaryBypass() const;
     void setPluginSize (double scale);
     juce::String documentationAddress() const;
+
+    // Pixels per unit of the display that holds the window.
+    double displayScale() const;
 
     // Layout the render thread needs, copied here on the message thread whenever it changes.
     void publishRenderLayout();
@@ -111,17 +116,20 @@ private:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
-    // The frame loop's pace on the message thread: asks the render views for frames.
+    // The frame loop's pace on the message thread: paints what components changed and
+    // asks the render views for frames.
     void timerCallback() override;
-    void keepRenderingFrames();
-    void stopRenderingFramesWhenIdle();
     void windowSeenChanged (bool isSeen);
 
-    // Render views' frames run on for this long after the last one wanted, so that they
-    // keep coming without a break while a display keeps changing.
-    static constexpr int framesWantedForMs = 3 * FramePacer::frameIntervalMs;
+    // Render thread: draws the views whose pictures are stale; returns the window area
+    // (pixels, y up) that changed.
+    juce::RectangleList<int> drawStaleViews (bool allStale, juce::Colour background);
 
+    // The OpenGL context's window, behind everything: the context draws the whole
+    // editor, while the editor's components are painted by componentLayer.
+    juce::Component glSurface;
     std::unique_ptr<Velmaren::AudioProcessorEditor> content;
+    ComponentLayer* componentLayer = nullptr;   // owned by this component
     juce::ComponentBoundsConstrainer constrainer;
     float baseWidth = 0.0f, baseHeight = 0.0f;
     bool canGrow = true, canShrink = true, isScaled = false;
@@ -139,8 +147,12 @@ private:
     std::atomic<juce::uint32> clearColour { 0xff000000 };
     juce::Array<juce::Component*> watchedComponents;
 
-    std::atomic<bool> renderingContinuously { false };
-    std::atomic<std::int64_t> renderFramesUntil { 0 };
+    double publishedScale = 0.0;   // message thread
+
+    // Render thread only.
+    WindowCompositor compositor;
+    std::vector<ViewPicture> viewPictures;
+    std::vector<juce::Rectangle<int>> drawnViewAreas;   // empty: not drawn
     WindowVisibility windowVisibility { *this, [this] (bool isSeen) { windowSeenChanged (isSeen); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelEditor)

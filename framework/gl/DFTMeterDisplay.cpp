@@ -16,13 +16,6 @@ namespace
     constexpr float lowestLevel = std::numeric_limits<float>::lowest();
     constexpr double rangeTolerance = 2.220446e-16;
 
-    constexpr const char* quadVertexStage = R"(#version 330 core
-layout (location = 0) in vec2 vertexPosition;
-void main()
-{
-    gl_Position = vec4 (vertexPosition, 0.0, 1.0);
-})";
-
     // What the four modes share: the history rows in a buffer texture, one level per bin,
     // read between bins; x is the bin fraction (0 at the analyser's lowest bin, 1 at its
     // highest), y the level axis's proportion.
@@ -367,7 +360,7 @@ bool DFTMeterDisplay::prepareProgram (int mode)
     if (mode < levelStrip || mode > averagedLine)
         return false;
 
-    program = linkProgram (quadVertexStage, nullptr, modeFragmentStages[(size_t) (mode - 1)].c_str());
+    program = linkProgram (fullViewQuadVertexStage, nullptr, modeFragmentStages[(size_t) (mode - 1)].c_str());
 
     if (program == nullptr)
         return false;

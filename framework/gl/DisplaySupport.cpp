@@ -37,6 +37,13 @@ std::unique_ptr<juce::OpenGLShaderProgram> linkProgram (const char* vertexStage,
     return program;
 }
 
+const char* const fullViewQuadVertexStage = R"(#version 330 core
+layout (location = 0) in vec2 vertexPosition;
+void main()
+{
+    gl_Position = vec4 (vertexPosition, 0.0, 1.0);
+})";
+
 namespace
 {
     constexpr GLfloat quadVertices[] = { 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f, 1.0f, -1.0f };

@@ -24,6 +24,10 @@ std::array<GLfloat, 16> toShaderMatrix (const juce::AffineTransform& transform);
 std::unique_ptr<juce::OpenGLShaderProgram> linkProgram (const char* vertexStage, const char* geometryStage,
                                                         const char* fragmentStage);
 
+/** The vertex stage that passes a FullViewQuad's corners through: the quad covers the
+    whole viewport. */
+extern const char* const fullViewQuadVertexStage;
+
 /** A vertex array and buffer of the five-vertex triangle fan that covers the whole
     viewport (attribute 0: two floats per vertex). */
 struct FullViewQuad

@@ -28,11 +28,6 @@ void FramePacer::waitForNextFrame()
     lastFrameTime = nowMs();
 }
 
-void FramePacer::startFrameNow() noexcept
-{
-    lastFrameTime = nowMs();
-}
-
 namespace
 {
     int saturated (double value) noexcept

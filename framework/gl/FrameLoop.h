@@ -22,10 +22,6 @@ public:
     /** Sleeps as long as needed, then notes the frame's start. */
     void waitForNextFrame();
 
-    /** Notes the frame's start without waiting: for a frame that holds the message
-        thread, which must never sleep. */
-    void startFrameNow() noexcept;
-
     /** The frame loop's clock in milliseconds: monotonic, so that setting the wall clock
         back neither stalls frames nor makes time run backwards for what they animate. */
     static std::int64_t nowMs() noexcept;

@@ -10,13 +10,6 @@ using namespace juce::gl;
 
 namespace
 {
-    constexpr const char* flatColourVertexShader = R"(#version 330 core
-layout (location = 0) in vec3 position;
-void main()
-{
-    gl_Position = vec4 (position, 1.0);
-})";
-
     constexpr const char* flatColourFragmentShader = R"(#version 330 core
 uniform vec4 colour;
 out vec4 fragmentColour;
@@ -146,7 +139,7 @@ void RenderView::newOpenGLContextCreated()
     quad.create();
 
     // Without it the children still draw, over no background.
-    flatColour = linkProgram (flatColourVertexShader, nullptr, flatColourFragmentShader);
+    flatColour = linkProgram (fullViewQuadVertexStage, nullptr, flatColourFragmentShader);
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);

@@ -42,6 +42,12 @@ public:
     bool wantsFrame() override;
     void windowShowingChanged (bool isShowing) override;
 
+    /** The window keeps the view's picture between frames: the message thread marks it
+        stale when the view wants a frame, and the render thread draws the view anew
+        only then (or when the picture was lost), taking the mark. */
+    void markPictureStale() noexcept  { pictureStale.store (true, std::memory_order_relaxed); }
+    bool takePictureStale() noexcept  { return pictureStale.exchange (false, std::memory_order_relaxed); }
+
     void paint (juce::Graphics&) override;
     void colourChanged() override;
 
@@ -64,6 +70,7 @@ private:
     std::vector<FrameSource*> frameSources;  // message thread only
 
     std::atomic<juce::uint32> background { 0 };
+    std::atomic<bool> pictureStale { true };
 
     FullViewQuad quad;
     std::unique_ptr<juce::OpenGLShaderProgram> flatColour;

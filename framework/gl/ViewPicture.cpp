@@ -1,0 +1,71 @@
+#include "ViewPicture.h"
+
+#include <algorithm>
+
+namespace Velmaren
+{
+
+using namespace juce::gl;
+
+void ViewPicture::create (int newWidth, int newHeight)
+{
+    release();
+    width = newWidth;
+    height = newHeight;
+
+    GLint maximumSamples = 0;
+    glGetIntegerv (GL_MAX_SAMPLES, &maximumSamples);
+    const auto samples = std::clamp (maximumSamples, 0, wantedSamples);
+
+    glGenRenderbuffers (1, &multisampledColour);
+    glBindRenderbuffer (GL_RENDERBUFFER, multisampledColour);
+    glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer (GL_RENDERBUFFER, 0);
+
+    glGenFramebuffers (1, &multisampledFramebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, multisampledFramebuffer);
+    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampledColour);
+
+    glGenTextures (1, &resolvedTexture);
+    glBindTexture (GL_TEXTURE_2D, resolvedTexture);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture (GL_TEXTURE_2D, 0);
+
+    glGenFramebuffers (1, &resolvedFramebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, resolvedFramebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolvedTexture, 0);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+}
+
+void ViewPicture::beginDrawing (int newWidth, int newHeight, juce::Colour fill)
+{
+    if (newWidth != width || newHeight != height || multisampledFramebuffer == 0)
+        create (newWidth, newHeight);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, multisampledFramebuffer);
+    glViewport (0, 0, width, height);
+    glClearColor (fill.getFloatRed(), fill.getFloatGreen(), fill.getFloatBlue(), fill.getFloatAlpha());
+    glClear (GL_COLOR_BUFFER_BIT);
+}
+
+void ViewPicture::finishDrawing()
+{
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, multisampledFramebuffer);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, resolvedFramebuffer);
+    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+}
+
+void ViewPicture::release()
+{
+    glDeleteFramebuffers (1, &resolvedFramebuffer);
+    glDeleteTextures (1, &resolvedTexture);
+    glDeleteFramebuffers (1, &multisampledFramebuffer);
+    glDeleteRenderbuffers (1, &multisampledColour);
+    resolvedFramebuffer = resolvedTexture = multisampledFramebuffer = multisampledColour = 0;
+    width = height = 0;
+}
+
+} // namespace Velmaren
