@@ -161,8 +161,9 @@ void RenderView::renderOpenGL()
         glBindVertexArray (0);
     }
 
-    for (auto* renderer : renderers)
-        renderer->renderOpenGL();
+    // By index: a renderer may add another from here, which lands at the end.
+    for (size_t i = 0; i < renderers.size(); ++i)
+        renderers[i]->renderOpenGL();
 }
 
 void RenderView::openGLContextClosing()

@@ -22,9 +22,17 @@ void ViewPicture::create (int newWidth, int newHeight)
     glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer (GL_RENDERBUFFER, 0);
 
+    // Depth and stencil as a window has them: displays test depth (the grid draws each
+    // crossing once).
+    glGenRenderbuffers (1, &multisampledDepthStencil);
+    glBindRenderbuffer (GL_RENDERBUFFER, multisampledDepthStencil);
+    glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer (GL_RENDERBUFFER, 0);
+
     glGenFramebuffers (1, &multisampledFramebuffer);
     glBindFramebuffer (GL_FRAMEBUFFER, multisampledFramebuffer);
     glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampledColour);
+    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, multisampledDepthStencil);
 
     glGenTextures (1, &resolvedTexture);
     glBindTexture (GL_TEXTURE_2D, resolvedTexture);
@@ -46,8 +54,7 @@ void ViewPicture::beginDrawing (int newWidth, int newHeight, juce::Colour fill)
 
     glBindFramebuffer (GL_FRAMEBUFFER, multisampledFramebuffer);
     glViewport (0, 0, width, height);
-    glClearColor (fill.getFloatRed(), fill.getFloatGreen(), fill.getFloatBlue(), fill.getFloatAlpha());
-    glClear (GL_COLOR_BUFFER_BIT);
+    juce::OpenGLHelpers::clear (fill);
 }
 
 void ViewPicture::finishDrawing()
@@ -64,7 +71,8 @@ void ViewPicture::release()
     glDeleteTextures (1, &resolvedTexture);
     glDeleteFramebuffers (1, &multisampledFramebuffer);
     glDeleteRenderbuffers (1, &multisampledColour);
-    resolvedFramebuffer = resolvedTexture = multisampledFramebuffer = multisampledColour = 0;
+    glDeleteRenderbuffers (1, &multisampledDepthStencil);
+    resolvedFramebuffer = resolvedTexture = multisampledFramebuffer = multisampledColour = multisampledDepthStencil = 0;
     width = height = 0;
 }
 

@@ -14,7 +14,7 @@ public:
     static constexpr GLint wantedSamples = 4;
 
     /** Binds a framebuffer of the size given (made anew when the size changed), filled
-        with the colour given, and sets the viewport to all of it. */
+        with the colour given (depth and stencil cleared), and sets the viewport to all of it. */
     void beginDrawing (int width, int height, juce::Colour fill);
 
     /** Resolves what was drawn into the texture; framebuffer 0 is bound afterwards. */
@@ -28,7 +28,7 @@ public:
 private:
     void create (int width, int height);
 
-    GLuint multisampledFramebuffer = 0, multisampledColour = 0;
+    GLuint multisampledFramebuffer = 0, multisampledColour = 0, multisampledDepthStencil = 0;
     GLuint resolvedFramebuffer = 0, resolvedTexture = 0;
     int width = 0, height = 0;
 };

@@ -142,12 +142,15 @@ public:
 
     void renderOpenGL() override
     {
-        GLint viewport[4] = {};
+        GLint viewport[4] = {}, framebuffer = 0;
         glGetIntegerv (GL_VIEWPORT, viewport);
+        glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
         glBindVertexArray (vertexArray);
 
         {
-            auto context = juce::createOpenGLGraphicsContext (*juce::OpenGLContext::getCurrentContext(), viewport[2], viewport[3]);
+            // Into the view's own picture, which the window draws into.
+            auto context = juce::createOpenGLGraphicsContext (*juce::OpenGLContext::getCurrentContext(), (unsigned int) framebuffer,
+                                                              viewport[2], viewport[3]);
             juce::Graphics g (*context);
             paint (g, juce::Rectangle<int> (viewport[2], viewport[3]).toFloat());
         }
@@ -208,6 +211,8 @@ public:
         renderViews.add (&view);
         view.addRenderer (&stage);
         setSize (980, 780);
+        // A view with no area is not drawn, and the stage counts frames as it is drawn.
+        view.setBounds (getLocalBounds());
     }
 
     Velmaren::RenderView view;

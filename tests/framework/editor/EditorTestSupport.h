@@ -16,6 +16,7 @@
 #include <kro/vsthost/DesktopAtoms.h>
 
 #include <gtest/gtest.h>
+#include <juce_opengl/juce_opengl.h>
 
 #include <functional>
 #include <mutex>
@@ -23,6 +24,41 @@
 
 namespace editortest
 {
+
+/** Reads RGBA pixels from the framebuffer being drawn, which may be multisampled (a render
+    view draws into a multisampled picture): such a one is resolved first. */
+inline std::vector<juce::uint8> readDrawnPixels (int x, int y, int width, int height)
+{
+    using namespace juce::gl;
+    std::vector<juce::uint8> rgba ((size_t) (width * height * 4));
+    GLint drawn = 0, sampleBuffers = 0;
+    glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv (GL_SAMPLE_BUFFERS, &sampleBuffers);
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) drawn);
+    glPixelStorei (GL_PACK_ALIGNMENT, 1);
+
+    if (sampleBuffers == 0)
+    {
+        glReadPixels (x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    GLuint colour = 0, resolved = 0;
+    glGenRenderbuffers (1, &colour);
+    glBindRenderbuffer (GL_RENDERBUFFER, colour);
+    glRenderbufferStorage (GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers (1, &resolved);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, resolved);
+    glFramebufferRenderbuffer (GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glBlitFramebuffer (x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, resolved);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) drawn);
+    glDeleteFramebuffers (1, &resolved);
+    glDeleteRenderbuffers (1, &colour);
+    return rgba;
+}
 
 // Made before main, so before JUCE opens its connection to the display.
 inline const kro::vsthost::DesktopAtoms desktopAtoms;

@@ -56,8 +56,7 @@ public:
         // What the view's fill left at the middle of this renderer's viewport.
         GLint viewport[4] = {};
         glGetIntegerv (GL_VIEWPORT, viewport);
-        juce::uint8 rgba[4] = {};
-        glReadPixels (viewport[0] + viewport[2] / 2, viewport[1] + viewport[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        const auto rgba = editortest::readDrawnPixels (viewport[0] + viewport[2] / 2, viewport[1] + viewport[3] / 2, 1, 1);
         centre = juce::Colour (rgba[0], rgba[1], rgba[2]).getARGB();
         viewportWidth = viewport[2];
 
@@ -145,18 +144,20 @@ TEST_F (RenderViews, RendererAddedTwiceIsDrawnOnce)
 
 TEST_F (RenderViews, RendererAddedFromTheRenderThreadStartsAtOnceAndDrawsLast)
 {
-    std::atomic<bool> added { false };
+    // Set before the window opens: the render thread calls it from the first frame.
+    std::atomic<Velmaren::RenderView*> viewToAddTo { nullptr };
+    spectrum.onRender = [&]
+    {
+        if (auto* view = viewToAddTo.exchange (nullptr))
+            view->addRenderer (&late);
+    };
+
     OpenEditor open (processor, [this] (TestContent& content)
                      {
                          content.view.addRenderer (&grid);
                          content.view.addRenderer (&spectrum);
                      });
-    auto& view = open.content->view;
-    spectrum.onRender = [&]
-    {
-        if (! added.exchange (true))
-            view.addRenderer (&late);
-    };
+    viewToAddTo = &open.content->view;
 
     ASSERT_TRUE (waitForFrames (4));
     const auto all = log.all();

@@ -260,9 +260,7 @@ private:
         Pixels pixels;
         pixels.width = viewport[2];
         pixels.height = viewport[3];
-        pixels.rgba.resize ((size_t) (pixels.width * pixels.height * 4));
-        glPixelStorei (GL_PACK_ALIGNMENT, 1);
-        glReadPixels (viewport[0], viewport[1], pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+        pixels.rgba = editortest::readDrawnPixels (viewport[0], viewport[1], pixels.width, pixels.height);
 
         const std::lock_guard<std::mutex> lock (mutex);
         captured = std::move (pixels);
