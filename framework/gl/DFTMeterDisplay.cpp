@@ -79,11 +79,30 @@ vec4 withinBins (float x, vec4 colour)
 }
 )";
 
+    // The modes whose levels depend on x alone read them from a one-row float texture,
+    // worked out once a column each frame rather than once a pixel.
+    constexpr const char* columnReader = R"(
+uniform sampler2D columnLevels;
+
+vec4 columnAt()
+{
+    return texelFetch (columnLevels, ivec2 (int (gl_FragCoord.x) - viewport.x, 0), 0);
+}
+)";
+
+    // A column's level in the newest row.
+    constexpr const char* newestRowColumn = R"(
+void main()
+{
+    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
+    fragment = vec4 (valueAt (currentHistory, uv.x), 0.0, 0.0, 1.0);
+})";
+
     constexpr const char* levelStripMain = R"(
 void main()
 {
     vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
-    fragment = withinBins (uv.x, gradientColour (levelOf (valueAt (currentHistory, uv.x))));
+    fragment = withinBins (uv.x, gradientColour (levelOf (columnAt().r)));
 })";
 
     // A soft upper edge 0.0045 of the view's height thick.
@@ -91,7 +110,7 @@ void main()
 void main()
 {
     vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
-    float level = levelOf (valueAt (currentHistory, uv.x));
+    float level = levelOf (columnAt().r);
     float alpha = level > uv.y ? 1.0 : 1.0 - smoothstep (0.0, 0.0045, (uv.y - level) / transform[1][1]);
     fragment = withinBins (uv.x, vec4 (channelColours[0].rgb, channelColours[0].a * alpha));
 })";
@@ -111,10 +130,11 @@ void main()
     fragment = withinBins (x, gradientColour (level));
 })";
 
-    // The last 30 rows, newest first, in six groups of five weighted by a quarter cosine;
-    // every term is divided by the weights' sum before it is added, so that the cleared
-    // rows' lowest floats add up to a very low level rather than overflowing. No trim.
-    constexpr const char* averagedLineMain = R"(
+    // A column's peak (the newest row) and average: the last 30 rows, newest first, in six
+    // groups of five weighted by a quarter cosine; every term is divided by the weights'
+    // sum before it is added, so that the cleared rows' lowest floats add up to a very low
+    // level rather than overflowing. No trim.
+    constexpr const char* averagedLineColumn = R"(
 void main()
 {
     vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
@@ -140,6 +160,16 @@ void main()
         average += groupValue / 6.0;
     }
 
+    fragment = vec4 (peak, average, 0.0, 1.0);
+})";
+
+    constexpr const char* averagedLineMain = R"(
+void main()
+{
+    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
+    vec4 column = columnAt();
+    float peak = column.r;
+    float average = column.g;
     float alpha = peak > average ? 1.0 : 0.5;
     float feather = (0.005 + clamp (peak - average, 0.0, 0.005)) * transform[1][1];
     float line = (average - gainRange.x) / (gainRange.y - gainRange.x);
@@ -148,10 +178,18 @@ void main()
 })";
 
     const std::array<std::string, 4> modeFragmentStages {
-        std::string (fragmentPrelude) + levelStripMain,
-        std::string (fragmentPrelude) + filledSpectrumMain,
+        std::string (fragmentPrelude) + columnReader + levelStripMain,
+        std::string (fragmentPrelude) + columnReader + filledSpectrumMain,
         std::string (fragmentPrelude) + spectrogramMain,
-        std::string (fragmentPrelude) + averagedLineMain
+        std::string (fragmentPrelude) + columnReader + averagedLineMain
+    };
+
+    // Empty for a mode that reads no columns.
+    const std::array<std::string, 4> modeColumnStages {
+        std::string (fragmentPrelude) + newestRowColumn,
+        std::string (fragmentPrelude) + newestRowColumn,
+        std::string(),
+        std::string (fragmentPrelude) + averagedLineColumn
     };
 
     bool differs (double a, double b) noexcept
@@ -311,8 +349,15 @@ void DFTMeterDisplay::openGLContextClosing()
 {
     glDeleteTextures (1, &historyTexture);
     glDeleteBuffers (1, &historyBuffer);
+    glDeleteFramebuffers (1, &columnFramebuffer);
+    glDeleteTextures (1, &columnTexture);
     quad.release();
     program.reset();
+    columnProgram.reset();
+    programMode = none;
+    columnFramebuffer = 0;
+    columnTexture = 0;
+    columnWidth = 0;
     historyTexture = 0;
     historyBuffer = 0;
     historyBytes = 0;
@@ -355,15 +400,22 @@ bool DFTMeterDisplay::prepareProgram (int mode)
         return true;
 
     program.reset();
+    columnProgram.reset();
     programMode = none;
 
     if (mode < levelStrip || mode > averagedLine)
         return false;
 
     program = linkProgram (fullViewQuadVertexStage, nullptr, modeFragmentStages[(size_t) (mode - 1)].c_str());
+    const auto& columnStage = modeColumnStages[(size_t) (mode - 1)];
+    columnProgram = columnStage.empty() ? nullptr : linkProgram (fullViewQuadVertexStage, nullptr, columnStage.c_str());
 
-    if (program == nullptr)
+    if (program == nullptr || (! columnStage.empty() && columnProgram == nullptr))
+    {
+        program.reset();
+        columnProgram.reset();
         return false;
+    }
 
     programMode = mode;
     return true;
@@ -476,17 +528,63 @@ void DFTMeterDisplay::setUniforms (const Viewport& viewport, ValueSpan levelSpan
                       }
                   });
 
-    program->use();
-    program->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
-    program->setUniform ("inputBuffer", (GLint) 0);
-    program->setUniform ("bufferSamples", (GLint) rowLength);
-    program->setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
-    program->setUniform ("currentHistory", (GLint) currentHistory);
-    program->setUniform ("maxHistory", (GLint) allocatedRows);
-    program->setUniform ("trim", trim.load());
-    program->setUniform ("gainRange", levelSpan.start, levelSpan.end);
-    glUniform4fv (program->getUniformIDFromName ("channelColours"), maxColours, stopColours.data());
-    program->setUniform ("coloursUsed", (GLint) coloursUsed);
+    for (auto* shader : { columnProgram.get(), program.get() })
+    {
+        if (shader == nullptr)
+            continue;
+
+        shader->use();
+        shader->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
+        shader->setUniform ("inputBuffer", (GLint) 0);
+        shader->setUniform ("columnLevels", (GLint) 1);
+        shader->setUniform ("bufferSamples", (GLint) rowLength);
+        shader->setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
+        shader->setUniform ("currentHistory", (GLint) currentHistory);
+        shader->setUniform ("maxHistory", (GLint) allocatedRows);
+        shader->setUniform ("trim", trim.load());
+        shader->setUniform ("gainRange", levelSpan.start, levelSpan.end);
+        glUniform4fv (shader->getUniformIDFromName ("channelColours"), maxColours, stopColours.data());
+        shader->setUniform ("coloursUsed", (GLint) coloursUsed);
+    }
+}
+
+void DFTMeterDisplay::drawColumns (const Viewport& viewport)
+{
+    if (columnTexture == 0 || columnWidth != viewport.width)
+    {
+        glDeleteFramebuffers (1, &columnFramebuffer);
+        glDeleteTextures (1, &columnTexture);
+        columnWidth = viewport.width;
+
+        glGenTextures (1, &columnTexture);
+        glBindTexture (GL_TEXTURE_2D, columnTexture);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RG32F, columnWidth, 1, 0, GL_RG, GL_FLOAT, nullptr);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture (GL_TEXTURE_2D, 0);
+
+        glGenFramebuffers (1, &columnFramebuffer);
+        glBindFramebuffer (GL_DRAW_FRAMEBUFFER, columnFramebuffer);
+        glFramebufferTexture2D (GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, columnTexture, 0);
+    }
+
+    GLint drawnFramebuffer = 0;
+    glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &drawnFramebuffer);
+    const auto blending = glIsEnabled (GL_BLEND);
+
+    // The view's columns from x 0: the shader places them by the view's own x.
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, columnFramebuffer);
+    glViewport (0, 0, columnWidth, 1);
+    glDisable (GL_BLEND);
+    columnProgram->use();
+    columnProgram->setUniform ("viewport", 0, viewport.y, viewport.width, viewport.height);
+    quad.draw();
+
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) drawnFramebuffer);
+    glViewport (viewport.x, viewport.y, viewport.width, viewport.height);
+
+    if (blending == GL_TRUE)
+        glEnable (GL_BLEND);
 }
 
 void DFTMeterDisplay::renderOpenGL()
@@ -522,7 +620,20 @@ void DFTMeterDisplay::renderOpenGL()
     quad.bind();
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_BUFFER, historyTexture);
+
+    if (columnProgram != nullptr)
+    {
+        drawColumns (viewport);
+        glActiveTexture (GL_TEXTURE1);
+        glBindTexture (GL_TEXTURE_2D, columnTexture);
+        glActiveTexture (GL_TEXTURE0);
+    }
+
+    program->use();
     quad.draw();
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_BUFFER, 0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);

@@ -96,6 +96,7 @@ private:
     std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan, bool& visiblyChanged);
     bool noteSettling (bool rowChanged, int mode);
     void setUniforms (const Viewport& viewport, ValueSpan levelSpan);
+    void drawColumns (const Viewport& viewport);
 
     // Set on the message thread, read once per frame.
     std::atomic<DFTAnalyser*> source { nullptr };
@@ -125,7 +126,9 @@ private:
     GLsizeiptr historyBytes = 0;
     std::vector<float> heldRow, sunkRow;
     int programMode = none;
-    std::unique_ptr<juce::OpenGLShaderProgram> program;
+    std::unique_ptr<juce::OpenGLShaderProgram> program, columnProgram;   // columnProgram: null for a mode without columns
+    GLuint columnFramebuffer = 0, columnTexture = 0;
+    int columnWidth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DFTMeterDisplay)
 };
