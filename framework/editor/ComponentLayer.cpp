@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <mutex>
 
 namespace Velmaren
@@ -33,45 +34,69 @@ bool ComponentLayer::paintChanges (double scale)
     if (width <= 0 || height <= 0)
         return false;
 
-    const auto resized = ! picture.isValid() || picture.getWidth() != width || picture.getHeight() != height
-                         || scale != pictureScale || wholePictureWanted.exchange (false, std::memory_order_relaxed);
-
-    if (resized)
+    if (! picture.isValid() || picture.getWidth() != width || picture.getHeight() != height
+        || scale != pictureScale || wholePictureWanted.exchange (false, std::memory_order_relaxed))
     {
         picture = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
         pictureScale = scale;
-        repainted = owner.getLocalBounds();
+        repainted.clear();
+        unpainted = picture.getBounds();
+        painted.clear();
+        resizePending = true;
     }
-
-    if (repainted.isEmpty())
-        return false;
 
     // The repainted areas in the picture's pixels, whole pixels around each.
-    juce::RectangleList<int> area;
-
     for (const auto& r : repainted)
-        area.add ((r.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds()));
+        unpainted.add ((r.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds()));
 
     repainted.clear();
-    area.consolidate();
 
-    if (area.isEmpty())
+    if (unpainted.isEmpty() && painted.isEmpty())
         return false;
 
-    for (const auto& r : area)
-        picture.clear (r);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
 
+    if (painted.isEmpty())
+        heldSince = start;
+
+    // Band after band, until the budget is spent: the rest waits for the next call.
+    while (! unpainted.isEmpty())
     {
-        juce::Graphics g (picture);
-        g.reduceClipRegion (area);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
-        owner.paintEntireComponent (g, true);
+        auto band = unpainted.getRectangle (0);
+        band.setHeight (juce::jmin (band.getHeight(), bandRows));
+        unpainted.subtract (band);
+        paintArea (band);
+        painted.add (band);
+
+        if (juce::Time::getMillisecondCounterHiRes() - start >= paintBudgetMs)
+            break;
     }
 
+    // All of a change is handed over at once, so that no frame shows half of it; but one
+    // that repaints keep extending is handed over as far as it got before long.
+    if (! unpainted.isEmpty() && juce::Time::getMillisecondCounterHiRes() - heldSince < longestHoldMs)
+        return false;
+
+    handOverPainted();
+    return true;
+}
+
+void ComponentLayer::paintArea (juce::Rectangle<int> area)
+{
+    picture.clear (area);
+    juce::Graphics g (picture);
+    g.reduceClipRegion (area);
+    g.addTransform (juce::AffineTransform::scale ((float) pictureScale));
+    owner.paintEntireComponent (g, true);
+}
+
+void ComponentLayer::handOverPainted()
+{
+    painted.consolidate();
     std::vector<Piece> pieces;
     const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
 
-    for (const auto& r : area)
+    for (const auto& r : painted)
     {
         Piece piece { r, std::vector<juce::uint32> ((size_t) r.getWidth() * (size_t) r.getHeight()) };
 
@@ -82,16 +107,15 @@ bool ComponentLayer::paintChanges (double scale)
         pieces.push_back (std::move (piece));
     }
 
+    painted.clear();
     const std::lock_guard<ByteSpinLock> lock (changesLock);
 
     // A new size makes every piece before it stale; the whole picture comes with it.
-    if (resized)
-        changes = { width, height, true, {} };
+    if (std::exchange (resizePending, false))
+        changes = { picture.getWidth(), picture.getHeight(), true, {} };
 
     for (auto& piece : pieces)
         changes.pieces.push_back (std::move (piece));
-
-    return true;
 }
 
 ComponentLayer::Changes ComponentLayer::takeChanges()

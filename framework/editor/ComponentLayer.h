@@ -36,11 +36,16 @@ public:
         std::vector<Piece> pieces;
     };
 
+    static constexpr double paintBudgetMs = 4.0;
+    static constexpr double longestHoldMs = 100.0;
+    static constexpr int bandRows = 32;
+
     /** Installed with owner.setCachedComponentImage, which hands the layer to the owner. */
     explicit ComponentLayer (juce::Component& owner);
 
     /** Message thread: paints what was repainted since the last call (everything after a
-        change of scale or size) at scale pixels per unit. Returns whether it painted. */
+        change of scale or size) at scale pixels per unit, or as much of it as the budget
+        allows. Returns whether it handed something over. */
     bool paintChanges (double scale);
 
     /** Render thread: the changes painted since the last call. */
@@ -58,9 +63,16 @@ public:
     void releaseResources() override  {}
 
 private:
+    void paintArea (juce::Rectangle<int> area);
+    void handOverPainted();
+
     juce::Component& owner;
 
-    juce::RectangleList<int> repainted;   // owner's coordinates
+    // Message thread only.
+    juce::RectangleList<int> repainted;            // owner's coordinates, since the last call
+    juce::RectangleList<int> unpainted, painted;   // picture pixels; painted: not yet handed over
+    bool resizePending = false;
+    double heldSince = 0.0;
     juce::Image picture;
     double pictureScale = 0.0;
 

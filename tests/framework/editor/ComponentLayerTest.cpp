@@ -109,3 +109,49 @@ TEST (ComponentLayer, NewScaleSizeOrLostCopyHandsOverTheWholePicture)
     EXPECT_TRUE (resized.resized);
     EXPECT_EQ (coveredArea (resized), juce::Rectangle<int> (40, 20));
 }
+
+TEST (ComponentLayer, ALargeChangeIsPaintedOverSeveralCallsAndHandedOverWhole)
+{
+    struct Slow : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::green);
+            juce::Thread::sleep (3);
+        }
+    };
+
+    Owner owner;
+    Slow slow;
+    owner.addAndMakeVisible (slow);
+    slow.setBounds (owner.getLocalBounds());
+
+    // Four bands of 32 rows at 4 pixels a unit; each takes 3 ms, the budget is 4 ms.
+    const auto scale = 4.0;
+    ASSERT_EQ ((owner.getHeight() * (int) scale + ComponentLayer::bandRows - 1) / ComponentLayer::bandRows, 4);
+    EXPECT_FALSE (owner.layer->paintChanges (scale)) << "handed over half painted";
+    EXPECT_TRUE (owner.layer->takeChanges().pieces.empty());
+
+    // A slow machine may need a call a band.
+    auto calls = 1;
+
+    while (! owner.layer->paintChanges (scale) && calls < 4)
+        ++calls;
+
+    const auto whole = owner.layer->takeChanges();
+    EXPECT_TRUE (whole.resized);
+    EXPECT_EQ (coveredArea (whole), juce::Rectangle<int> (160, 120));
+
+    // Repaints that keep coming faster than they are painted still reach the screen.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto handedOver = false;
+
+    for (int call = 0; call < 100 && ! handedOver; ++call)
+    {
+        slow.repaint();
+        handedOver = owner.layer->paintChanges (scale);
+    }
+
+    EXPECT_TRUE (handedOver);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, ComponentLayer::longestHoldMs - 1.0);
+}
