@@ -19,16 +19,18 @@ namespace Velmaren
 /** What the host gets as the editor: the plug-in's own editor (the content) under a
     40-unit header with the logo, the plug-in's name, "Momentary Bypass" and "Settings".
     It scales the content at a fixed aspect ratio, keeps the scale in the state property
-    plugin_size, and is the renderer of the content's OpenGL context, drawing the
-    content's render views every frame.
+    plugin_size, and is the renderer of the content's OpenGL context, which draws the
+    whole window: the content's render views, and the components over them.
 
-    Frames come only when there is something new to show: a component repainted (JUCE
-    asks for that frame, and paints the components in it while holding the message
-    thread), or a render view that wants one when asked once a frame interval. Frames
-    that only the render views want run continuously while they keep wanting them,
-    without holding the message thread, and stop soon after. While no one can see the
-    window, the content is hidden, so that nothing repaints, no frame is drawn, and the
-    render views are told (a spectrum display then stops feeding its analyser). */
+    Frames come only when there is something new to show, asked for once a frame
+    interval on the message thread: components repainted (they are painted there, in
+    software and only where they changed, by the component layer) or a render view that
+    wants a frame. The render thread never needs the message thread: it keeps the
+    window's picture and each view's picture between frames, draws anew only the views
+    that changed, puts together only the areas that changed, and copies the picture to
+    the window. While no one can see the window, the content is hidden, so that nothing
+    repaints, no frame is drawn, and the render views are told (a spectrum display then
+    stops feeding its analyser). */
 class TopLevelEditor : public juce::AudioProcessorEditor,
                        private juce::OpenGLRenderer,
                        private juce::ComponentListener,
