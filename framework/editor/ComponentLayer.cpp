@@ -43,9 +43,12 @@ bool ComponentLayer::paintChanges (double scale)
         unpainted = picture.getBounds();
         painted.clear();
         resizePending = true;
+        extendedWhileHeld = false;
     }
 
     // The repainted areas in the picture's pixels, whole pixels around each.
+    extendedWhileHeld = extendedWhileHeld || (! painted.isEmpty() && ! repainted.isEmpty());
+
     for (const auto& r : repainted)
         unpainted.add ((r.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds()));
 
@@ -74,8 +77,11 @@ bool ComponentLayer::paintChanges (double scale)
 
     // All of a change is handed over at once, so that no frame shows half of it; but one
     // that repaints keep extending is handed over as far as it got before long.
-    if (! unpainted.isEmpty() && juce::Time::getMillisecondCounterHiRes() - heldSince < longestHoldMs)
+    if (! unpainted.isEmpty()
+        && (! extendedWhileHeld || juce::Time::getMillisecondCounterHiRes() - heldSince < longestHoldMs))
         return false;
+
+    extendedWhileHeld = false;
 
     handOverPainted();
     return true;

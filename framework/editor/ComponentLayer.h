@@ -71,7 +71,7 @@ private:
     // Message thread only.
     juce::RectangleList<int> repainted;            // owner's coordinates, since the last call
     juce::RectangleList<int> unpainted, painted;   // picture pixels; painted: not yet handed over
-    bool resizePending = false;
+    bool resizePending = false, extendedWhileHeld = false;
     double heldSince = 0.0;
     juce::Image picture;
     double pictureScale = 0.0;

@@ -15,6 +15,8 @@
 
 #include <kro/vsthost/DesktopAtoms.h>
 
+#include <DispatchUntil.h>
+
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -264,6 +266,10 @@ struct OpenEditor
         editor.addToDesktop (0);
         editor.setVisible (true);
         pumpMessages (50);
+
+        // The content is hidden until the server says the window is mapped, which a busy
+        // machine may say later than that.
+        EXPECT_TRUE (dispatchUntil ([this] { return content->isShowing(); }));
     }
 
     ~OpenEditor()
