@@ -44,26 +44,6 @@ void main()
     gl_Position = vec4 (vertexPosition, 0.0, 1.0);
 })";
 
-const char* const pictureCopyFragmentStage = R"(#version 330 core
-uniform sampler2D picture;
-uniform ivec2 origin;
-uniform int flippedHeight;
-out vec4 fragmentColour;
-void main()
-{
-    ivec2 texel = ivec2 (gl_FragCoord.xy) - origin;
-
-    if (flippedHeight > 0)
-        texel.y = flippedHeight - 1 - texel.y;
-
-    ivec2 size = textureSize (picture, 0);
-
-    if (texel.x < 0 || texel.y < 0 || texel.x >= size.x || texel.y >= size.y)
-        discard;
-
-    fragmentColour = texelFetch (picture, texel, 0);
-})";
-
 namespace
 {
     constexpr GLfloat quadVertices[] = { 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f, 1.0f, -1.0f };

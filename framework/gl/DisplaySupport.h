@@ -28,11 +28,6 @@ std::unique_ptr<juce::OpenGLShaderProgram> linkProgram (const char* vertexStage,
     whole viewport. */
 extern const char* const fullViewQuadVertexStage;
 
-/** The fragment stage that copies a picture texel for texel, without filtering: uniform
-    picture (the texture), origin (where its first texel lands, in framebuffer pixels) and
-    flippedHeight (its height when its rows run downwards, else 0). */
-extern const char* const pictureCopyFragmentStage;
-
 /** A vertex array and buffer of the five-vertex triangle fan that covers the whole
     viewport (attribute 0: two floats per vertex). */
 struct FullViewQuad

@@ -48,14 +48,8 @@ public:
     /** Message thread: the window was hidden (false) or shows again (true). */
     virtual void windowShowingChanged (bool isShowing)  { juce::ignoreUnused (isShowing); }
 
-    /** The view that draws the source marks it when it wanted a frame (message thread) and
-        takes the mark when it draws it anew (render thread): a view keeps what the sources
-        that did not change drew. */
-    void markChanged() noexcept  { changed.store (true, std::memory_order_relaxed); }
-    bool takeChanged() noexcept  { return changed.exchange (false, std::memory_order_relaxed); }
-
 private:
-    std::atomic<bool> requested { false }, changed { true };
+    std::atomic<bool> requested { false };
 };
 
 /** Where an area of the window lands in the render target: its edges times the rendering

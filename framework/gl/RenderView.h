@@ -2,7 +2,6 @@
 
 #include "DisplaySupport.h"
 #include "SpinLock.h"
-#include "ViewPicture.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -14,10 +13,7 @@ namespace Velmaren
 {
 
 /** An area of the editor that the window's OpenGL frame draws into: it fills the area
-    with its background colour, then lets its renderers draw, in list order. When only
-    some renderers that are frame sources changed, it keeps what the others drew: the
-    background and the renderers below the changed ones as one picture, those above as
-    another, laid over them premultiplied, so that a frame draws only the changed ones. It paints
+    with its background colour, then lets its renderers draw, in list order. It paints
     nothing itself and is not attached to a context: the top-level editor drives it on
     the render thread. The renderers are owned elsewhere and must outlive the context.
     As a frame source it asks for a frame when requestFrame was called on it or when one
@@ -66,31 +62,18 @@ private:
         int position;
     };
 
-    /** Returns whether the list changed. */
-    bool applyPendingRenderers();
-
-    void drawBackground();
-    void drawRenderers (size_t begin, size_t end);
-    void drawAbove (const Viewport& viewport);
+    void applyPendingRenderers();
 
     ByteSpinLock pendingLock;
     std::vector<PendingRenderer> pending;
     std::vector<juce::OpenGLRenderer*> renderers;
-    std::vector<juce::OpenGLRenderer*> unaskedRenderers;   // render thread: added there
     std::vector<FrameSource*> frameSources;  // message thread only
 
     std::atomic<juce::uint32> background { 0 };
     std::atomic<bool> pictureStale { true };
-    std::atomic<bool> everythingChanged { true };   // a request of the view's own
 
     FullViewQuad quad;
-    std::unique_ptr<juce::OpenGLShaderProgram> flatColour, pictureCopy;
-
-    // Render thread only: what the renderers that did not change drew.
-    ViewPicture below, above;
-    size_t belowEnd = 0, aboveBegin = 0;   // the renderers each holds: [0, belowEnd), [aboveBegin, end)
-    bool belowValid = false, aboveValid = false;
-    int drawnWidth = 0, drawnHeight = 0;
+    std::unique_ptr<juce::OpenGLShaderProgram> flatColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenderView)
 };

@@ -65,14 +65,6 @@ void ViewPicture::finishDrawing()
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
-void ViewPicture::copyTo (GLuint framebuffer, int x, int y) const
-{
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, multisampledFramebuffer);
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer (0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-}
-
 void ViewPicture::release()
 {
     glDeleteFramebuffers (1, &resolvedFramebuffer);

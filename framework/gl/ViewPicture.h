@@ -20,10 +20,6 @@ public:
     /** Resolves what was drawn into the texture; framebuffer 0 is bound afterwards. */
     void finishDrawing();
 
-    /** Copies the multisampled picture as drawn into another of the same size and samples,
-        at x, y; that framebuffer is bound afterwards. */
-    void copyTo (GLuint framebuffer, int x, int y) const;
-
     GLuint texture() const noexcept  { return resolvedTexture; }
     bool isEmpty() const noexcept  { return resolvedTexture == 0; }
 

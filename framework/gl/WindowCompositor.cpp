@@ -7,6 +7,27 @@ using namespace juce::gl;
 
 namespace
 {
+    // Texel for texel, no filtering: the pictures are drawn at the window's own pixels.
+    constexpr const char* copyFragmentShader = R"(#version 330 core
+uniform sampler2D picture;
+uniform ivec2 origin;
+uniform int flippedHeight;
+out vec4 fragmentColour;
+void main()
+{
+    ivec2 texel = ivec2 (gl_FragCoord.xy) - origin;
+
+    if (flippedHeight > 0)
+        texel.y = flippedHeight - 1 - texel.y;
+
+    ivec2 size = textureSize (picture, 0);
+
+    if (texel.x < 0 || texel.y < 0 || texel.x >= size.x || texel.y >= size.y)
+        discard;
+
+    fragmentColour = texelFetch (picture, texel, 0);
+})";
+
     GLuint makeTexture (int width, int height)
     {
         GLuint texture = 0;
@@ -24,7 +45,7 @@ void WindowCompositor::create()
     quad.create();
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
-    copyProgram = linkProgram (fullViewQuadVertexStage, nullptr, pictureCopyFragmentStage);
+    copyProgram = linkProgram (fullViewQuadVertexStage, nullptr, copyFragmentShader);
 }
 
 void WindowCompositor::release()
