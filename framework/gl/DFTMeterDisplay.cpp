@@ -550,27 +550,18 @@ void DFTMeterDisplay::setUniforms (const Viewport& viewport, ValueSpan levelSpan
 
 void DFTMeterDisplay::drawColumns (const Viewport& viewport)
 {
+    GLint drawnFramebuffer = 0;
+    glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &drawnFramebuffer);
+    const auto blending = glIsEnabled (GL_BLEND);
+
     if (columnTexture == 0 || columnWidth != viewport.width)
     {
         glDeleteFramebuffers (1, &columnFramebuffer);
         glDeleteTextures (1, &columnTexture);
         columnWidth = viewport.width;
-
-        glGenTextures (1, &columnTexture);
-        glBindTexture (GL_TEXTURE_2D, columnTexture);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RG32F, columnWidth, 1, 0, GL_RG, GL_FLOAT, nullptr);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture (GL_TEXTURE_2D, 0);
-
-        glGenFramebuffers (1, &columnFramebuffer);
-        glBindFramebuffer (GL_DRAW_FRAMEBUFFER, columnFramebuffer);
-        glFramebufferTexture2D (GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, columnTexture, 0);
+        columnTexture = createPlainTexture (GL_RG32F, columnWidth, 1, GL_RG, GL_FLOAT);
+        columnFramebuffer = createTextureFramebuffer (columnTexture);
     }
-
-    GLint drawnFramebuffer = 0;
-    glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &drawnFramebuffer);
-    const auto blending = glIsEnabled (GL_BLEND);
 
     // The view's columns from x 0: the shader places them by the view's own x.
     glBindFramebuffer (GL_DRAW_FRAMEBUFFER, columnFramebuffer);
@@ -580,7 +571,7 @@ void DFTMeterDisplay::drawColumns (const Viewport& viewport)
     columnProgram->setUniform ("viewport", 0, viewport.y, viewport.width, viewport.height);
     quad.draw();
 
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) drawnFramebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) drawnFramebuffer);
     glViewport (viewport.x, viewport.y, viewport.width, viewport.height);
 
     if (blending == GL_TRUE)

@@ -28,6 +28,13 @@ std::unique_ptr<juce::OpenGLShaderProgram> linkProgram (const char* vertexStage,
     whole viewport. */
 extern const char* const fullViewQuadVertexStage;
 
+/** A 2D texture of the size and format given, without contents, read texel for texel
+    (nearest, no mipmaps); 0 is bound to GL_TEXTURE_2D afterwards. */
+GLuint createPlainTexture (GLint internalFormat, int width, int height, GLenum format, GLenum type);
+
+/** A framebuffer that draws into the texture given; it is left bound to GL_FRAMEBUFFER. */
+GLuint createTextureFramebuffer (GLuint texture);
+
 /** A vertex array and buffer of the five-vertex triangle fan that covers the whole
     viewport (attribute 0: two floats per vertex). */
 struct FullViewQuad

@@ -1,5 +1,7 @@
 #include "ViewPicture.h"
 
+#include "DisplaySupport.h"
+
 #include <algorithm>
 
 namespace Velmaren
@@ -34,16 +36,8 @@ void ViewPicture::create (int newWidth, int newHeight)
     glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampledColour);
     glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, multisampledDepthStencil);
 
-    glGenTextures (1, &resolvedTexture);
-    glBindTexture (GL_TEXTURE_2D, resolvedTexture);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture (GL_TEXTURE_2D, 0);
-
-    glGenFramebuffers (1, &resolvedFramebuffer);
-    glBindFramebuffer (GL_FRAMEBUFFER, resolvedFramebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolvedTexture, 0);
+    resolvedTexture = createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+    resolvedFramebuffer = createTextureFramebuffer (resolvedTexture);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 

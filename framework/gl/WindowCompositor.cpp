@@ -28,16 +28,6 @@ void main()
     fragmentColour = texelFetch (picture, texel, 0);
 })";
 
-    GLuint makeTexture (int width, int height)
-    {
-        GLuint texture = 0;
-        glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        return texture;
-    }
 }
 
 void WindowCompositor::create()
@@ -69,12 +59,9 @@ bool WindowCompositor::setSize (int newWidth, int newHeight)
     width = newWidth;
     height = newHeight;
 
-    windowTexture = makeTexture (width, height);
-    glGenFramebuffers (1, &windowFramebuffer);
-    glBindFramebuffer (GL_FRAMEBUFFER, windowFramebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, windowTexture, 0);
+    windowTexture = createPlainTexture (GL_RGBA8, width, height, GL_BGRA, GL_UNSIGNED_BYTE);
+    windowFramebuffer = createTextureFramebuffer (windowTexture);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
-    glBindTexture (GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -84,7 +71,7 @@ juce::Rectangle<int> WindowCompositor::updateComponents (int pictureWidth, int p
     if (resized || componentTexture == 0)
     {
         glDeleteTextures (1, &componentTexture);
-        componentTexture = makeTexture (pictureWidth, pictureHeight);
+        componentTexture = createPlainTexture (GL_RGBA8, pictureWidth, pictureHeight, GL_BGRA, GL_UNSIGNED_BYTE);
         componentWidth = pictureWidth;
         componentHeight = pictureHeight;
     }
