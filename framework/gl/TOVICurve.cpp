@@ -25,23 +25,36 @@ void main()
 })";
 
     // Each point is joined to the 0 dB level, so the fill spans between 0 dB and the
-    // curve, above or below.
+    // curve, above or below. The primitives of a strip with adjacency overlap: segment k
+    // lies under up to three of them, and a translucent fill builds up there. Each
+    // segment is drawn once instead (the last primitive also draws the two it ends
+    // with), carrying the number of primitives over it on its far end, which gives each
+    // triangle its value; the fragment stage compounds the alpha as often. The colours
+    // come out as before, from a third of the triangles.
     constexpr const char* fillGeometryStage = R"(#version 330 core
 layout (lines_adjacency) in;
 layout (triangle_strip, max_vertices = 8) out;
 uniform mat4 transform;
 uniform vec2 gainRange;
+uniform int resolution;
 out float gradient;
+flat out int layers;
 void main()
 {
     float zeroLevel = 2.0 * (transform * vec4 (0.0, -gainRange.x / (gainRange.y - gainRange.x), 0.0, 1.0)).y - 1.0;
+    int lastPrimitive = resolution - 4;
+    int lastPoint = gl_PrimitiveIDIn == lastPrimitive ? 3 : 1;
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i <= lastPoint; ++i)
     {
+        int segment = gl_PrimitiveIDIn + i - 1;
+        int covering = min (lastPrimitive, segment) - max (0, segment - 2) + 1;
         vec4 point = gl_in[i].gl_Position;
+        layers = covering;
         gradient = 0.0;
         gl_Position = vec4 (point.x, zeroLevel, 0.0, 1.0);
         EmitVertex();
+        layers = covering;
         gradient = 1.0;
         gl_Position = point;
         EmitVertex();
@@ -56,6 +69,7 @@ void main()
 uniform ivec4 viewport;
 uniform vec4 colour;
 in float gradient;
+flat in int layers;
 out vec4 fragmentColour;
 void main()
 {
@@ -68,30 +82,43 @@ void main()
 
     result = mix (result, darkest, smoothstep (0.7, 1.0, gradient));
     result.a *= 1.0 - smoothstep (1.0 - 40.0 / float (viewport.w), 1.0, gradient);
+    result.a = 1.0 - pow (1.0 - result.a, float (layers));
     fragmentColour = result;
 })";
 
-    // A quad per segment, lineWidth pixels wide, feathered from its centre line out.
+    // A quad per segment, lineWidth pixels wide, feathered from its centre line out; its
+    // far end takes the next segment's direction. Of the strip's overlapping primitives,
+    // two draw each segment the same way; each is drawn once instead (the last primitive
+    // also draws the one after), with the number of primitives over it on its far end,
+    // and its alpha compounded as often.
     constexpr const char* lineGeometryStage = R"(#version 330 core
 layout (lines_adjacency) in;
 layout (triangle_strip, max_vertices = 6) out;
 uniform ivec4 viewport;
 uniform int lineWidth;
+uniform int resolution;
 out float feather;
+flat out int layers;
 void main()
 {
     vec2 halfWidth = vec2 (float (lineWidth) / float (viewport.z), float (lineWidth) / float (viewport.w));
+    int lastPrimitive = resolution - 4;
+    int lastPoint = gl_PrimitiveIDIn == lastPrimitive ? 2 : 1;
 
-    for (int i = 1; i < 4; ++i)
+    for (int i = 0; i <= lastPoint; ++i)
     {
-        vec4 from = gl_in[i - 1].gl_Position;
-        vec2 direction = normalize (gl_in[i].gl_Position.xy - from.xy);
+        int segment = gl_PrimitiveIDIn + i - 1;
+        int covering = min (lastPrimitive, segment) - max (0, segment - 1) + 1;
+        vec4 point = gl_in[i].gl_Position;
+        vec2 direction = normalize (gl_in[i + 1].gl_Position.xy - point.xy);
         vec4 offset = vec4 (-direction.y * halfWidth.x, direction.x * halfWidth.y, 0.0, 0.0);
+        layers = covering;
         feather = 1.0;
-        gl_Position = from + offset;
+        gl_Position = point + offset;
         EmitVertex();
+        layers = covering;
         feather = -1.0;
-        gl_Position = from - offset;
+        gl_Position = point - offset;
         EmitVertex();
     }
 
@@ -102,11 +129,12 @@ void main()
     constexpr const char* lineFragmentStage = R"(#version 330 core
 uniform vec4 colour;
 in float feather;
+flat in int layers;
 out vec4 fragmentColour;
 void main()
 {
     float alpha = feather < 0.0 ? smoothstep (-1.0, -0.25, feather) : 1.0 - smoothstep (0.25, 1.0, feather);
-    fragmentColour = vec4 (colour.rgb, alpha);
+    fragmentColour = vec4 (colour.rgb, 1.0 - pow (1.0 - alpha, float (layers)));
 })";
 
     constexpr GLsizeiptr bufferBytes = TOVICurve::resolution * (GLsizeiptr) sizeof (GLfloat);
