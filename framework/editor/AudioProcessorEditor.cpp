@@ -76,6 +76,11 @@ AudioProcessorEditor::~AudioProcessorEditor()
     renderViews.clear();
 }
 
+void AudioProcessorEditor::visibilityChanged()
+{
+    shownChanged (isVisible());
+}
+
 void AudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));

@@ -163,6 +163,14 @@ KRODSEditor::~KRODSEditor()
     hiInButton.getToggleStateValue().removeListener (this);
 }
 
+void KRODSEditor::shownChanged (bool isShown)
+{
+    if (isShown)
+        startTimer (meterTimer, meterIntervalMs);
+    else
+        stopTimer (meterTimer);
+}
+
 void KRODSEditor::setUpMeter()
 {
     meter.buildScaleMarkers (false);

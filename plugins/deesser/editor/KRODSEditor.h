@@ -127,6 +127,7 @@ private:
 
     void bandChanged (Velmaren::BandControl* handle) override;
     void timerCallback (int timerID) override;
+    void shownChanged (bool isShown) override;
     void valueChanged (juce::Value& value) override;
 
     void setUpMeter();

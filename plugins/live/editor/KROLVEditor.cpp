@@ -583,6 +583,14 @@ void KROLVEditor::layOutPanel (Container& panel, int block)
 }
 
 //==============================================================================
+void KROLVEditor::shownChanged (bool isShown)
+{
+    if (isShown)
+        startTimer (meterIntervalMs);
+    else
+        stopTimer();
+}
+
 void KROLVEditor::timerCallback()
 {
     if (! isShowing())

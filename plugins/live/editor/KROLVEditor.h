@@ -114,6 +114,7 @@ public:
 
 private:
     void timerCallback() override;
+    void shownChanged (bool isShown) override;
 
     void setUpBlockButtons (int block);
     void bindBlockControls (int block);

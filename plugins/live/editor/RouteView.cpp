@@ -181,7 +181,6 @@ RouteView::RouteView (juce::AudioProcessorValueTreeState& parameterState, juce::
     setWantsKeyboardFocus (true);
     setSize (viewWidth, viewHeight);
     lookAndFeelChanged();
-    startTimerHz (dropIndicatorHz);
 }
 
 RouteView::~RouteView()
@@ -271,8 +270,15 @@ void RouteView::mouseDown (const juce::MouseEvent& e)
             startDragging (juce::String(), &item, juce::ScaledImage(), false);
 }
 
+// The drop indicator moves only while a drag is on, so only then is it refreshed.
+void RouteView::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&)
+{
+    startTimerHz (dropIndicatorHz);
+}
+
 void RouteView::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 {
+    stopTimer();
     repaint();
 }
 

@@ -139,6 +139,14 @@ KROMCEditor::~KROMCEditor()
     stopTimer (meterTimer);
 }
 
+void KROMCEditor::shownChanged (bool isShown)
+{
+    if (isShown)
+        startTimer (meterTimer, meterIntervalMs);
+    else
+        stopTimer (meterTimer);
+}
+
 void KROMCEditor::setUpCompressorPanel()
 {
     auto& panel = compressorPanel;

@@ -145,6 +145,7 @@ private:
     };
 
     void timerCallback (int timerID) override;
+    void shownChanged (bool isShown) override;
     void bandChanged (Velmaren::BandControl* band) override;
 
     void setUpCompressorPanel();

@@ -100,6 +100,14 @@ KROSCEditor::~KROSCEditor()
     stopTimer();
 }
 
+void KROSCEditor::shownChanged (bool isShown)
+{
+    if (isShown)
+        startTimer (meterIntervalMs);
+    else
+        stopTimer();
+}
+
 void KROSCEditor::attachSlider (const juce::String& parameterID, Velmaren::Slider& slider)
 {
     attachments.add (new Velmaren::SliderAttachment (*this, parameterID, slider));

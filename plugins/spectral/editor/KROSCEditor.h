@@ -49,6 +49,7 @@ public:
 
 private:
     void timerCallback() override;
+    void shownChanged (bool isShown) override;
     void attachSlider (const juce::String& parameterID, Velmaren::Slider& slider);
     bool isModernTheme() const;
     juce::Rectangle<int> groupCaptionArea (int group) const;
