@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,24 +49,37 @@ namespace
     }
 
     /** The process's CPU over a stretch of wall time in which step runs every 15 ms (or
-        nothing, for a host with no editor open), as a percentage of one core. */
+        nothing, for a host with no editor open), as a percentage of one core: the median
+        of its one-second slices, so that a stray burst of other work on the machine does
+        not count. */
     double cpuPercentWhile (std::chrono::duration<double> stretch, const std::function<void()>& step)
     {
-        const auto start = std::chrono::steady_clock::now();
-        const auto cpuBefore = processCpuSeconds();
-        auto next = start;
+        const auto slices = std::max (1, (int) std::lround (stretch.count()));
+        const auto sliceLength = stretch / slices;
+        std::vector<double> percentages;
+        auto next = std::chrono::steady_clock::now();
 
-        while (std::chrono::steady_clock::now() - start < stretch)
+        for (int slice = 0; slice < slices; ++slice)
         {
-            if (step)
-                step();
+            const auto start = std::chrono::steady_clock::now();
+            const auto cpuBefore = processCpuSeconds();
 
-            next += vsthost::EditorWindow::idleInterval;
-            std::this_thread::sleep_until (next);
+            while (std::chrono::steady_clock::now() - start < sliceLength)
+            {
+                if (step)
+                    step();
+
+                next += vsthost::EditorWindow::idleInterval;
+                std::this_thread::sleep_until (next);
+            }
+
+            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+            percentages.push_back (100.0 * (processCpuSeconds() - cpuBefore) / wall.count());
         }
 
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-        return 100.0 * (processCpuSeconds() - cpuBefore) / wall.count();
+        std::sort (percentages.begin(), percentages.end());
+        const auto middle = percentages.size() / 2;
+        return percentages.size() % 2 == 1 ? percentages[middle] : 0.5 * (percentages[middle - 1] + percentages[middle]);
     }
 
     /** Pink noise into the plug-in in real time, block by block, from a thread of its own. */
