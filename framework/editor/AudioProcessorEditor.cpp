@@ -88,6 +88,11 @@ void AudioProcessorEditor::paint (juce::Graphics& g)
 
 void AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
+    // Asking a widget for a colour costs a look-up in JUCE's string pool: with no
+    // highlight on, the meters' many small repaints skip the walk over every control.
+    if (highlightedWidgets == 0)
+        return;
+
     for (auto* attachment : attachments)
     {
         auto* widget = attachment->getComponent();
@@ -122,10 +127,14 @@ void AudioProcessorEditor::setControlHighlight (ParameterControlHighlightInfo in
 
     for (auto* widget : widgets)
     {
+        const auto wasHighlighted = widget->isColourSpecified (highlightColourId);
+
         if (info.isHighlighted)
             widget->setColour (highlightColourId, info.suggestedColour);
         else
             widget->removeColour (highlightColourId);
+
+        highlightedWidgets += (info.isHighlighted ? 1 : 0) - (wasHighlighted ? 1 : 0);
     }
 
     repaint();

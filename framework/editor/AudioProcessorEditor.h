@@ -80,6 +80,7 @@ private:
     };
 
     juce::TooltipWindow* tooltipWindow = nullptr;
+    int highlightedWidgets = 0;   // controls outlined for the host
     bool gestureOpen = false;
     GestureTimer gestureTimer { *this };
     juce::Array<juce::AudioProcessorParameter*> openGestures;

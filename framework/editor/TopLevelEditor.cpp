@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "../lookandfeel/Fonts.h"
 #include "../processor/SavedState.h"
+#include "../widgets/Showing.h"
 
 #include <VelmarenResources.h>
 
@@ -522,7 +523,7 @@ void TopLevelEditor::timerCallback()
     // Every view is asked, so that each takes its requests; a view not showing draws nothing.
     for (auto* view : content->renderViews)
     {
-        if (view->wantsFrame() && view->isShowing())
+        if (view->wantsFrame() && isShowingInWindow (*view))
         {
             view->markPictureStale();
             wanted = true;

@@ -2,6 +2,7 @@
 
 #include "Decibels.h"
 #include "../lookandfeel/LookAndFeel.h"
+#include "Showing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,7 @@ int Meter::getMarkerPosition (int markerIndex, bool local) const
 
 void Meter::setLevelDb (int channel, float decibels)
 {
-    if (! isShowing() || channel < 0)
+    if (! isShowingInWindow (*this) || channel < 0)
         return;
 
     if (std::isnan (decibels))
@@ -175,7 +176,7 @@ void Meter::setLevelDb (int channel, float decibels)
 
 void Meter::setLevel (int channel, float linearLevel)
 {
-    if (! isShowing())
+    if (! isShowingInWindow (*this))
         return;
 
     setLevelDb (channel, juce::jlimit (minDb, maxDb, levelToMeterDecibels (linearLevel)));

@@ -2,6 +2,7 @@
 
 #include "../editor/TopLevelEditor.h"
 #include "../lookandfeel/LookAndFeel.h"
+#include "Showing.h"
 
 namespace Velmaren
 {
@@ -39,7 +40,7 @@ void MeterThumb::setMeter (Meter* meterToFollow)
 
     meter->addComponentListener (this);
 
-    if (meter->isShowing())
+    if (isShowingInWindow (*meter))
         place();
 }
 

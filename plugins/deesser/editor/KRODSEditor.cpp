@@ -9,6 +9,7 @@
 #include <framework/parameters/BandControlAttachment.h>
 #include <framework/parameters/ButtonAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
+#include <framework/widgets/Showing.h>
 
 namespace
 {
@@ -559,7 +560,7 @@ void KRODSEditor::onAutoSoloClicked()
 
 void KRODSEditor::timerCallback (int timerID)
 {
-    if (timerID == meterTimer && isShowing())
+    if (timerID == meterTimer && Velmaren::isShowingInWindow (*this))
         refreshMeter();
 }
 

@@ -9,6 +9,7 @@
 #include <framework/parameters/BandControlAttachment.h>
 #include <framework/parameters/ButtonAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
+#include <framework/widgets/Showing.h>
 
 #include <vector>
 
@@ -593,7 +594,7 @@ void KROLVEditor::shownChanged (bool isShown)
 
 void KROLVEditor::timerCallback()
 {
-    if (! isShowing())
+    if (! Velmaren::isShowingInWindow (*this))
         return;
 
     // Each view rests its meters while the processor reports silent input.

@@ -6,6 +6,7 @@
 #include <framework/lookandfeel/Drawing.h>
 #include <framework/parameters/BandControlAttachment.h>
 #include <framework/widgets/ReservedPress.h>
+#include <framework/widgets/Showing.h>
 
 namespace
 {
@@ -189,7 +190,7 @@ void MasteringEqDisplay::bandChanged (Velmaren::BandControl* band)
     // The curve may have summed the bands between the gain's change and this copy.
     curve.bandChanged (band);
 
-    if (! isShowing())
+    if (! Velmaren::isShowingInWindow (*this))
         return;
 
     const auto gain = band->getGain();

@@ -11,6 +11,7 @@
 #include <framework/parameters/ComboBoxAttachment.h>
 #include <framework/parameters/LabelAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
+#include <framework/widgets/Showing.h>
 
 #include <cmath>
 
@@ -630,7 +631,7 @@ void KROMCEditor::timerCallback (int timerID)
         stopTimer (wheelGestureTimer);
         endAllGestures();
     }
-    else if (timerID == meterTimer && isShowing())
+    else if (timerID == meterTimer && Velmaren::isShowingInWindow (*this))
     {
         // A hidden window shows nothing: the window takes the spectrum's input away and the
         // holds let go by themselves, and the saved analyser setting stays as the user left it.

@@ -8,6 +8,7 @@
 #include <framework/parameters/ComboBoxAttachment.h>
 #include <framework/parameters/LabelAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
+#include <framework/widgets/Showing.h>
 
 namespace
 {
@@ -150,7 +151,7 @@ void KROSCEditor::onRangeButtonClicked (int index)
 
 void KROSCEditor::timerCallback()
 {
-    if (! isShowing())
+    if (! Velmaren::isShowingInWindow (*this))
         return;
 
     displayPanel.refresh();

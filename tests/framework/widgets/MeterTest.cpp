@@ -93,8 +93,22 @@ TEST (Meter, HiddenMeterKeepsItsBar)
     EXPECT_EQ (meter.widget.getBarFraction (0), 0.0f);
 
     {
-        OnScreen shown (meter.widget);
+        juce::Component window;
+        window.setSize (50, 120);
+        window.addChildComponent (meter.widget);
+        OnScreen shown (window);
+
+        // A hidden parent hides the meter, as the editor's content is hidden while its
+        // window is unseen.
+        window.setVisible (false);
         meter.widget.setLevel (0, 1.0f);
+        EXPECT_EQ (meter.widget.getBarFraction (0), 0.0f);
+
+        window.setVisible (true);
+        meter.widget.setLevel (0, 1.0f);
+        EXPECT_EQ (meter.widget.getBarFraction (0), 1.0f);
+
+        window.removeChildComponent (&meter.widget);
     }
 
     meter.widget.setLevel (0, 0.0f);
