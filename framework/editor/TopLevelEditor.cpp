@@ -499,6 +499,7 @@ void TopLevelEditor::newOpenGLContextCreated()
         view->newOpenGLContextCreated();
 
     compositor.create();
+    backBuffer.forget();
     componentLayer->requestWholePicture();
     viewPictures.resize ((size_t) content->renderViews.size());
     drawnViewAreas.assign (viewPictures.size(), {});
@@ -631,7 +632,10 @@ void TopLevelEditor::renderOpenGL()
     }
 
     if (newWindow)
+    {
         changed = windowArea;
+        backBuffer.forget();
+    }
 
     changed.clipTo (windowArea);
     compositor.compose (changed, background, [this]
@@ -643,7 +647,19 @@ void TopLevelEditor::renderOpenGL()
 
                             return placed;
                         }());
-    compositor.present();
+
+    // JUCE swaps the buffers after every frame: where the back buffer still holds the last
+    // frame, only what changed (and the pixel a check of the buffer may have set) is copied.
+    auto presented = juce::RectangleList<int> (windowArea);
+
+    if (! newWindow && backBuffer.holdsLastFrame())
+    {
+        presented = changed;
+        presented.add (BackBufferMemory::triedPixel);
+    }
+
+    compositor.present (presented);
+    backBuffer.framePresented (compositor.pictureFramebuffer());
 }
 
 void TopLevelEditor::openGLContextClosing()

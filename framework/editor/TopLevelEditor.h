@@ -4,6 +4,7 @@
 #include "ComponentLayer.h"
 #include "QueuedInputPump.h"
 #include "WindowVisibility.h"
+#include "../gl/BackBufferMemory.h"
 #include "../gl/FrameLoop.h"
 #include "../gl/SpinLock.h"
 #include "../gl/ViewPicture.h"
@@ -153,6 +154,7 @@ private:
 
     // Render thread only.
     WindowCompositor compositor;
+    BackBufferMemory backBuffer;
     std::vector<ViewPicture> viewPictures;
     std::vector<juce::Rectangle<int>> drawnViewAreas;   // empty: not drawn
     WindowVisibility windowVisibility { *this, [this] (bool isSeen) { windowSeenChanged (isSeen); } };

@@ -144,14 +144,18 @@ void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colo
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
-void WindowCompositor::present() const
+void WindowCompositor::present (const juce::RectangleList<int>& area) const
 {
     if (windowFramebuffer == 0)
         return;
 
     glBindFramebuffer (GL_READ_FRAMEBUFFER, windowFramebuffer);
     glBindFramebuffer (GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    for (const auto& part : area)
+        glBlitFramebuffer (part.getX(), part.getY(), part.getRight(), part.getBottom(),
+                           part.getX(), part.getY(), part.getRight(), part.getBottom(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 

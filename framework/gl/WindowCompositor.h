@@ -39,8 +39,10 @@ public:
     void compose (const juce::RectangleList<int>& area, juce::Colour background,
                   const std::vector<PlacedPicture>& views);
 
-    /** Copies the window's picture to the window's framebuffer. */
-    void present() const;
+    /** Copies the window's picture to the window's framebuffer inside area. */
+    void present (const juce::RectangleList<int>& area) const;
+
+    GLuint pictureFramebuffer() const noexcept  { return windowFramebuffer; }
 
 private:
     void drawPicture (GLuint texture, juce::Point<int> origin, int flippedHeight) const;
