@@ -9,7 +9,9 @@ namespace Velmaren
 
 namespace
 {
-    // One tooltip window for every open editor of every instance in the process.
+    // One tooltip window for every shown editor of every instance in the process. Held
+    // only while some editor shows: it and JUCE's desktop ask the X server where the
+    // pointer is several times a second.
     juce::SpinLock sharedTooltipLock;
     int editorCount = 0;
     juce::TooltipWindow* sharedTooltipWindow = nullptr;
@@ -32,18 +34,7 @@ AudioProcessorEditor::AudioProcessorEditor (AudioProcessor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
       processor (processorToShow)
 {
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedTooltipLock);
-
-        if (editorCount++ == 0)
-        {
-            delete sharedTooltipWindow;
-            sharedTooltipWindow = new juce::TooltipWindow (nullptr, tooltipDelayMs);
-        }
-
-        tooltipWindow = sharedTooltipWindow;
-    }
-
+    holdTooltipWindow (true);
     setResizable (true, false);
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (true);
@@ -59,25 +50,43 @@ AudioProcessorEditor::~AudioProcessorEditor()
 
     openGestures.clear();
     gestureTimer.stopTimer();
-
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedTooltipLock);
-
-        if (--editorCount == 0)
-        {
-            delete sharedTooltipWindow;
-            sharedTooltipWindow = nullptr;
-        }
-
-        tooltipWindow = nullptr;
-    }
+    holdTooltipWindow (false);
 
     attachments.clear (true);
     renderViews.clear();
 }
 
+void AudioProcessorEditor::holdTooltipWindow (bool hold)
+{
+    const juce::SpinLock::ScopedLockType lock (sharedTooltipLock);
+
+    if (hold == (tooltipWindow != nullptr))
+        return;
+
+    if (hold)
+    {
+        if (editorCount++ == 0)
+        {
+            delete sharedTooltipWindow;
+            sharedTooltipWindow = new juce::TooltipWindow (nullptr, tooltipDelayMs);
+        }
+
+        tooltipWindow = sharedTooltipWindow;
+        return;
+    }
+
+    if (--editorCount == 0)
+    {
+        delete sharedTooltipWindow;
+        sharedTooltipWindow = nullptr;
+    }
+
+    tooltipWindow = nullptr;
+}
+
 void AudioProcessorEditor::visibilityChanged()
 {
+    holdTooltipWindow (isVisible());
     shownChanged (isVisible());
 }
 

@@ -12,7 +12,7 @@ namespace Velmaren
 /** Base of every plug-in's own editor, the content under the top-level editor's header.
     It owns the window's OpenGL context (configured and attached by the top-level editor),
     the render views the frame draws, the parameter attachments and the host gestures
-    they share, and takes part in one tooltip window shared by every open editor. */
+    they share, and takes part in one tooltip window shared by every editor that shows. */
 class AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -46,6 +46,9 @@ public:
 
     bool isGestureOpen() const noexcept  { return gestureOpen; }
 
+    /** The tooltip window shared by the editors that show; none while this one is hidden. */
+    const juce::TooltipWindow* getTooltipWindow() const noexcept  { return tooltipWindow; }
+
     AudioProcessor& processor;
 
     /** Configured, attached and detached by the top-level editor. */
@@ -68,6 +71,7 @@ protected:
 
 private:
     void visibilityChanged() override;
+    void holdTooltipWindow (bool hold);
 
     class GestureTimer : public juce::Timer
     {

@@ -46,6 +46,31 @@ TEST_F (EditorBase, WheelGesturePeriodStartsOnceAndTheTimerEndsIt)
     EXPECT_TRUE (open.log.events().empty());
 }
 
+TEST (EditorBaseLifetime, ShownEditorsShareOneTooltipWindowAndHiddenOnesHoldNone)
+{
+    TestProcessor first, second;
+    OpenEditor a (first), b (second);
+
+    // Side by side: a window covered by another is not seen, and its content is hidden.
+    b.editor.setTopLeftPosition (a.editor.getWidth() + 20, 0);
+    ASSERT_TRUE (dispatchUntil ([&] { return a.content->isShowing() && b.content->isShowing(); }));
+
+    const auto* shared = a.content->getTooltipWindow();
+    ASSERT_NE (shared, nullptr);
+    EXPECT_EQ (b.content->getTooltipWindow(), shared);
+
+    // The top-level editor hides its content while no one can see the window.
+    a.content->setVisible (false);
+    EXPECT_EQ (a.content->getTooltipWindow(), nullptr);
+    EXPECT_EQ (b.content->getTooltipWindow(), shared);
+
+    b.content->setVisible (false);
+    EXPECT_EQ (b.content->getTooltipWindow(), nullptr);
+
+    a.content->setVisible (true);
+    EXPECT_NE (a.content->getTooltipWindow(), nullptr);
+}
+
 TEST (EditorBaseLifetime, ClosingInTheMiddleOfADragEndsItsGestures)
 {
     TestProcessor processor;
