@@ -2,6 +2,8 @@
 
 #include "BackBufferAge.h"
 
+#include <algorithm>
+
 namespace Velmaren
 {
 
