@@ -45,7 +45,7 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
     setName ("Top Level Editor");
 
     // The window itself is not multisampled: the render views' pictures are, and the
-    // window's picture is put together from them texel for texel.
+    // window's picture is put together from them pixel for pixel.
     auto& context = content->openGLContext;
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
     context.setComponentPaintingEnabled (false);
@@ -632,34 +632,31 @@ void TopLevelEditor::renderOpenGL()
     }
 
     if (newWindow)
-    {
-        changed = windowArea;
         backBuffer.forget();
+
+    // JUCE swaps the buffers after every frame: where the back buffer still holds the last
+    // frame, only what changed (and the pixel a check of the buffer may have set) is put
+    // together again in it.
+    auto composed = juce::RectangleList<int> (windowArea);
+
+    if (! newWindow && backBuffer.holdsLastFrame())
+    {
+        composed = changed;
+        composed.add (BackBufferMemory::triedPixel);
+        composed.clipTo (windowArea);
     }
 
-    changed.clipTo (windowArea);
-    compositor.compose (changed, background, [this]
+    compositor.compose (composed, background, [this]
                         {
                             std::vector<WindowCompositor::PlacedPicture> placed;
 
                             for (size_t i = 0; i < viewPictures.size(); ++i)
-                                placed.push_back ({ drawnViewAreas[i], viewPictures[i].texture() });
+                                placed.push_back ({ drawnViewAreas[i], viewPictures[i].texture(), viewPictures[i].samples() });
 
                             return placed;
                         }());
 
-    // JUCE swaps the buffers after every frame: where the back buffer still holds the last
-    // frame, only what changed (and the pixel a check of the buffer may have set) is copied.
-    auto presented = juce::RectangleList<int> (windowArea);
-
-    if (! newWindow && backBuffer.holdsLastFrame())
-    {
-        presented = changed;
-        presented.add (BackBufferMemory::triedPixel);
-    }
-
-    compositor.present (presented);
-    backBuffer.framePresented (compositor.pictureFramebuffer());
+    backBuffer.framePresented();
 }
 
 void TopLevelEditor::openGLContextClosing()

@@ -26,10 +26,11 @@ namespace Velmaren
     Frames come only when there is something new to show, asked for once a frame
     interval on the message thread: components repainted (they are painted there, in
     software and only where they changed, by the component layer) or a render view that
-    wants a frame. The render thread never needs the message thread: it keeps the
-    window's picture and each view's picture between frames, draws anew only the views
-    that changed, puts together only the areas that changed, and copies the picture to
-    the window. While no one can see the window, the content is hidden, so that nothing
+    wants a frame. The render thread never needs the message thread: it keeps each
+    view's picture and the components' picture between frames, draws anew only the views
+    that changed, and puts together in the window's back buffer only the areas that
+    changed, where the back buffer keeps the last frame (all of it where it does not).
+    While no one can see the window, the content is hidden, so that nothing
     repaints, no frame is drawn, and the render views are told (a spectrum display then
     stops feeding its analyser). */
 class TopLevelEditor : public juce::AudioProcessorEditor,

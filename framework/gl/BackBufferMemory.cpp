@@ -45,16 +45,16 @@ bool BackBufferMemory::holdsLastFrame()
     return state == State::kept;
 }
 
-void BackBufferMemory::framePresented (GLuint pictureFramebuffer)
+void BackBufferMemory::framePresented()
 {
     const auto now = Clock::now();
     const auto due = state == State::unknown || (state == State::kept && now - lastTry >= retryInterval);
 
-    if (! due || ageKnown || pictureFramebuffer == 0)
+    if (! due || ageKnown)
         return;
 
     // One level off in blue: no one sees it, and no buffer holds it by chance.
-    readPixel (pictureFramebuffer, GL_COLOR_ATTACHMENT0, triedColour);
+    readPixel (0, GL_BACK, triedColour);
     triedColour[2] ^= 1;
 
     glBindFramebuffer (GL_DRAW_FRAMEBUFFER, 0);

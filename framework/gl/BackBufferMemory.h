@@ -8,24 +8,24 @@ namespace Velmaren
 {
 
 /** Whether the window's back buffer still holds the frame presented last, so that a frame
-    need copy only what changed into it. JUCE swaps the buffers after every frame. A driver
+    need put together only what changed in it. JUCE swaps the buffers after every frame. A driver
     that tells the back buffer's age answers this itself. One that does not (Mesa's
     software driver without DRI3, whose swap copies the back buffer out and leaves it as it
     was) is tried: after a frame, one pixel of the back buffer is set one level off what
     was presented, and the next frame looks for it there. Until a try succeeds, and after
-    one fails, every frame presents the whole picture; a kept buffer is tried again every
-    few seconds. Render thread only, with the window's context current. */
+    one fails, every frame puts the whole picture together; a kept buffer is tried again
+    every few seconds. Render thread only, with the window's context current. */
 class BackBufferMemory
 {
 public:
-    /** The pixel a try sets, window pixels with y up: the next frame presents it again. */
+    /** The pixel a try sets, window pixels with y up: the next frame puts it together again. */
     static inline const juce::Rectangle<int> triedPixel { 0, 0, 1, 1 };
 
     /** At the start of a frame: true when the back buffer holds the last frame presented. */
     bool holdsLastFrame();
 
-    /** After the frame was presented from the framebuffer given: starts a try when one is due. */
-    void framePresented (GLuint pictureFramebuffer);
+    /** After the frame was put together in the back buffer: starts a try when one is due. */
+    void framePresented();
 
     /** A new context or a new window size: nothing is known of the new buffer. */
     void forget();

@@ -79,8 +79,8 @@ vec4 withinBins (float x, vec4 colour)
 }
 )";
 
-    // The modes whose levels depend on x alone read them from a one-row float texture,
-    // worked out once a column each frame rather than once a pixel.
+    // The modes whose levels depend on x alone read what each column shows from a one-row
+    // float texture, worked out on the CPU once a frame rather than once a pixel.
     constexpr const char* columnReader = R"(
 uniform sampler2D columnLevels;
 
@@ -90,19 +90,10 @@ vec4 columnAt()
 }
 )";
 
-    // A column's level in the newest row.
-    constexpr const char* newestRowColumn = R"(
-void main()
-{
-    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
-    fragment = vec4 (valueAt (currentHistory, uv.x), 0.0, 0.0, 1.0);
-})";
-
     constexpr const char* levelStripMain = R"(
 void main()
 {
-    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
-    fragment = withinBins (uv.x, gradientColour (levelOf (columnAt().r)));
+    fragment = columnAt();
 })";
 
     // A soft upper edge 0.0045 of the view's height thick.
@@ -130,39 +121,6 @@ void main()
     fragment = withinBins (x, gradientColour (level));
 })";
 
-    // A column's peak (the newest row) and average: the last 30 rows, newest first, in six
-    // groups of five weighted by a quarter cosine; every term is divided by the weights'
-    // sum before it is added, so that the cleared rows' lowest floats add up to a very low
-    // level rather than overflowing. No trim.
-    constexpr const char* averagedLineColumn = R"(
-void main()
-{
-    vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
-    float weights[6];
-    float weightSum = 0.0;
-
-    for (int k = 0; k < 6; ++k)
-    {
-        weights[k] = cos (float (k) / 6.0 * 1.57079633);
-        weightSum += weights[k];
-    }
-
-    float peak = valueAt (currentHistory, uv.x);
-    float average = 0.0;
-
-    for (int group = 0; group < 6; ++group)
-    {
-        float groupValue = 0.0;
-
-        for (int i = 0; i < 5; ++i)
-            groupValue += weights[i + 1] / weightSum * valueAt (wrappedRow (currentHistory - (group * 5 + i)), uv.x);
-
-        average += groupValue / 6.0;
-    }
-
-    fragment = vec4 (peak, average, 0.0, 1.0);
-})";
-
     constexpr const char* averagedLineMain = R"(
 void main()
 {
@@ -182,14 +140,6 @@ void main()
         std::string (fragmentPrelude) + columnReader + filledSpectrumMain,
         std::string (fragmentPrelude) + spectrogramMain,
         std::string (fragmentPrelude) + columnReader + averagedLineMain
-    };
-
-    // Empty for a mode that reads no columns.
-    const std::array<std::string, 4> modeColumnStages {
-        std::string (fragmentPrelude) + newestRowColumn,
-        std::string (fragmentPrelude) + newestRowColumn,
-        std::string(),
-        std::string (fragmentPrelude) + averagedLineColumn
     };
 
     bool differs (double a, double b) noexcept
@@ -349,13 +299,10 @@ void DFTMeterDisplay::openGLContextClosing()
 {
     glDeleteTextures (1, &historyTexture);
     glDeleteBuffers (1, &historyBuffer);
-    glDeleteFramebuffers (1, &columnFramebuffer);
     glDeleteTextures (1, &columnTexture);
     quad.release();
     program.reset();
-    columnProgram.reset();
     programMode = none;
-    columnFramebuffer = 0;
     columnTexture = 0;
     columnWidth = 0;
     historyTexture = 0;
@@ -364,6 +311,7 @@ void DFTMeterDisplay::openGLContextClosing()
     rowLength = 0;
     rowChannels = 0;
     heldRow.clear();
+    historyLevels.clear();
     currentHistory = 0;
 }
 
@@ -400,22 +348,15 @@ bool DFTMeterDisplay::prepareProgram (int mode)
         return true;
 
     program.reset();
-    columnProgram.reset();
     programMode = none;
 
     if (mode < levelStrip || mode > averagedLine)
         return false;
 
     program = linkProgram (fullViewQuadVertexStage, nullptr, modeFragmentStages[(size_t) (mode - 1)].c_str());
-    const auto& columnStage = modeColumnStages[(size_t) (mode - 1)];
-    columnProgram = columnStage.empty() ? nullptr : linkProgram (fullViewQuadVertexStage, nullptr, columnStage.c_str());
 
-    if (program == nullptr || (! columnStage.empty() && columnProgram == nullptr))
-    {
-        program.reset();
-        columnProgram.reset();
+    if (program == nullptr)
         return false;
-    }
 
     programMode = mode;
     return true;
@@ -430,10 +371,10 @@ void DFTMeterDisplay::reallocateHistory (int rows, int length, int channels)
     historyOutOfDate = false;
     historyCleared = true;
 
-    const std::vector<float> cleared ((size_t) rows * (size_t) length * (size_t) channels, lowestLevel);
-    historyBytes = (GLsizeiptr) (cleared.size() * sizeof (float));
+    historyLevels.assign ((size_t) rows * (size_t) length * (size_t) channels, lowestLevel);
+    historyBytes = (GLsizeiptr) (historyLevels.size() * sizeof (float));
     glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
-    glBufferData (GL_TEXTURE_BUFFER, historyBytes, cleared.data(), GL_STREAM_DRAW);
+    glBufferData (GL_TEXTURE_BUFFER, historyBytes, historyLevels.data(), GL_STREAM_DRAW);
     glBindBuffer (GL_TEXTURE_BUFFER, 0);
 }
 
@@ -499,6 +440,7 @@ std::int64_t DFTMeterDisplay::holdRow (const juce::AudioBuffer<float>& row, Valu
         }
     }
 
+    std::copy (heldRow.begin(), heldRow.end(), historyLevels.begin() + (std::ptrdiff_t) ((size_t) currentHistory * size));
     const auto rowBytes = (GLsizeiptr) (size * sizeof (float));
     glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
     glBufferSubData (GL_TEXTURE_BUFFER, (GLintptr) currentHistory * rowBytes, rowBytes, heldRow.data());
@@ -507,75 +449,71 @@ std::int64_t DFTMeterDisplay::holdRow (const juce::AudioBuffer<float>& row, Valu
     return now;
 }
 
-void DFTMeterDisplay::setUniforms (const Viewport& viewport, ValueSpan levelSpan)
+SpectrumColumns::LevelScale DFTMeterDisplay::levelScale (ValueSpan levelSpan) const
 {
-    const auto matrix = toShaderMatrix (rulerTransform.get().followedBy (binTransform));
-    std::array<GLfloat, maxColours * 4> stopColours {};
-    int coloursUsed = 0;
+    SpectrumColumns::LevelScale scale;
+    scale.trim = trim.load();
+    scale.bottom = levelSpan.start;
+    scale.top = levelSpan.end;
 
     colours.read ([&] (const juce::ColourGradient& gradient)
                   {
-                      coloursUsed = juce::jmin (gradient.getNumColours(), maxColours);
+                      scale.coloursUsed = juce::jmin (gradient.getNumColours(), maxColours);
 
-                      for (int i = 0; i < coloursUsed; ++i)
+                      for (int i = 0; i < scale.coloursUsed; ++i)
                       {
                           const auto colour = gradient.getColour (i);
                           const auto base = (size_t) i * 4;
-                          stopColours[base] = colour.getFloatRed();
-                          stopColours[base + 1] = colour.getFloatGreen();
-                          stopColours[base + 2] = colour.getFloatBlue();
-                          stopColours[base + 3] = colour.getFloatAlpha();
+                          scale.stopColours[base] = colour.getFloatRed();
+                          scale.stopColours[base + 1] = colour.getFloatGreen();
+                          scale.stopColours[base + 2] = colour.getFloatBlue();
+                          scale.stopColours[base + 3] = colour.getFloatAlpha();
                       }
                   });
 
-    for (auto* shader : { columnProgram.get(), program.get() })
-    {
-        if (shader == nullptr)
-            continue;
-
-        shader->use();
-        shader->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
-        shader->setUniform ("inputBuffer", (GLint) 0);
-        shader->setUniform ("columnLevels", (GLint) 1);
-        shader->setUniform ("bufferSamples", (GLint) rowLength);
-        shader->setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
-        shader->setUniform ("currentHistory", (GLint) currentHistory);
-        shader->setUniform ("maxHistory", (GLint) allocatedRows);
-        shader->setUniform ("trim", trim.load());
-        shader->setUniform ("gainRange", levelSpan.start, levelSpan.end);
-        glUniform4fv (shader->getUniformIDFromName ("channelColours"), maxColours, stopColours.data());
-        shader->setUniform ("coloursUsed", (GLint) coloursUsed);
-    }
+    return scale;
 }
 
-void DFTMeterDisplay::drawColumns (const Viewport& viewport)
+void DFTMeterDisplay::setUniforms (const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const std::array<GLfloat, 16>& matrix)
 {
-    GLint drawnFramebuffer = 0;
-    glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &drawnFramebuffer);
-    const auto blending = glIsEnabled (GL_BLEND);
+    program->use();
+    program->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
+    program->setUniform ("inputBuffer", (GLint) 0);
+    program->setUniform ("columnLevels", (GLint) 1);
+    program->setUniform ("bufferSamples", (GLint) rowLength);
+    program->setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
+    program->setUniform ("currentHistory", (GLint) currentHistory);
+    program->setUniform ("maxHistory", (GLint) allocatedRows);
+    program->setUniform ("trim", scale.trim);
+    program->setUniform ("gainRange", scale.bottom, scale.top);
+    glUniform4fv (program->getUniformIDFromName ("channelColours"), maxColours, scale.stopColours.data());
+    program->setUniform ("coloursUsed", (GLint) scale.coloursUsed);
+}
+
+void DFTMeterDisplay::uploadColumns (int mode, const Viewport& viewport, const SpectrumColumns::LevelScale& scale,
+                                     const juce::AffineTransform& binMapping)
+{
+    // The rulers neither shear nor turn: x alone places a column.
+    const SpectrumColumns::History history { historyLevels.data(), allocatedRows, rowLength, currentHistory };
+    const SpectrumColumns::XMapping mapping { binMapping.mat00, binMapping.mat02 };
+
+    if (mode == levelStrip)
+        SpectrumColumns::levelStrip (history, mapping, scale, viewport.width, columns);
+    else if (mode == averagedLine)
+        SpectrumColumns::peakAndAverage (history, mapping, viewport.width, columns);
+    else
+        SpectrumColumns::newestLevels (history, mapping, viewport.width, columns);
 
     if (columnTexture == 0 || columnWidth != viewport.width)
     {
-        glDeleteFramebuffers (1, &columnFramebuffer);
         glDeleteTextures (1, &columnTexture);
         columnWidth = viewport.width;
-        columnTexture = createPlainTexture (GL_RG32F, columnWidth, 1, GL_RG, GL_FLOAT);
-        columnFramebuffer = createTextureFramebuffer (columnTexture);
+        columnTexture = createPlainTexture (GL_RGBA32F, columnWidth, 1, GL_RGBA, GL_FLOAT);
     }
 
-    // The view's columns from x 0: the shader places them by the view's own x.
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, columnFramebuffer);
-    glViewport (0, 0, columnWidth, 1);
-    glDisable (GL_BLEND);
-    columnProgram->use();
-    columnProgram->setUniform ("viewport", 0, viewport.y, viewport.width, viewport.height);
-    quad.draw();
-
-    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) drawnFramebuffer);
-    glViewport (viewport.x, viewport.y, viewport.width, viewport.height);
-
-    if (blending == GL_TRUE)
-        glEnable (GL_BLEND);
+    glBindTexture (GL_TEXTURE_2D, columnTexture);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, columnWidth, 1, GL_RGBA, GL_FLOAT, columns.data());
+    glBindTexture (GL_TEXTURE_2D, 0);
 }
 
 void DFTMeterDisplay::renderOpenGL()
@@ -606,21 +544,21 @@ void DFTMeterDisplay::renderOpenGL()
     bool rowChanged = false;
     const auto now = holdRow (row, ySpan, rowChanged);
     moving = noteSettling (rowChanged || std::exchange (historyCleared, false), mode);
-    setUniforms (viewport, ySpan);
+
+    const auto scale = levelScale (ySpan);
+    const auto binMapping = rulerTransform.get().followedBy (binTransform);
+    setUniforms (viewport, scale, toShaderMatrix (binMapping));
+
+    if (mode != spectrogram)
+    {
+        uploadColumns (mode, viewport, scale, binMapping);
+        glActiveTexture (GL_TEXTURE1);
+        glBindTexture (GL_TEXTURE_2D, columnTexture);
+    }
 
     quad.bind();
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_BUFFER, historyTexture);
-
-    if (columnProgram != nullptr)
-    {
-        drawColumns (viewport);
-        glActiveTexture (GL_TEXTURE1);
-        glBindTexture (GL_TEXTURE_2D, columnTexture);
-        glActiveTexture (GL_TEXTURE0);
-    }
-
-    program->use();
     quad.draw();
     glActiveTexture (GL_TEXTURE1);
     glBindTexture (GL_TEXTURE_2D, 0);

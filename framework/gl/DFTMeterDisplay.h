@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DisplaySupport.h"
+#include "SpectrumColumns.h"
 #include "SpinLock.h"
 #include "../processor/DFTAnalyser.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,8 +18,9 @@ namespace Velmaren
 /** The spectrum of a DFTAnalyser, drawn with OpenGL inside a RenderView. Every frame it
     takes the analyser's newest row without a lock, lets each bin fall back from its held
     value at the fall rate, keeps the result as one row of its own history in a texture
-    buffer, and draws the whole view with one quad whose fragment stage does the drawing,
-    in one of four modes. The x ruler gives the frequency axis, the y ruler the level
+    buffer (and a copy of its own), and draws the whole view with one quad whose fragment
+    stage does the drawing, in one of four modes; for the three whose levels depend on x
+    alone, what each column shows is worked out first on the CPU. The x ruler gives the frequency axis, the y ruler the level
     axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
     the render thread. It wants frames while the analyser publishes rows, a setting
     changed, or what it shows still moves (levels falling back, history scrolling); while
@@ -36,7 +39,7 @@ public:
         averagedLine = 4
     };
 
-    static constexpr int maxColours = 16;
+    static constexpr int maxColours = SpectrumColumns::maxColours;
 
     DFTMeterDisplay();
     ~DFTMeterDisplay() override;
@@ -95,8 +98,9 @@ private:
     void reallocateHistory (int rows, int length, int channels);
     std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan, bool& visiblyChanged);
     bool noteSettling (bool rowChanged, int mode);
-    void setUniforms (const Viewport& viewport, ValueSpan levelSpan);
-    void drawColumns (const Viewport& viewport);
+    SpectrumColumns::LevelScale levelScale (ValueSpan levelSpan) const;
+    void setUniforms (const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const std::array<GLfloat, 16>& matrix);
+    void uploadColumns (int mode, const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const juce::AffineTransform& binMapping);
 
     // Set on the message thread, read once per frame.
     std::atomic<DFTAnalyser*> source { nullptr };
@@ -125,9 +129,11 @@ private:
     GLuint historyTexture = 0, historyBuffer = 0;
     GLsizeiptr historyBytes = 0;
     std::vector<float> heldRow, sunkRow;
+    std::vector<float> historyLevels;   // as the history buffer holds them
+    std::vector<float> columns;
     int programMode = none;
-    std::unique_ptr<juce::OpenGLShaderProgram> program, columnProgram;   // columnProgram: null for a mode without columns
-    GLuint columnFramebuffer = 0, columnTexture = 0;
+    std::unique_ptr<juce::OpenGLShaderProgram> program;
+    GLuint columnTexture = 0;   // 0 for a mode without columns
     int columnWidth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DFTMeterDisplay)

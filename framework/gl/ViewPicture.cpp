@@ -17,56 +17,58 @@ void ViewPicture::create (int newWidth, int newHeight)
 
     GLint maximumSamples = 0;
     glGetIntegerv (GL_MAX_SAMPLES, &maximumSamples);
-    const auto samples = std::clamp (maximumSamples, 0, wantedSamples);
+    sampleCount = std::clamp (maximumSamples, 0, wantedSamples);
 
-    glGenRenderbuffers (1, &multisampledColour);
-    glBindRenderbuffer (GL_RENDERBUFFER, multisampledColour);
-    glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer (GL_RENDERBUFFER, 0);
+    glGenTextures (1, &colour);
+
+    if (sampleCount > 0)
+    {
+        glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, colour);
+        glTexImage2DMultisample (GL_TEXTURE_2D_MULTISAMPLE, sampleCount, GL_RGBA8, width, height, GL_TRUE);
+        glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, 0);
+    }
+    else
+    {
+        glDeleteTextures (1, &colour);
+        colour = createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+    }
 
     // Depth and stencil as a window has them: displays test depth (the grid draws each
     // crossing once).
-    glGenRenderbuffers (1, &multisampledDepthStencil);
-    glBindRenderbuffer (GL_RENDERBUFFER, multisampledDepthStencil);
-    glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glGenRenderbuffers (1, &depthStencil);
+    glBindRenderbuffer (GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorageMultisample (GL_RENDERBUFFER, sampleCount, GL_DEPTH24_STENCIL8, width, height);
     glBindRenderbuffer (GL_RENDERBUFFER, 0);
 
-    glGenFramebuffers (1, &multisampledFramebuffer);
-    glBindFramebuffer (GL_FRAMEBUFFER, multisampledFramebuffer);
-    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampledColour);
-    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, multisampledDepthStencil);
-
-    resolvedTexture = createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
-    resolvedFramebuffer = createTextureFramebuffer (resolvedTexture);
+    glGenFramebuffers (1, &framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, sampleCount > 0 ? (GLenum) GL_TEXTURE_2D_MULTISAMPLE : (GLenum) GL_TEXTURE_2D, colour, 0);
+    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
 void ViewPicture::beginDrawing (int newWidth, int newHeight, juce::Colour fill)
 {
-    if (newWidth != width || newHeight != height || multisampledFramebuffer == 0)
+    if (newWidth != width || newHeight != height || framebuffer == 0)
         create (newWidth, newHeight);
 
-    glBindFramebuffer (GL_FRAMEBUFFER, multisampledFramebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
     glViewport (0, 0, width, height);
     juce::OpenGLHelpers::clear (fill);
 }
 
 void ViewPicture::finishDrawing()
 {
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, multisampledFramebuffer);
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, resolvedFramebuffer);
-    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
 void ViewPicture::release()
 {
-    glDeleteFramebuffers (1, &resolvedFramebuffer);
-    glDeleteTextures (1, &resolvedTexture);
-    glDeleteFramebuffers (1, &multisampledFramebuffer);
-    glDeleteRenderbuffers (1, &multisampledColour);
-    glDeleteRenderbuffers (1, &multisampledDepthStencil);
-    resolvedFramebuffer = resolvedTexture = multisampledFramebuffer = multisampledColour = multisampledDepthStencil = 0;
+    glDeleteFramebuffers (1, &framebuffer);
+    glDeleteTextures (1, &colour);
+    glDeleteRenderbuffers (1, &depthStencil);
+    framebuffer = colour = depthStencil = 0;
+    sampleCount = 0;
     width = height = 0;
 }
 

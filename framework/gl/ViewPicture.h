@@ -6,8 +6,11 @@ namespace Velmaren
 {
 
 /** A render view's picture, kept between frames so that a frame in which the view has
-    nothing new only copies it. It is drawn multisampled, as the views' curves want, and
-    resolved into a texture. Render thread only, with the window's context current. */
+    nothing new only copies it. It is drawn multisampled, as the views' curves want, into a
+    multisampled texture that the window's compositor resolves as it copies it: a resolve
+    of its own would cost a software renderer one more pass over its threads each frame.
+    Without multisampling the texture is a plain one. Render thread only, with the window's
+    context current. */
 class ViewPicture
 {
 public:
@@ -17,19 +20,23 @@ public:
         with the colour given (depth and stencil cleared), and sets the viewport to all of it. */
     void beginDrawing (int width, int height, juce::Colour fill);
 
-    /** Resolves what was drawn into the texture; framebuffer 0 is bound afterwards. */
+    /** Framebuffer 0 is bound afterwards. */
     void finishDrawing();
 
-    GLuint texture() const noexcept  { return resolvedTexture; }
-    bool isEmpty() const noexcept  { return resolvedTexture == 0; }
+    GLuint texture() const noexcept  { return colour; }
+
+    /** 0 for a plain texture. */
+    GLint samples() const noexcept  { return sampleCount; }
+
+    bool isEmpty() const noexcept  { return colour == 0; }
 
     void release();
 
 private:
     void create (int width, int height);
 
-    GLuint multisampledFramebuffer = 0, multisampledColour = 0, multisampledDepthStencil = 0;
-    GLuint resolvedFramebuffer = 0, resolvedTexture = 0;
+    GLuint framebuffer = 0, colour = 0, depthStencil = 0;
+    GLint sampleCount = 0;
     int width = 0, height = 0;
 };
 

@@ -8,24 +8,51 @@ using namespace juce::gl;
 namespace
 {
     // Texel for texel, no filtering: the pictures are drawn at the window's own pixels.
-    constexpr const char* copyFragmentShader = R"(#version 330 core
-uniform sampler2D picture;
+    constexpr const char* texelPrelude = R"(#version 330 core
 uniform ivec2 origin;
 uniform int flippedHeight;
 out vec4 fragmentColour;
-void main()
+
+bool pictureTexel (ivec2 size, out ivec2 texel)
 {
-    ivec2 texel = ivec2 (gl_FragCoord.xy) - origin;
+    texel = ivec2 (gl_FragCoord.xy) - origin;
 
     if (flippedHeight > 0)
         texel.y = flippedHeight - 1 - texel.y;
 
-    ivec2 size = textureSize (picture, 0);
+    return texel.x >= 0 && texel.y >= 0 && texel.x < size.x && texel.y < size.y;
+}
+)";
 
-    if (texel.x < 0 || texel.y < 0 || texel.x >= size.x || texel.y >= size.y)
+    constexpr const char* copyMain = R"(
+uniform sampler2D picture;
+void main()
+{
+    ivec2 texel;
+
+    if (! pictureTexel (textureSize (picture, 0), texel))
         discard;
 
     fragmentColour = texelFetch (picture, texel, 0);
+})";
+
+    // The mean of a pixel's samples, as resolving it would give.
+    constexpr const char* resolveMain = R"(
+uniform sampler2DMS picture;
+uniform int samples;
+void main()
+{
+    ivec2 texel;
+
+    if (! pictureTexel (textureSize (picture), texel))
+        discard;
+
+    vec4 sum = vec4 (0.0);
+
+    for (int i = 0; i < samples; ++i)
+        sum += texelFetch (picture, texel, i);
+
+    fragmentColour = sum / float (samples);
 })";
 
 }
@@ -35,33 +62,27 @@ void WindowCompositor::create()
     quad.create();
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
-    copyProgram = linkProgram (fullViewQuadVertexStage, nullptr, copyFragmentShader);
+    copyProgram = linkProgram (fullViewQuadVertexStage, nullptr, (juce::String (texelPrelude) + copyMain).toRawUTF8());
+    resolveProgram = linkProgram (fullViewQuadVertexStage, nullptr, (juce::String (texelPrelude) + resolveMain).toRawUTF8());
 }
 
 void WindowCompositor::release()
 {
-    glDeleteFramebuffers (1, &windowFramebuffer);
-    glDeleteTextures (1, &windowTexture);
     glDeleteTextures (1, &componentTexture);
-    windowFramebuffer = windowTexture = componentTexture = 0;
+    componentTexture = 0;
     width = height = componentWidth = componentHeight = 0;
     quad.release();
     copyProgram.reset();
+    resolveProgram.reset();
 }
 
 bool WindowCompositor::setSize (int newWidth, int newHeight)
 {
-    if (newWidth == width && newHeight == height && windowFramebuffer != 0)
+    if (newWidth == width && newHeight == height)
         return false;
 
-    glDeleteFramebuffers (1, &windowFramebuffer);
-    glDeleteTextures (1, &windowTexture);
     width = newWidth;
     height = newHeight;
-
-    windowTexture = createPlainTexture (GL_RGBA8, width, height, GL_BGRA, GL_UNSIGNED_BYTE);
-    windowFramebuffer = createTextureFramebuffer (windowTexture);
-    glBindFramebuffer (GL_FRAMEBUFFER, 0);
     return true;
 }
 
@@ -86,27 +107,32 @@ juce::Rectangle<int> WindowCompositor::updateComponents (int pictureWidth, int p
     return { areaYDown.getX(), height - areaYDown.getBottom(), areaYDown.getWidth(), areaYDown.getHeight() };
 }
 
-void WindowCompositor::drawPicture (GLuint texture, juce::Point<int> origin, int flippedHeight) const
+void WindowCompositor::drawPicture (const PlacedPicture& picture, int flippedHeight) const
 {
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform2i (copyProgram->getUniformIDFromName ("origin"), origin.x, origin.y);
-    copyProgram->setUniform ("flippedHeight", flippedHeight);
+    auto& program = picture.samples > 0 ? *resolveProgram : *copyProgram;
+    program.use();
+    program.setUniform ("picture", 0);
+    glUniform2i (program.getUniformIDFromName ("origin"), picture.area.getX(), picture.area.getY());
+    program.setUniform ("flippedHeight", flippedHeight);
+
+    if (picture.samples > 0)
+        program.setUniform ("samples", picture.samples);
+
+    glBindTexture (picture.samples > 0 ? (GLenum) GL_TEXTURE_2D_MULTISAMPLE : (GLenum) GL_TEXTURE_2D, picture.texture);
     quad.draw();
 }
 
 void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colour background,
                                 const std::vector<PlacedPicture>& views)
 {
-    if (copyProgram == nullptr || windowFramebuffer == 0)
+    if (copyProgram == nullptr || resolveProgram == nullptr || width <= 0 || height <= 0)
         return;
 
-    glBindFramebuffer (GL_FRAMEBUFFER, windowFramebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
     glViewport (0, 0, width, height);
     glEnable (GL_SCISSOR_TEST);
     glClearColor (background.getFloatRed(), background.getFloatGreen(), background.getFloatBlue(), background.getFloatAlpha());
 
-    copyProgram->use();
-    copyProgram->setUniform ("picture", 0);
     glActiveTexture (GL_TEXTURE0);
     quad.bind();
 
@@ -124,7 +150,7 @@ void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colo
                 continue;
 
             glScissor (overlap.getX(), overlap.getY(), overlap.getWidth(), overlap.getHeight());
-            drawPicture (view.texture, view.area.getPosition(), 0);
+            drawPicture (view, 0);
         }
 
         if (componentTexture != 0)
@@ -132,31 +158,16 @@ void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colo
             glScissor (part.getX(), part.getY(), part.getWidth(), part.getHeight());
             glEnable (GL_BLEND);
             glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            drawPicture (componentTexture, {}, componentHeight);
+            drawPicture ({ { 0, 0, componentWidth, componentHeight }, componentTexture, 0 }, componentHeight);
         }
     }
 
     glDisable (GL_BLEND);
     glDisable (GL_SCISSOR_TEST);
+    glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, 0);
     glBindTexture (GL_TEXTURE_2D, 0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
-    glBindFramebuffer (GL_FRAMEBUFFER, 0);
-}
-
-void WindowCompositor::present (const juce::RectangleList<int>& area) const
-{
-    if (windowFramebuffer == 0)
-        return;
-
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, windowFramebuffer);
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, 0);
-
-    for (const auto& part : area)
-        glBlitFramebuffer (part.getX(), part.getY(), part.getRight(), part.getBottom(),
-                           part.getX(), part.getY(), part.getRight(), part.getBottom(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-
-    glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
 } // namespace Velmaren
