@@ -17,8 +17,10 @@ layout (location = 0) in float gain;
 uniform mat4 transform;
 uniform int resolution;
 uniform vec2 gainRange;
+flat out int pointIndex;
 void main()
 {
+    pointIndex = gl_VertexID;
     vec4 uv = transform * vec4 (float (gl_VertexID) / float (resolution),
                                 (gain - gainRange.x) / (gainRange.y - gainRange.x), 0.0, 1.0);
     gl_Position = vec4 (2.0 * uv.x - 1.0, 2.0 * uv.y - 1.0, 0.0, 1.0);
@@ -30,24 +32,27 @@ void main()
     // segment is drawn once instead (the last primitive also draws the two it ends
     // with), carrying the number of primitives over it on its far end, which gives each
     // triangle its value; the fragment stage compounds the alpha as often. The colours
-    // come out as before, from a third of the triangles.
+    // come out as before, from a third of the triangles. Points on a level stretch may
+    // be left out of the strip: the segment then spans the stretch, and its count is that
+    // of the segments it stands for, which are all alike.
     constexpr const char* fillGeometryStage = R"(#version 330 core
 layout (lines_adjacency) in;
 layout (triangle_strip, max_vertices = 8) out;
 uniform mat4 transform;
 uniform vec2 gainRange;
 uniform int resolution;
+flat in int pointIndex[];
 out float gradient;
 flat out int layers;
 void main()
 {
     float zeroLevel = 2.0 * (transform * vec4 (0.0, -gainRange.x / (gainRange.y - gainRange.x), 0.0, 1.0)).y - 1.0;
     int lastPrimitive = resolution - 4;
-    int lastPoint = gl_PrimitiveIDIn == lastPrimitive ? 3 : 1;
+    int lastPoint = pointIndex[3] == resolution - 1 ? 3 : 1;
 
     for (int i = 0; i <= lastPoint; ++i)
     {
-        int segment = gl_PrimitiveIDIn + i - 1;
+        int segment = pointIndex[i] - 1;
         int covering = min (lastPrimitive, segment) - max (0, segment - 2) + 1;
         vec4 point = gl_in[i].gl_Position;
         layers = covering;
@@ -90,24 +95,26 @@ void main()
     // far end takes the next segment's direction. Of the strip's overlapping primitives,
     // two draw each segment the same way; each is drawn once instead (the last primitive
     // also draws the one after), with the number of primitives over it on its far end,
-    // and its alpha compounded as often.
+    // and its alpha compounded as often. A level stretch left out of the strip is one
+    // quad, as for the fill.
     constexpr const char* lineGeometryStage = R"(#version 330 core
 layout (lines_adjacency) in;
 layout (triangle_strip, max_vertices = 6) out;
 uniform ivec4 viewport;
 uniform int lineWidth;
 uniform int resolution;
+flat in int pointIndex[];
 out float feather;
 flat out int layers;
 void main()
 {
     vec2 halfWidth = vec2 (float (lineWidth) / float (viewport.z), float (lineWidth) / float (viewport.w));
     int lastPrimitive = resolution - 4;
-    int lastPoint = gl_PrimitiveIDIn == lastPrimitive ? 2 : 1;
+    int lastPoint = pointIndex[3] == resolution - 1 ? 2 : 1;
 
     for (int i = 0; i <= lastPoint; ++i)
     {
-        int segment = gl_PrimitiveIDIn + i - 1;
+        int segment = pointIndex[i] - 1;
         int covering = min (lastPrimitive, segment) - max (0, segment - 1) + 1;
         vec4 point = gl_in[i].gl_Position;
         vec2 direction = normalize (gl_in[i + 1].gl_Position.xy - point.xy);
@@ -159,10 +166,16 @@ void TOVICurve::CurveBuffer::create()
 {
     glGenVertexArrays (1, &vertexArray);
     glGenBuffers (1, &vertexBuffer);
+    glGenBuffers (1, &pointBuffer);
     bind();
     glBufferData (GL_ARRAY_BUFFER, bufferBytes, nullptr, GL_DYNAMIC_DRAW);
     glVertexAttribPointer (0, 1, GL_FLOAT, GL_FALSE, sizeof (GLfloat), nullptr);
     glEnableVertexAttribArray (0);
+
+    // The vertex array keeps the point buffer bound.
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, pointBuffer);
+    glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) sizeof (PointList), nullptr, GL_DYNAMIC_DRAW);
+    pointCount = 0;
 }
 
 void TOVICurve::CurveBuffer::bind() const
@@ -176,12 +189,57 @@ void TOVICurve::CurveBuffer::upload (const Points& gains) const
     glBufferSubData (GL_ARRAY_BUFFER, 0, bufferBytes, gains.getRawDataPointer());
 }
 
+void TOVICurve::CurveBuffer::selectPoints (const Points& gains, float pixelsPerDecibel)
+{
+    PointList selected {};
+    const auto count = selectDrawnPoints (gains, pixelsPerDecibel, selected);
+
+    if (count == pointCount && std::equal (selected.begin(), selected.begin() + count, points.begin()))
+        return;
+
+    points = selected;
+    pointCount = count;
+    glBufferSubData (GL_ELEMENT_ARRAY_BUFFER, 0, (GLsizeiptr) ((size_t) count * sizeof (GLushort)), points.data());
+}
+
+void TOVICurve::CurveBuffer::draw() const
+{
+    glDrawElements (GL_LINE_STRIP_ADJACENCY, pointCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
 void TOVICurve::CurveBuffer::release()
 {
+    glDeleteBuffers (1, &pointBuffer);
     glDeleteBuffers (1, &vertexBuffer);
     glDeleteVertexArrays (1, &vertexArray);
+    pointBuffer = 0;
     vertexBuffer = 0;
     vertexArray = 0;
+    pointCount = 0;
+}
+
+int TOVICurve::selectDrawnPoints (const juce::Array<float>& gains, float pixelsPerDecibel, PointList& points)
+{
+    // The segments at either end carry weights of their own (fewer primitives cover them).
+    constexpr int keptAtEachEnd = 3;
+    const auto last = juce::jmin (gains.size(), resolution) - 1;
+    const auto level = [&] (int a, int b) { return std::abs (gains[b] - gains[a]) * pixelsPerDecibel <= levelTolerance; };
+    int count = 0, anchor = 0;
+
+    for (int i = 0; i <= last; ++i)
+    {
+        // A point is left out when it and the next lie level with the last point kept:
+        // the segment from there then stays level up to the next point kept.
+        const auto inside = i >= keptAtEachEnd && i < last - keptAtEachEnd + 1;
+
+        if (inside && level (anchor, i) && level (anchor, i + 1))
+            continue;
+
+        points[(size_t) count++] = (GLushort) i;
+        anchor = i;
+    }
+
+    return count;
 }
 
 TOVICurve::TOVICurve()
@@ -395,35 +453,43 @@ void TOVICurve::renderOpenGL()
     if (sumRecomputed)
         sumBands();
 
-    const auto matrix = toShaderMatrix (transform.get());
-    auto fillDrawn = false;
+    const auto curveTransform = transform.get();
+    const auto matrix = toShaderMatrix (curveTransform);
+    const auto pixelsPerDecibel = std::abs (curveTransform.mat11) * (float) viewport.height / (ySpan.end - ySpan.start);
+    const CurveBuffer* drawnBuffer = nullptr;
 
     if (fillProgram != nullptr)
     {
+        const auto& gains = fillFromCallback ? fillGains : bandSum;
         fillBuffer.bind();
 
         if (fillFromCallback || sumRecomputed)
-            fillBuffer.upload (fillFromCallback ? fillGains : bandSum);
+            fillBuffer.upload (gains);
 
+        fillBuffer.selectPoints (gains, pixelsPerDecibel);
         setCommonUniforms (*fillProgram, viewport, ySpan, juce::Colour (fillColour.load()), matrix);
-        glDrawArrays (GL_LINE_STRIP_ADJACENCY, 0, resolution);
-        fillDrawn = true;
+        fillBuffer.draw();
+        drawnBuffer = &fillBuffer;
     }
 
     if (lineProgram != nullptr)
     {
         // Fill and line both show the band sum: the fill's buffer already holds it.
-        if (! (fillDrawn && ! fillFromCallback && ! lineFromCallback))
+        if (drawnBuffer == nullptr || fillFromCallback || lineFromCallback)
         {
+            const auto& gains = lineFromCallback ? lineGains : bandSum;
             lineBuffer.bind();
 
             if (lineFromCallback || sumRecomputed)
-                lineBuffer.upload (lineFromCallback ? lineGains : bandSum);
+                lineBuffer.upload (gains);
+
+            lineBuffer.selectPoints (gains, pixelsPerDecibel);
+            drawnBuffer = &lineBuffer;
         }
 
         setCommonUniforms (*lineProgram, viewport, ySpan, juce::Colour (lineColour.load()), matrix);
         lineProgram->setUniform ("lineWidth", (GLint) lineWidth.load());
-        glDrawArrays (GL_LINE_STRIP_ADJACENCY, 0, resolution);
+        drawnBuffer->draw();
     }
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);

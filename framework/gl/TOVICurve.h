@@ -50,6 +50,17 @@ public:
         already added is left as it is. */
     void addBandControl (BandControl* band);
 
+    using PointList = std::array<GLushort, resolution>;
+
+    /** The points a curve is drawn through, in order; returns how many. A run of points
+        level with the run's first one (their gains within levelTolerance pixels of it, at
+        pixelsPerDecibel) is drawn as one segment, which covers the same pixels; where the
+        curve slopes, every point stays. The first and last three always stay: the segments
+        there are drawn with weights of their own. */
+    static int selectDrawnPoints (const juce::Array<float>& gains, float pixelsPerDecibel, PointList& points);
+
+    static constexpr float levelTolerance = 1.0f / 1024.0f;
+
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
@@ -74,14 +85,20 @@ private:
         void copyFrom (BandControl& source);
     };
 
-    // One vertex array and buffer of 768 gains, and the program that draws them.
+    // One vertex array with a buffer of 768 gains and one of the points drawn through.
     struct CurveBuffer
     {
-        GLuint vertexArray = 0, vertexBuffer = 0;
+        GLuint vertexArray = 0, vertexBuffer = 0, pointBuffer = 0;
+        PointList points {};
+        int pointCount = 0;
 
         void create();
         void bind() const;
         void upload (const Points& gains) const;
+
+        /** Picks the points the gains are drawn through; bound, it uploads them when they changed. */
+        void selectPoints (const Points& gains, float pixelsPerDecibel);
+        void draw() const;
         void release();
     };
 

@@ -192,5 +192,50 @@ TEST_F (CurveOnRulers, NoBandsLieOnZeroDecibelsAndNoRangeDrawsNothing)
     }
 }
 
+// Level stretches are drawn as one segment; the ends, the stretch's edges and any slope keep
+// every point. At 10 pixels a dB, the tolerance is about 1e-4 dB.
+TEST (CurvePointSelection, LevelStretchesCollapseAndSlopesAndEndsKeepTheirPoints)
+{
+    const auto gainsFor = [] (auto function)
+    {
+        juce::Array<float> gains;
+
+        for (int i = 0; i < TOVICurve::resolution; ++i)
+            gains.add (function (i));
+
+        return gains;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::Array<float> gains;
+        std::vector<int> expected;   // empty: every point
+    };
+
+    const Case cases[] {
+        { "flat", gainsFor ([] (int) { return 0.0f; }), { 0, 1, 2, 765, 766, 767 } },
+        { "flat within the tolerance", gainsFor ([] (int i) { return i % 2 == 0 ? 0.0f : 5.0e-5f; }), { 0, 1, 2, 765, 766, 767 } },
+        { "step", gainsFor ([] (int i) { return i < 400 ? 0.0f : -6.0f; }), { 0, 1, 2, 399, 400, 765, 766, 767 } },
+        { "slope", gainsFor ([] (int i) { return (float) i * 0.01f; }), {} },
+        { "not a number", gainsFor ([] (int i) { return i == 300 ? std::numeric_limits<float>::quiet_NaN() : 0.0f; }),
+          { 0, 1, 2, 299, 300, 301, 765, 766, 767 } },
+    };
+
+    for (const auto& [name, gains, expected] : cases)
+    {
+        TOVICurve::PointList points {};
+        const auto count = TOVICurve::selectDrawnPoints (gains, 10.0f, points);
+        std::vector<int> selected (points.begin(), points.begin() + count);
+        auto wanted = expected;
+
+        if (wanted.empty())
+            for (int i = 0; i < TOVICurve::resolution; ++i)
+                wanted.push_back (i);
+
+        EXPECT_EQ (selected, wanted) << name;
+    }
+}
+
 } // namespace
 } // namespace displaytest
