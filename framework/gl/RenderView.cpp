@@ -149,10 +149,29 @@ void RenderView::renderOpenGL()
 {
     applyPendingRenderers();
 
-    if (flatColour != nullptr)
-    {
-        const auto colour = juce::Colour (background.load (std::memory_order_relaxed));
+    const auto colour = juce::Colour (background.load (std::memory_order_relaxed));
 
+    // An opaque background is cleared to rather than blended over: the same pixels, for
+    // a fraction of a pass over a multisampled picture.
+    if (colour.isOpaque())
+    {
+        const auto viewport = currentViewport();
+        const auto scissored = glIsEnabled (GL_SCISSOR_TEST);
+        GLint scissorBox[4] {};
+        glGetIntegerv (GL_SCISSOR_BOX, scissorBox);
+
+        glEnable (GL_SCISSOR_TEST);
+        glScissor (viewport.x, viewport.y, viewport.width, viewport.height);
+        glClearColor (colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), 1.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+
+        glScissor (scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+
+        if (scissored == GL_FALSE)
+            glDisable (GL_SCISSOR_TEST);
+    }
+    else if (flatColour != nullptr)
+    {
         flatColour->use();
         flatColour->setUniform ("colour", colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
         quad.bind();
