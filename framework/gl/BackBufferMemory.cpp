@@ -11,14 +11,14 @@ using namespace juce::gl;
 
 namespace
 {
-    void readPixel (GLuint framebuffer, GLenum buffer, juce::uint8 (&rgb)[3])
+    // The back buffer's pixel that a try sets.
+    void readTriedPixel (juce::uint8 (&rgb)[3])
     {
         juce::uint8 rgba[4] {};
-        glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
-        glReadBuffer (buffer);
-        glPixelStorei (GL_PACK_ALIGNMENT, 1);
-        glReadPixels (0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         glBindFramebuffer (GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer (GL_BACK);
+        glPixelStorei (GL_PACK_ALIGNMENT, 1);
+        glReadPixels (BackBufferMemory::triedPixel.getX(), BackBufferMemory::triedPixel.getY(), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         std::copy (rgba, rgba + 3, rgb);
     }
 }
@@ -38,7 +38,7 @@ bool BackBufferMemory::holdsLastFrame()
     if (state == State::trying)
     {
         juce::uint8 found[3] {};
-        readPixel (0, GL_BACK, found);
+        readTriedPixel (found);
         state = std::equal (found, found + 3, triedColour) ? State::kept : State::notKept;
     }
 
@@ -54,7 +54,7 @@ void BackBufferMemory::framePresented()
         return;
 
     // One level off in blue: no one sees it, and no buffer holds it by chance.
-    readPixel (0, GL_BACK, triedColour);
+    readTriedPixel (triedColour);
     triedColour[2] ^= 1;
 
     glBindFramebuffer (GL_DRAW_FRAMEBUFFER, 0);

@@ -152,23 +152,12 @@ void RenderView::renderOpenGL()
     const auto colour = juce::Colour (background.load (std::memory_order_relaxed));
 
     // An opaque background is cleared to rather than blended over: the same pixels, for
-    // a fraction of a pass over a multisampled picture.
+    // a fraction of a pass over a multisampled picture. The view draws into a picture of
+    // its own, all of which it covers.
     if (colour.isOpaque())
     {
-        const auto viewport = currentViewport();
-        const auto scissored = glIsEnabled (GL_SCISSOR_TEST);
-        GLint scissorBox[4] {};
-        glGetIntegerv (GL_SCISSOR_BOX, scissorBox);
-
-        glEnable (GL_SCISSOR_TEST);
-        glScissor (viewport.x, viewport.y, viewport.width, viewport.height);
         glClearColor (colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), 1.0f);
         glClear (GL_COLOR_BUFFER_BIT);
-
-        glScissor (scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-
-        if (scissored == GL_FALSE)
-            glDisable (GL_SCISSOR_TEST);
     }
     else if (flatColour != nullptr)
     {

@@ -19,17 +19,15 @@ void ViewPicture::create (int newWidth, int newHeight)
     glGetIntegerv (GL_MAX_SAMPLES, &maximumSamples);
     sampleCount = std::clamp (maximumSamples, 0, wantedSamples);
 
-    glGenTextures (1, &colour);
-
     if (sampleCount > 0)
     {
+        glGenTextures (1, &colour);
         glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, colour);
         glTexImage2DMultisample (GL_TEXTURE_2D_MULTISAMPLE, sampleCount, GL_RGBA8, width, height, GL_TRUE);
         glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
     else
     {
-        glDeleteTextures (1, &colour);
         colour = createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
     }
 
