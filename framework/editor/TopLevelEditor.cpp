@@ -501,8 +501,10 @@ void TopLevelEditor::newOpenGLContextCreated()
     compositor.create();
     backBuffer.forget();
     componentLayer->requestWholePicture();
-    viewPictures.resize ((size_t) content->renderViews.size());
-    drawnViewAreas.assign (viewPictures.size(), {});
+    keptViews.resize ((size_t) content->renderViews.size());
+
+    for (auto& kept : keptViews)
+        kept.drawnArea = {};
 
     // JUCE's render thread keeps a context it has just created current when that frame is
     // cut short (closing any editor of the library cuts the next one short), and closing
@@ -524,9 +526,9 @@ void TopLevelEditor::timerCallback()
     // Every view is asked, so that each takes its requests; a view not showing draws nothing.
     for (auto* view : content->renderViews)
     {
-        if (view->wantsFrame() && isShowingInWindow (*view))
+        if (const auto layers = view->takeWantedLayers(); layers != 0 && isShowingInWindow (*view))
         {
-            view->markPictureStale();
+            view->markStale (layers);
             wanted = true;
         }
     }
@@ -546,7 +548,7 @@ void TopLevelEditor::windowSeenChanged (bool isSeen)
         view->windowShowingChanged (isSeen);
 
         if (isSeen)
-            view->markPictureStale();
+            view->markStale (RenderView::allLayers);
     }
 
     queuedInputPump.setActive (isSeen);
@@ -557,44 +559,81 @@ void TopLevelEditor::windowSeenChanged (bool isSeen)
         stopTimer();
 }
 
+void TopLevelEditor::drawPictures (RenderView& view, KeptView& kept, juce::Rectangle<int> area, juce::Colour background)
+{
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    // A view whose live renderer lies straight on its opaque background needs no picture under it.
+    if (view.drawsUnderLive() || ! view.backgroundColour().isOpaque())
+    {
+        kept.under.beginDrawing (area.getWidth(), area.getHeight(), view.drawsUnderLive(), background);
+        view.renderUnderLive();
+        kept.under.finishDrawing();
+    }
+    else
+    {
+        kept.under.release();
+    }
+
+    if (view.drawsOverLive())
+    {
+        // Over nothing, so that it can be laid over the live renderer: its colour is kept
+        // premultiplied, its alpha as much as it covers.
+        glBlendFuncSeparate (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        kept.over.beginDrawing (area.getWidth(), area.getHeight(), true, juce::Colours::transparentBlack);
+        view.renderOverLive();
+        kept.over.finishDrawing();
+    }
+    else
+    {
+        kept.over.release();
+    }
+}
+
 juce::RectangleList<int> TopLevelEditor::drawStaleViews (bool allStale, juce::Colour background)
 {
     juce::RectangleList<int> changed;
 
     glEnable (GL_BLEND);
     glBlendEquation (GL_FUNC_ADD);
-    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    for (size_t i = 0; i < viewPictures.size(); ++i)
+    for (size_t i = 0; i < keptViews.size(); ++i)
     {
         const auto& placement = frameLayout.views[i];
         auto* view = content->renderViews.getUnchecked ((int) i);
-        auto& drawnArea = drawnViewAreas[i];
-        const auto stale = view->takePictureStale() || allStale;
+        auto& kept = keptViews[i];
+        const auto stale = allStale ? (int) RenderView::allLayers : view->takeStaleLayers();
 
         if (! placement.showing)
         {
-            changed.add (drawnArea);
-            drawnArea = {};
+            changed.add (kept.drawnArea);
+            kept.drawnArea = {};
             continue;
         }
 
         const auto viewport = Viewport::forArea (placement.bounds, frameLayout.renderingScale, frameLayout.windowHeight);
         const auto area = juce::Rectangle<int> (viewport.x, viewport.y, viewport.width, viewport.height);
 
-        if (! stale && area == drawnArea && ! viewPictures[i].isEmpty())
-            continue;
-
         if (area.isEmpty())
             continue;
 
-        viewPictures[i].beginDrawing (area.getWidth(), area.getHeight(), background);
-        view->renderOpenGL();
-        viewPictures[i].finishDrawing();
+        const auto lost = area != kept.drawnArea;
 
-        changed.add (drawnArea);
+        if (stale == 0 && ! lost)
+            continue;
+
+        if ((stale & RenderView::pictures) != 0 || lost)
+            drawPictures (*view, kept, area, background);
+
+        if (auto* live = view->liveRenderer(); live != nullptr && ((stale & RenderView::live) != 0 || lost))
+        {
+            glViewport (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            live->advanceFrame();
+        }
+
+        changed.add (kept.drawnArea);
         changed.add (area);
-        drawnArea = area;
+        kept.drawnArea = area;
     }
 
     glDisable (GL_BLEND);
@@ -648,10 +687,22 @@ void TopLevelEditor::renderOpenGL()
 
     compositor.compose (composed, background, [this]
                         {
-                            std::vector<WindowCompositor::PlacedPicture> placed;
+                            std::vector<WindowCompositor::PlacedView> placed;
 
-                            for (size_t i = 0; i < viewPictures.size(); ++i)
-                                placed.push_back ({ drawnViewAreas[i], viewPictures[i].texture(), viewPictures[i].samples() });
+                            for (size_t i = 0; i < keptViews.size(); ++i)
+                            {
+                                const auto& kept = keptViews[i];
+                                const auto* view = content->renderViews.getUnchecked ((int) i);
+                                std::optional<juce::Colour> flatUnder;
+
+                                if (kept.under.isEmpty())
+                                    flatUnder = view->backgroundColour();
+
+                                placed.push_back ({ kept.drawnArea, flatUnder,
+                                                    { kept.under.texture(), kept.under.samples() },
+                                                    view->liveRenderer(),
+                                                    { kept.over.texture(), kept.over.samples() } });
+                            }
 
                             return placed;
                         }());
@@ -664,8 +715,11 @@ void TopLevelEditor::openGLContextClosing()
     for (auto* view : content->renderViews)
         view->openGLContextClosing();
 
-    for (auto& picture : viewPictures)
-        picture.release();
+    for (auto& kept : keptViews)
+    {
+        kept.under.release();
+        kept.over.release();
+    }
 
     compositor.release();
 }

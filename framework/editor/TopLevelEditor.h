@@ -125,9 +125,17 @@ private:
     void timerCallback() override;
     void windowSeenChanged (bool isSeen);
 
-    // Render thread: draws the views whose pictures are stale; returns the window area
-    // (pixels, y up) that changed.
+    // What the render thread keeps of a render view between frames.
+    struct KeptView
+    {
+        ViewPicture under, over;          // under and over the view's live renderer
+        juce::Rectangle<int> drawnArea;   // empty: not drawn
+    };
+
+    // Render thread: draws anew the pictures of views that are stale and moves on their
+    // live renderers that are; returns the window area (pixels, y up) that changed.
     juce::RectangleList<int> drawStaleViews (bool allStale, juce::Colour background);
+    void drawPictures (RenderView& view, KeptView& kept, juce::Rectangle<int> area, juce::Colour background);
 
     // The OpenGL context's window, behind everything: the context draws the whole
     // editor, while the editor's components are painted by componentLayer.
@@ -156,8 +164,7 @@ private:
     // Render thread only.
     WindowCompositor compositor;
     BackBufferMemory backBuffer;
-    std::vector<ViewPicture> viewPictures;
-    std::vector<juce::Rectangle<int>> drawnViewAreas;   // empty: not drawn
+    std::vector<KeptView> keptViews;
     WindowVisibility windowVisibility { *this, [this] (bool isSeen) { windowSeenChanged (isSeen); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelEditor)

@@ -312,7 +312,8 @@ void DFTMeterDisplay::openGLContextClosing()
     rowChannels = 0;
     heldRow.clear();
     historyLevels.clear();
-    currentHistory = 0;
+    currentHistory = drawnHistory = 0;
+    advanced = false;
 }
 
 void DFTMeterDisplay::updateBinMapping (DFTAnalyser& analyser, ValueSpan xSpan)
@@ -474,15 +475,16 @@ SpectrumColumns::LevelScale DFTMeterDisplay::levelScale (ValueSpan levelSpan) co
     return scale;
 }
 
-void DFTMeterDisplay::setUniforms (const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const std::array<GLfloat, 16>& matrix)
+void DFTMeterDisplay::setUniforms (const Viewport& viewport)
 {
+    const auto& scale = drawnScale;
     program->use();
     program->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
     program->setUniform ("inputBuffer", (GLint) 0);
     program->setUniform ("columnLevels", (GLint) 1);
     program->setUniform ("bufferSamples", (GLint) rowLength);
-    program->setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
-    program->setUniform ("currentHistory", (GLint) currentHistory);
+    program->setUniformMat4 ("transform", drawnTransform.data(), 1, GL_FALSE);
+    program->setUniform ("currentHistory", (GLint) drawnHistory);
     program->setUniform ("maxHistory", (GLint) allocatedRows);
     program->setUniform ("trim", scale.trim);
     program->setUniform ("gainRange", scale.bottom, scale.top);
@@ -516,11 +518,12 @@ void DFTMeterDisplay::uploadColumns (int mode, const Viewport& viewport, const S
     glBindTexture (GL_TEXTURE_2D, 0);
 }
 
-void DFTMeterDisplay::renderOpenGL()
+void DFTMeterDisplay::advanceFrame()
 {
     // A frame that draws nothing leaves nothing moving.
     bool moving = false;
     const juce::ScopeGuard publishMoving { [&] { stillMoving.store (moving, std::memory_order_relaxed); } };
+    advanced = false;
     const auto viewport = currentViewport();
     auto* analyser = source.load();
     const auto xSpan = xRange.load(), ySpan = yRange.load();
@@ -545,13 +548,28 @@ void DFTMeterDisplay::renderOpenGL()
     const auto now = holdRow (row, ySpan, rowChanged);
     moving = noteSettling (rowChanged || std::exchange (historyCleared, false), mode);
 
-    const auto scale = levelScale (ySpan);
+    drawnScale = levelScale (ySpan);
     const auto binMapping = rulerTransform.get().followedBy (binTransform);
-    setUniforms (viewport, scale, toShaderMatrix (binMapping));
+    drawnTransform = toShaderMatrix (binMapping);
 
     if (mode != spectrogram)
+        uploadColumns (mode, viewport, drawnScale, binMapping);
+
+    drawnHistory = currentHistory;
+    lastFrameTime = now;
+    currentHistory = (currentHistory + 1) % allocatedRows;
+    advanced = true;
+}
+
+void DFTMeterDisplay::drawFrame()
+{
+    if (! advanced)
+        return;
+
+    setUniforms (currentViewport());
+
+    if (programMode != spectrogram)
     {
-        uploadColumns (mode, viewport, scale, binMapping);
         glActiveTexture (GL_TEXTURE1);
         glBindTexture (GL_TEXTURE_2D, columnTexture);
     }
@@ -566,9 +584,6 @@ void DFTMeterDisplay::renderOpenGL()
     glBindTexture (GL_TEXTURE_BUFFER, 0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
-
-    lastFrameTime = now;
-    currentHistory = (currentHistory + 1) % allocatedRows;
 }
 
 } // namespace Velmaren

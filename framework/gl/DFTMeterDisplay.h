@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplaySupport.h"
+#include "LiveRenderer.h"
 #include "SpectrumColumns.h"
 #include "SpinLock.h"
 #include "../processor/DFTAnalyser.h"
@@ -24,8 +25,9 @@ namespace Velmaren
     axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
     the render thread. It wants frames while the analyser publishes rows, a setting
     changed, or what it shows still moves (levels falling back, history scrolling); while
-    its window is hidden its analyser takes no input. */
-class DFTMeterDisplay : public juce::OpenGLRenderer,
+    its window is hidden its analyser takes no input. A frame that draws it again without
+    anything new (a window put together anew around it) shows the same picture. */
+class DFTMeterDisplay : public LiveRenderer,
                         public FrameSource,
                         public Ruler::Listener
 {
@@ -77,7 +79,8 @@ public:
     static float fallBack (float held, float value, float step);
 
     void newOpenGLContextCreated() override;
-    void renderOpenGL() override;
+    void advanceFrame() override;
+    void drawFrame() override;
     void openGLContextClosing() override;
 
     bool wantsFrame() override;
@@ -99,7 +102,7 @@ private:
     std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan, bool& visiblyChanged);
     bool noteSettling (bool rowChanged, int mode);
     SpectrumColumns::LevelScale levelScale (ValueSpan levelSpan) const;
-    void setUniforms (const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const std::array<GLfloat, 16>& matrix);
+    void setUniforms (const Viewport& viewport);
     void uploadColumns (int mode, const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const juce::AffineTransform& binMapping);
 
     // Set on the message thread, read once per frame.
@@ -120,6 +123,10 @@ private:
     int framesUntilSettled = 0;
     int allocatedRows = 0, rowLength = 0, rowChannels = 0;
     int currentHistory = 0;
+    int drawnHistory = 0;   // the newest row, which the last advance wrote
+    bool advanced = false;  // a frame is there to draw
+    SpectrumColumns::LevelScale drawnScale;
+    std::array<GLfloat, 16> drawnTransform {};
     bool historyOutOfDate = false;
     bool historyCleared = false;
     std::int64_t lastFrameTime = 0;

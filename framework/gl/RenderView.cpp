@@ -48,6 +48,9 @@ void RenderView::addRenderer (juce::OpenGLRenderer* renderer, int position)
         if (std::find (frameSources.begin(), frameSources.end(), source) == frameSources.end())
             frameSources.push_back (source);
 
+    if (windowDrawn == nullptr)
+        windowDrawn = dynamic_cast<LiveRenderer*> (renderer);
+
     const std::lock_guard<ByteSpinLock> lock (pendingLock);
 
     if (position == -1)
@@ -103,15 +106,35 @@ void RenderView::applyPendingRenderers()
     pending.shrink_to_fit();
 }
 
-bool RenderView::wantsFrame()
+int RenderView::takeWantedLayers()
 {
-    // Every source is asked, so that each takes its requests.
-    auto wanted = FrameSource::wantsFrame();
+    auto layers = FrameSource::wantsFrame() ? (int) pictures : 0;
 
     for (auto* source : frameSources)
-        wanted = source->wantsFrame() || wanted;
+        if (source->wantsFrame())
+            layers |= windowDrawn != nullptr && dynamic_cast<LiveRenderer*> (source) == windowDrawn ? (int) live : (int) pictures;
 
-    return wanted;
+    return layers;
+}
+
+size_t RenderView::liveIndex() const noexcept
+{
+    return (size_t) std::distance (renderers.begin(), std::find (renderers.begin(), renderers.end(), windowDrawn));
+}
+
+LiveRenderer* RenderView::liveRenderer() const noexcept
+{
+    return liveIndex() < renderers.size() ? windowDrawn : nullptr;
+}
+
+bool RenderView::drawsUnderLive() const noexcept
+{
+    return liveIndex() > 0;
+}
+
+bool RenderView::drawsOverLive() const noexcept
+{
+    return liveIndex() + 1 < renderers.size();
 }
 
 void RenderView::windowShowingChanged (bool isShowing)
@@ -147,9 +170,19 @@ void RenderView::newOpenGLContextCreated()
 
 void RenderView::renderOpenGL()
 {
+    renderUnderLive();
+
+    if (auto* renderer = liveRenderer())
+        renderer->renderOpenGL();
+
+    renderOverLive();
+}
+
+void RenderView::renderUnderLive()
+{
     applyPendingRenderers();
 
-    const auto colour = juce::Colour (background.load (std::memory_order_relaxed));
+    const auto colour = backgroundColour();
 
     // An opaque background is cleared to rather than blended over: the same pixels, for
     // a fraction of a pass over a multisampled picture. The view draws into a picture of
@@ -170,7 +203,13 @@ void RenderView::renderOpenGL()
     }
 
     // By index: a renderer may add another from here, which lands at the end.
-    for (size_t i = 0; i < renderers.size(); ++i)
+    for (size_t i = 0; i < renderers.size() && renderers[i] != windowDrawn; ++i)
+        renderers[i]->renderOpenGL();
+}
+
+void RenderView::renderOverLive()
+{
+    for (auto i = liveIndex() + 1; i < renderers.size(); ++i)
         renderers[i]->renderOpenGL();
 }
 

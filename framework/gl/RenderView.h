@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplaySupport.h"
+#include "LiveRenderer.h"
 #include "SpinLock.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -17,7 +18,13 @@ namespace Velmaren
     nothing itself and is not attached to a context: the top-level editor drives it on
     the render thread. The renderers are owned elsewhere and must outlive the context.
     As a frame source it asks for a frame when requestFrame was called on it or when one
-    of its renderers that is a frame source wants one. */
+    of its renderers that is a frame source wants one.
+
+    The window keeps pictures of the view between frames. The first live renderer added
+    from the message thread is not drawn into them: it is drawn straight into the window
+    between the picture of what lies under it (the background and the renderers drawn
+    before it) and the picture of what lies over it (the renderers drawn after it), and
+    its own requests leave the pictures as they are. */
 class RenderView : public juce::Component,
                    public juce::OpenGLRenderer,
                    public FrameSource
@@ -39,14 +46,42 @@ public:
         for frames. */
     void addRenderer (juce::OpenGLRenderer* renderer, int position = -1);
 
-    bool wantsFrame() override;
     void windowShowingChanged (bool isShowing) override;
 
-    /** The window keeps the view's picture between frames: the message thread marks it
-        stale when the view wants a frame, and the render thread draws the view anew
-        only then (or when the picture was lost), taking the mark. */
-    void markPictureStale() noexcept  { pictureStale.store (true, std::memory_order_relaxed); }
-    bool takePictureStale() noexcept  { return pictureStale.exchange (false, std::memory_order_relaxed); }
+    /** What a frame of the view draws anew: its pictures, its live renderer, or both. */
+    enum Layers
+    {
+        pictures = 1,
+        live = 2,
+        allLayers = pictures | live
+    };
+
+    /** Message thread, once a frame interval: the layers that the requests made since the
+        last call change (0 for none). Every source is asked, so that each takes its requests. */
+    int takeWantedLayers();
+
+    /** The message thread marks the layers that a frame is to draw anew; the render thread
+        draws them (and what it has lost) and takes the marks. */
+    void markStale (int layers) noexcept   { staleLayers.fetch_or (layers, std::memory_order_relaxed); }
+    int takeStaleLayers() noexcept         { return staleLayers.exchange (0, std::memory_order_relaxed); }
+
+    /** Any thread: the colour the view is filled with before anything is drawn. */
+    juce::Colour backgroundColour() const noexcept  { return juce::Colour (background.load (std::memory_order_relaxed)); }
+
+    /** Render thread: the renderer drawn straight into the window, or null. */
+    LiveRenderer* liveRenderer() const noexcept;
+
+    /** Render thread: whether renderers are drawn under the live one (any renderer, when
+        there is none live), and whether renderers are drawn over it. */
+    bool drawsUnderLive() const noexcept;
+    bool drawsOverLive() const noexcept;
+
+    /** Render thread: the background and the renderers under the live one (all of them
+        when there is none live). */
+    void renderUnderLive();
+
+    /** Render thread: the renderers over the live one. */
+    void renderOverLive();
 
     void paint (juce::Graphics&) override;
     void colourChanged() override;
@@ -63,14 +98,16 @@ private:
     };
 
     void applyPendingRenderers();
+    size_t liveIndex() const noexcept;   // renderers.size() when none is live
 
     ByteSpinLock pendingLock;
     std::vector<PendingRenderer> pending;
     std::vector<juce::OpenGLRenderer*> renderers;
     std::vector<FrameSource*> frameSources;  // message thread only
+    LiveRenderer* windowDrawn = nullptr;     // set before the context exists
 
     std::atomic<juce::uint32> background { 0 };
-    std::atomic<bool> pictureStale { true };
+    std::atomic<int> staleLayers { allLayers };
 
     FullViewQuad quad;
     std::unique_ptr<juce::OpenGLShaderProgram> flatColour;

@@ -9,14 +9,18 @@ namespace Velmaren
 
 using namespace juce::gl;
 
-void ViewPicture::create (int newWidth, int newHeight)
+void ViewPicture::create (int newWidth, int newHeight, bool shouldBeMultisampled)
 {
     release();
     width = newWidth;
     height = newHeight;
+    multisampled = shouldBeMultisampled;
 
     GLint maximumSamples = 0;
-    glGetIntegerv (GL_MAX_SAMPLES, &maximumSamples);
+
+    if (multisampled)
+        glGetIntegerv (GL_MAX_SAMPLES, &maximumSamples);
+
     sampleCount = std::clamp (maximumSamples, 0, wantedSamples);
 
     if (sampleCount > 0)
@@ -45,10 +49,10 @@ void ViewPicture::create (int newWidth, int newHeight)
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
-void ViewPicture::beginDrawing (int newWidth, int newHeight, juce::Colour fill)
+void ViewPicture::beginDrawing (int newWidth, int newHeight, bool shouldBeMultisampled, juce::Colour fill)
 {
-    if (newWidth != width || newHeight != height || framebuffer == 0)
-        create (newWidth, newHeight);
+    if (newWidth != width || newHeight != height || shouldBeMultisampled != multisampled || framebuffer == 0)
+        create (newWidth, newHeight, shouldBeMultisampled);
 
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
     glViewport (0, 0, width, height);
@@ -68,6 +72,7 @@ void ViewPicture::release()
     framebuffer = colour = depthStencil = 0;
     sampleCount = 0;
     width = height = 0;
+    multisampled = false;
 }
 
 } // namespace Velmaren

@@ -5,20 +5,21 @@
 namespace Velmaren
 {
 
-/** A render view's picture, kept between frames so that a frame in which the view has
-    nothing new only copies it. It is drawn multisampled, as the views' curves want, into a
-    multisampled texture that the window's compositor resolves as it copies it: a resolve
-    of its own would cost a software renderer one more pass over its threads each frame.
-    Without multisampling the texture is a plain one. Render thread only, with the window's
-    context current. */
+/** A picture of a render view, kept between frames so that a frame in which the view has
+    nothing new only copies it. What has curves or lines in it is drawn multisampled, into
+    a multisampled texture that the window's compositor resolves as it copies it: a resolve
+    of its own would cost a software renderer one more pass over its threads. A flat fill,
+    or a context without multisampling, has a plain texture. Render thread only, with the
+    window's context current. */
 class ViewPicture
 {
 public:
     static constexpr GLint wantedSamples = 4;
 
-    /** Binds a framebuffer of the size given (made anew when the size changed), filled
-        with the colour given (depth and stencil cleared), and sets the viewport to all of it. */
-    void beginDrawing (int width, int height, juce::Colour fill);
+    /** Binds a framebuffer of the size given (made anew when the size or the sampling
+        changed), filled with the colour given (depth and stencil cleared), and sets the
+        viewport to all of it. */
+    void beginDrawing (int width, int height, bool multisampled, juce::Colour fill);
 
     /** Framebuffer 0 is bound afterwards. */
     void finishDrawing();
@@ -33,11 +34,12 @@ public:
     void release();
 
 private:
-    void create (int width, int height);
+    void create (int width, int height, bool multisampled);
 
     GLuint framebuffer = 0, colour = 0, depthStencil = 0;
     GLint sampleCount = 0;
     int width = 0, height = 0;
+    bool multisampled = false;
 };
 
 } // namespace Velmaren

@@ -107,12 +107,12 @@ juce::Rectangle<int> WindowCompositor::updateComponents (int pictureWidth, int p
     return { areaYDown.getX(), height - areaYDown.getBottom(), areaYDown.getWidth(), areaYDown.getHeight() };
 }
 
-void WindowCompositor::drawPicture (const PlacedPicture& picture, int flippedHeight) const
+void WindowCompositor::drawPicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const
 {
     auto& program = picture.samples > 0 ? *resolveProgram : *copyProgram;
     program.use();
     program.setUniform ("picture", 0);
-    glUniform2i (program.getUniformIDFromName ("origin"), picture.area.getX(), picture.area.getY());
+    glUniform2i (program.getUniformIDFromName ("origin"), placement.getX(), placement.getY());
     program.setUniform ("flippedHeight", flippedHeight);
 
     if (picture.samples > 0)
@@ -122,8 +122,42 @@ void WindowCompositor::drawPicture (const PlacedPicture& picture, int flippedHei
     quad.draw();
 }
 
+void WindowCompositor::drawView (const PlacedView& view) const
+{
+    glDisable (GL_BLEND);
+
+    if (const auto fill = view.flatUnder)
+    {
+        glClearColor (fill->getFloatRed(), fill->getFloatGreen(), fill->getFloatBlue(), 1.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+    }
+    else
+    {
+        drawPicture (view.area, view.under, 0);
+    }
+
+    if (view.live != nullptr)
+    {
+        // Drawn as it would be into the view's own picture: over it, in straight alpha.
+        glEnable (GL_BLEND);
+        glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glViewport (view.area.getX(), view.area.getY(), view.area.getWidth(), view.area.getHeight());
+        view.live->drawFrame();
+        glViewport (0, 0, width, height);
+        glActiveTexture (GL_TEXTURE0);
+        quad.bind();
+    }
+
+    if (view.over.texture != 0)
+    {
+        glEnable (GL_BLEND);
+        glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        drawPicture (view.area, view.over, 0);
+    }
+}
+
 void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colour background,
-                                const std::vector<PlacedPicture>& views)
+                                const std::vector<PlacedView>& views)
 {
     if (copyProgram == nullptr || resolveProgram == nullptr || width <= 0 || height <= 0)
         return;
@@ -131,26 +165,24 @@ void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colo
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     glViewport (0, 0, width, height);
     glEnable (GL_SCISSOR_TEST);
-    glClearColor (background.getFloatRed(), background.getFloatGreen(), background.getFloatBlue(), background.getFloatAlpha());
-
     glActiveTexture (GL_TEXTURE0);
     quad.bind();
 
     for (const auto& part : area)
     {
         glScissor (part.getX(), part.getY(), part.getWidth(), part.getHeight());
+        glClearColor (background.getFloatRed(), background.getFloatGreen(), background.getFloatBlue(), background.getFloatAlpha());
         glClear (GL_COLOR_BUFFER_BIT);
-        glDisable (GL_BLEND);
 
         for (const auto& view : views)
         {
             const auto overlap = part.getIntersection (view.area);
 
-            if (view.texture == 0 || overlap.isEmpty())
+            if (overlap.isEmpty() || (! view.flatUnder && view.under.texture == 0))
                 continue;
 
             glScissor (overlap.getX(), overlap.getY(), overlap.getWidth(), overlap.getHeight());
-            drawPicture (view, 0);
+            drawView (view);
         }
 
         if (componentTexture != 0)
@@ -158,7 +190,7 @@ void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colo
             glScissor (part.getX(), part.getY(), part.getWidth(), part.getHeight());
             glEnable (GL_BLEND);
             glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            drawPicture ({ { 0, 0, componentWidth, componentHeight }, componentTexture, 0 }, componentHeight);
+            drawPicture ({ 0, 0, componentWidth, componentHeight }, { componentTexture, 0 }, componentHeight);
         }
     }
 

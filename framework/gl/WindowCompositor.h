@@ -1,29 +1,41 @@
 #pragma once
 
 #include "DisplaySupport.h"
+#include "LiveRenderer.h"
 
 #include <juce_opengl/juce_opengl.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Velmaren
 {
 
 /** Puts the window's picture together in its back buffer, inside the area asked: the
-    background, the render views' pictures over it (multisampled ones resolved on the way),
-    then the components' picture over those, blended as premultiplied colour. Everything
-    it draws from is kept between frames, so any area can be put together again. Areas
-    are in window pixels, y up as OpenGL counts. Render thread only, with the window's
-    context current. */
+    background; for each render view the picture under its live renderer (or its flat
+    fill), the live
+    renderer, and the picture over it (multisampled pictures resolved on the way); then
+    the components' picture over all of it. Pictures over something are blended as
+    premultiplied colour. Everything it draws from is kept between frames, so any area can
+    be put together again. Areas are in window pixels, y up as OpenGL counts. Render
+    thread only, with the window's context current. */
 class WindowCompositor
 {
 public:
-    struct PlacedPicture
+    struct Picture
+    {
+        GLuint texture = 0;  // 0: none
+        GLint samples = 0;   // 0: a plain texture
+    };
+
+    struct PlacedView
     {
         juce::Rectangle<int> area;
-        GLuint texture = 0;
-        GLint samples = 0;   // 0: a plain texture
+        std::optional<juce::Colour> flatUnder;   // an opaque fill in place of the picture under
+        Picture under;
+        LiveRenderer* live = nullptr;
+        Picture over;
     };
 
     void create();
@@ -39,10 +51,11 @@ public:
 
     /** Puts the window's picture together anew inside area, in the back buffer. */
     void compose (const juce::RectangleList<int>& area, juce::Colour background,
-                  const std::vector<PlacedPicture>& views);
+                  const std::vector<PlacedView>& views);
 
 private:
-    void drawPicture (const PlacedPicture& picture, int flippedHeight) const;
+    void drawPicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const;
+    void drawView (const PlacedView& view) const;
 
     int width = 0, height = 0;
     GLuint componentTexture = 0;

@@ -223,45 +223,80 @@ void DFTAnalyser::mixDown (const juce::AudioBuffer<float>& input, unsigned int m
 
 void DFTAnalyser::runBank (int length)
 {
-    for (size_t bin = 0; bin < (size_t) numBins; ++bin)
+    // Each bin's state is one long chain of dependent steps: bins taken side by side let
+    // the processor work on several chains at once. Every bin still computes exactly
+    // what it would alone.
+    constexpr size_t lanes = 4;
+    const auto bins = (size_t) numBins;
+    size_t first = 0;
+
+    for (; first + lanes <= bins; first += lanes)
+        runBins<lanes> (first, length);
+
+    for (; first < bins; ++first)
+        runBins<1> (first, length);
+}
+
+template <size_t lanes>
+void DFTAnalyser::runBins (size_t first, int length)
+{
+    std::array<double, lanes> stepCos, stepSin, b0, b1, b2, c1, c2, re, im, power, inPhase1, inPhase2, quadrature1, quadrature2;
+
+    for (size_t k = 0; k < lanes; ++k)
     {
-        auto& oscillator = oscillators[bin];
-        auto& filter = binFilters[bin];
+        const auto& oscillator = oscillators[first + k];
+        const auto& filter = binFilters[first + k];
+        stepCos[k] = oscillator.stepCos;
+        stepSin[k] = oscillator.stepSin;
+        re[k] = oscillator.phaseRe;
+        im[k] = oscillator.phaseIm;
+        power[k] = oscillator.powerSum;
+        b0[k] = filter.b0;
+        b1[k] = filter.b1;
+        b2[k] = filter.b2;
+        c1[k] = filter.c1;
+        c2[k] = filter.c2;
+        inPhase1[k] = filter.state1[0];
+        inPhase2[k] = filter.state2[0];
+        quadrature1[k] = filter.state1[1];
+        quadrature2[k] = filter.state2[1];
+    }
 
-        const auto stepCos = oscillator.stepCos, stepSin = oscillator.stepSin;
-        const auto b0 = filter.b0, b1 = filter.b1, b2 = filter.b2, c1 = filter.c1, c2 = filter.c2;
-        auto re = oscillator.phaseRe, im = oscillator.phaseIm;
-        auto power = oscillator.powerSum;
-        auto inPhase1 = filter.state1[0], inPhase2 = filter.state2[0];
-        auto quadrature1 = filter.state1[1], quadrature2 = filter.state2[1];
+    for (int i = 0; i < length; ++i)
+    {
+        const auto x = (double) mix[(size_t) i];
 
-        const auto step = [=] (double x, double& s1, double& s2) {
-            const auto y = b0 * x + s1;
-            s1 = b1 * x + c1 * y + s2;
-            s2 = b2 * x + c2 * y;
-            return y;
-        };
-
-        for (int i = 0; i < length; ++i)
+        for (size_t k = 0; k < lanes; ++k)
         {
+            const auto step = [&] (double input, double& s1, double& s2) {
+                const auto y = b0[k] * input + s1;
+                s1 = b1[k] * input + c1[k] * y + s2;
+                s2 = b2[k] * input + c2[k] * y;
+                return y;
+            };
+
             // One step backwards round the circle mixes the bin's frequency down to 0 Hz.
-            const auto rotatedRe = re * stepCos + im * stepSin;
-            im = im * stepCos - re * stepSin;
-            re = rotatedRe;
+            const auto rotatedRe = re[k] * stepCos[k] + im[k] * stepSin[k];
+            im[k] = im[k] * stepCos[k] - re[k] * stepSin[k];
+            re[k] = rotatedRe;
 
-            const auto x = (double) mix[(size_t) i];
-            const auto inPhase = step (re * x, inPhase1, inPhase2);
-            const auto quadrature = step (im * x, quadrature1, quadrature2);
-            power += inPhase * inPhase + quadrature * quadrature;
+            const auto inPhase = step (re[k] * x, inPhase1[k], inPhase2[k]);
+            const auto quadrature = step (im[k] * x, quadrature1[k], quadrature2[k]);
+            power[k] += inPhase * inPhase + quadrature * quadrature;
         }
+    }
 
-        oscillator.phaseRe = re;
-        oscillator.phaseIm = im;
-        oscillator.powerSum = power;
-        filter.state1[0] = inPhase1;
-        filter.state2[0] = inPhase2;
-        filter.state1[1] = quadrature1;
-        filter.state2[1] = quadrature2;
+    for (size_t k = 0; k < lanes; ++k)
+    {
+        auto& oscillator = oscillators[first + k];
+        auto& filter = binFilters[first + k];
+        oscillator.phaseRe = re[k];
+        oscillator.phaseIm = im[k];
+        oscillator.powerSum = power[k];
+        filter.state1[0] = inPhase1[k];
+        filter.state2[0] = inPhase2[k];
+        filter.state1[1] = quadrature1[k];
+        filter.state2[1] = quadrature2[k];
     }
 }
 

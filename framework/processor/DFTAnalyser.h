@@ -118,6 +118,7 @@ private:
     int samplesUntilRenormalisation() const;
     void mixDown (const juce::AudioBuffer<float>& input, unsigned int mode, int start, int length);
     void runBank (int length);
+    template <size_t lanes> void runBins (size_t first, int length);
     void renormaliseOscillators();
     void writeRow();
 

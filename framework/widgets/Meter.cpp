@@ -147,31 +147,33 @@ void Meter::setLevelDb (int channel, float decibels)
     if (std::abs (newFraction - oldFraction) <= levelTolerance)
         return;
 
-    // Only the strip between the anchored edge and the farther bar end changes.
-    const auto length = orientation == horizontal ? getWidth() : getHeight();
-    const auto extent = juce::jmax (oldFraction, newFraction) * (float) length;
-    const auto near = (int) extent;
-    const auto far = (int) ((float) length - extent);
-
-    if (orientation == horizontal)
-    {
-        if (direction == fromEnd)
-            repaint (far, 0, length - far, getHeight());
-        else
-            repaint (0, 0, near, getHeight());
-    }
-    else
-    {
-        if (direction == fromEnd)
-            repaint (0, 0, getWidth(), near);
-        else
-            repaint (0, far, getWidth(), length - far);
-    }
+    repaint (areaChangedBetween (oldFraction, newFraction));
 
     if (channel < levels.size())
         levels.set (channel, newFraction);
     else
         levels.add (newFraction);
+}
+
+juce::Rectangle<int> Meter::areaChangedBetween (float oldFraction, float newFraction) const
+{
+    // The bar is inset 2 pixels with corners of radius 2, so its end lies 2 pixels inside
+    // its extent and its corners 2 more; a pixel more on each side takes the soft edges.
+    constexpr int endInset = 2, cornerRadius = 2, softEdge = 1;
+
+    const auto length = orientation == horizontal ? getWidth() : getHeight();
+    const auto extent = [length] (float fraction) { return fraction * (float) length; };
+    const auto near = juce::jlimit (0, length, (int) std::floor (extent (juce::jmin (oldFraction, newFraction))) - endInset - cornerRadius - softEdge);
+    const auto far = juce::jlimit (0, length, (int) std::ceil (extent (juce::jmax (oldFraction, newFraction))) - endInset + softEdge);
+
+    // Measured from the anchored edge, which is the left or top one, or the other.
+    const auto anchoredAtOrigin = (orientation == horizontal) == (direction == fromStart);
+    const auto start = anchoredAtOrigin ? near : length - far;
+
+    if (orientation == horizontal)
+        return { start, 0, far - near, getHeight() };
+
+    return { 0, start, getWidth(), far - near };
 }
 
 void Meter::setLevel (int channel, float linearLevel)

@@ -70,6 +70,11 @@ public:
 
     void reset();
 
+    /** The part of the meter that changes when a bar goes from one fraction of the bar
+        axis to another: the stretch its far end moves over, with the rounded corners and
+        soft edge there. Only that is repainted. */
+    juce::Rectangle<int> areaChangedBetween (float oldFraction, float newFraction) const;
+
     juce::MarkerList* getMarkers (bool xAxis) override;
     void paint (juce::Graphics& g) override;
 

@@ -1,3 +1,4 @@
+#include <framework/gl/DFTMeterDisplay.h>
 #include <framework/gl/FrameLoop.h>
 #include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
@@ -33,25 +34,32 @@ TEST (FrameSource, EachRequestBringsOneFrameAndAViewAsksEveryRenderer)
 {
     RenderView view;
     Grid grid;
+    DFTMeterDisplay spectrum;
     TOVICurve curve;
     view.addRenderer (&grid);
+    view.addRenderer (&spectrum);
     view.addRenderer (&curve);
-    view.wantsFrame();  // what setting them up asked for
+    view.takeWantedLayers();  // what setting them up asked for
 
-    EXPECT_FALSE (view.wantsFrame());
+    EXPECT_EQ (view.takeWantedLayers(), 0);
 
     grid.setColour (juce::Colours::red);
-    EXPECT_TRUE (view.wantsFrame());
-    EXPECT_FALSE (view.wantsFrame()) << "a request is taken once";
+    EXPECT_EQ (view.takeWantedLayers(), RenderView::pictures);
+    EXPECT_EQ (view.takeWantedLayers(), 0) << "a request is taken once";
+
+    // The spectrum is drawn into the window, not into the view's pictures.
+    spectrum.setTrim (3.0f);
+    EXPECT_EQ (view.takeWantedLayers(), RenderView::live);
 
     // One call takes every renderer's request, so that none lingers into the next frame.
     grid.setColour (juce::Colours::blue);
     curve.setLineWidth (2);
-    EXPECT_TRUE (view.wantsFrame());
-    EXPECT_FALSE (view.wantsFrame());
+    spectrum.setTrim (6.0f);
+    EXPECT_EQ (view.takeWantedLayers(), RenderView::allLayers);
+    EXPECT_EQ (view.takeWantedLayers(), 0);
 
     view.requestFrame();
-    EXPECT_TRUE (view.wantsFrame());
+    EXPECT_EQ (view.takeWantedLayers(), RenderView::pictures);
     EXPECT_FALSE (curve.wantsFrame());
 }
 

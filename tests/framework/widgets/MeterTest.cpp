@@ -173,6 +173,57 @@ TEST (Meter, BarsAreDrawnFromTheirEdgeInTheThemeColourAfterAChannelReset)
     }
 }
 
+// A level change repaints only around the bar's moving end: every pixel that differs
+// between the pictures before and after lies inside the area repainted.
+TEST (Meter, ALevelChangeAltersNothingOutsideTheAreaRepainted)
+{
+    struct Case { int orientation, direction; bool labels; float fromDb, toDb; };
+    const Case cases[]
+    {
+        { Meter::vertical,   Meter::fromStart, false, -30.0f, -27.0f },
+        { Meter::vertical,   Meter::fromStart, true,  -27.0f, -45.0f },
+        { Meter::vertical,   Meter::fromEnd,   false, -60.0f, -12.0f },   // a bar appears
+        { Meter::vertical,   Meter::fromEnd,   true,  -20.0f, -60.0f },   // and goes
+        { Meter::horizontal, Meter::fromStart, true,  -59.0f, -1.0f },
+        { Meter::horizontal, Meter::fromEnd,   false, -6.0f,  -6.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto vertical = c.orientation == Meter::vertical;
+        Themed<Meter> meter (vertical ? 14 : 120, vertical ? 120 : 14);
+        OnScreen shown (meter.widget);
+        meter.widget.setOrientation (c.orientation);
+        meter.widget.setDirection (c.direction);
+        meter.widget.setScaleLabels (c.labels);
+        meter.widget.buildScaleMarkers (false);
+        meter.widget.setNumChannels (2);
+        meter.widget.setLevelDb (1, c.direction == Meter::fromStart ? -54.0f : -6.0f);   // a short bar that stays as it is
+        meter.widget.setLevelDb (0, c.fromDb);
+
+        const auto before = meter.widget.createComponentSnapshot (meter.widget.getLocalBounds());
+        const auto oldFraction = meter.widget.getBarFraction (0);
+        meter.widget.setLevelDb (0, c.toDb);
+        const auto after = meter.widget.createComponentSnapshot (meter.widget.getLocalBounds());
+        const auto repainted = meter.widget.areaChangedBetween (oldFraction, meter.widget.getBarFraction (0));
+
+        int changedOutside = 0, changedInside = 0;
+
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    ++(repainted.contains (x, y) ? changedInside : changedOutside);
+
+        EXPECT_EQ (changedOutside, 0) << c.fromDb << " to " << c.toDb << " dB, orientation " << c.orientation << ", direction " << c.direction;
+        EXPECT_GT (changedInside, 0) << c.fromDb << " to " << c.toDb << " dB";
+
+        if (std::abs (c.toDb - c.fromDb) < 5.0f)
+        {
+            EXPECT_LT (repainted.getWidth() * repainted.getHeight(), 120 * 14 / 4) << "a small move repaints a small strip";
+        }
+    }
+}
+
 //==============================================================================
 namespace
 {
