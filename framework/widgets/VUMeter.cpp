@@ -57,7 +57,12 @@ void strokeArc (juce::Graphics& g, juce::Point<float> pivot, float radius, float
 
 } // namespace
 
-VUMeter::VUMeter() = default;
+// Its face covers it whole (black outside the rounded face), so nothing behind it is
+// painted again when the needle moves.
+VUMeter::VUMeter()
+{
+    setOpaque (true);
+}
 
 float VUMeter::proportionOf (float decibels) const
 {
@@ -192,6 +197,9 @@ void VUMeter::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto angle = 0.75f * pi + needle * 0.5f * pi;
 
+    // Black first, as the face is outside its rounded edge: at a scale that puts the
+    // face's edge inside a pixel, that pixel is still covered.
+    g.fillAll (juce::Colours::black);
     g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 
     {

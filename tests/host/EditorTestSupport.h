@@ -12,6 +12,7 @@
 #include <kro/vsthost/PluginInstance.h>
 #include <kro/vsthost/PluginLibrary.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -135,17 +136,27 @@ inline Area changedArea (const Image& before, const Image& after)
     return area;
 }
 
-// Idles until two screenshots in a row are the same: a window still busy painting its
-// first frames may hold or drop input.
+// Idles until the window has not changed for a while: a window still busy painting its
+// first frames may hold or drop input. Two screenshots in a row are not enough: on a busy
+// machine the components' picture can come well after the first frames have shown the
+// displays.
 inline void waitUntilSettled (EditorWindow& window)
 {
+    constexpr auto quietTime = std::chrono::milliseconds (300);
     auto shot = window.screenshot();
+    auto stillSince = std::chrono::steady_clock::now();
     window.idleUntil ([&]
                       {
-                          const auto now = window.screenshot();
-                          const auto still = changedArea (shot, now).isEmpty();
-                          shot = now;
-                          return still;
+                          auto now = window.screenshot();
+
+                          if (! changedArea (shot, now).isEmpty())
+                          {
+                              shot = std::move (now);
+                              stillSince = std::chrono::steady_clock::now();
+                              return false;
+                          }
+
+                          return std::chrono::steady_clock::now() - stillSince >= quietTime;
                       });
 }
 
