@@ -619,11 +619,19 @@ juce::RectangleList<int> TopLevelEditor::drawStaleViews (bool allStale, juce::Co
 
         const auto lost = area != kept.drawnArea;
 
-        if (stale == 0 && ! lost)
-            continue;
-
         if ((stale & RenderView::pictures) != 0 || lost)
+        {
             drawPictures (*view, kept, area, background);
+        }
+        else
+        {
+            // Pictures that stay as they are are copied from then on a texel a pixel.
+            kept.under.settle();
+            kept.over.settle();
+
+            if (stale == 0)
+                continue;
+        }
 
         if (auto* live = view->liveRenderer(); live != nullptr && ((stale & RenderView::live) != 0 || lost))
         {

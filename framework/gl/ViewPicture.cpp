@@ -57,6 +57,7 @@ void ViewPicture::beginDrawing (int newWidth, int newHeight, bool shouldBeMultis
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
     glViewport (0, 0, width, height);
     juce::OpenGLHelpers::clear (fill);
+    settled = false;
 }
 
 void ViewPicture::finishDrawing()
@@ -64,12 +65,33 @@ void ViewPicture::finishDrawing()
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
+void ViewPicture::settle()
+{
+    if (sampleCount == 0 || settled || framebuffer == 0)
+        return;
+
+    if (resolvedFramebuffer == 0)
+    {
+        resolved = createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+        resolvedFramebuffer = createTextureFramebuffer (resolved);
+    }
+
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, resolvedFramebuffer);
+    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    settled = true;
+}
+
 void ViewPicture::release()
 {
     glDeleteFramebuffers (1, &framebuffer);
     glDeleteTextures (1, &colour);
     glDeleteRenderbuffers (1, &depthStencil);
-    framebuffer = colour = depthStencil = 0;
+    glDeleteFramebuffers (1, &resolvedFramebuffer);
+    glDeleteTextures (1, &resolved);
+    framebuffer = colour = depthStencil = resolvedFramebuffer = resolved = 0;
+    settled = false;
     sampleCount = 0;
     width = height = 0;
     multisampled = false;

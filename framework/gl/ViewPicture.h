@@ -7,10 +7,12 @@ namespace Velmaren
 
 /** A picture of a render view, kept between frames so that a frame in which the view has
     nothing new only copies it. What has curves or lines in it is drawn multisampled, into
-    a multisampled texture that the window's compositor resolves as it copies it: a resolve
-    of its own would cost a software renderer one more pass over its threads. A flat fill,
-    or a context without multisampling, has a plain texture. Render thread only, with the
-    window's context current. */
+    a multisampled texture that the window's compositor resolves as it copies it: while
+    the picture changes every frame, a resolve of its own would cost a software renderer
+    one more pass over its threads each frame. Once it stays as it is, it is resolved
+    into a plain texture, so that copying it reads one texel a pixel rather than one a
+    sample. A flat fill, or a context without multisampling, has only a plain texture.
+    Render thread only, with the window's context current. */
 class ViewPicture
 {
 public:
@@ -24,10 +26,15 @@ public:
     /** Framebuffer 0 is bound afterwards. */
     void finishDrawing();
 
-    GLuint texture() const noexcept  { return colour; }
+    /** For a frame that did not draw it: resolves a multisampled picture into a plain
+        texture, the first time after it was drawn. Framebuffer 0 is bound afterwards. */
+    void settle();
+
+    /** The texture to copy: the plain one once settled. */
+    GLuint texture() const noexcept  { return settled ? resolved : colour; }
 
     /** 0 for a plain texture. */
-    GLint samples() const noexcept  { return sampleCount; }
+    GLint samples() const noexcept  { return settled ? 0 : sampleCount; }
 
     bool isEmpty() const noexcept  { return colour == 0; }
 
@@ -37,9 +44,11 @@ private:
     void create (int width, int height, bool multisampled);
 
     GLuint framebuffer = 0, colour = 0, depthStencil = 0;
+    GLuint resolvedFramebuffer = 0, resolved = 0;
     GLint sampleCount = 0;
     int width = 0, height = 0;
     bool multisampled = false;
+    bool settled = false;
 };
 
 } // namespace Velmaren
