@@ -21,8 +21,8 @@ namespace Velmaren
     value at the fall rate, keeps the result as one row of its own history in a texture
     buffer (and a copy of its own), and draws the whole view with one quad whose fragment
     stage does the drawing, in one of four modes; for the three whose levels depend on x
-    alone, what each column shows is worked out first on the CPU. The x ruler gives the frequency axis, the y ruler the level
-    axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
+    alone, what each column shows is worked out first on the CPU. The x ruler gives the
+    frequency axis, the y ruler the level axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
     the render thread. It wants frames while the analyser publishes rows, a setting
     changed, or what it shows still moves (levels falling back, history scrolling); while
     its window is hidden its analyser takes no input. A frame that draws it again without

@@ -49,7 +49,10 @@ void RenderView::addRenderer (juce::OpenGLRenderer* renderer, int position)
             frameSources.push_back (source);
 
     if (windowDrawn == nullptr)
+    {
         windowDrawn = dynamic_cast<LiveRenderer*> (renderer);
+        windowDrawnSource = dynamic_cast<FrameSource*> (windowDrawn);
+    }
 
     const std::lock_guard<ByteSpinLock> lock (pendingLock);
 
@@ -112,7 +115,7 @@ int RenderView::takeWantedLayers()
 
     for (auto* source : frameSources)
         if (source->wantsFrame())
-            layers |= windowDrawn != nullptr && dynamic_cast<LiveRenderer*> (source) == windowDrawn ? (int) live : (int) pictures;
+            layers |= source == windowDrawnSource ? (int) live : (int) pictures;
 
     return layers;
 }

@@ -105,6 +105,7 @@ private:
     std::vector<juce::OpenGLRenderer*> renderers;
     std::vector<FrameSource*> frameSources;  // message thread only
     LiveRenderer* windowDrawn = nullptr;     // set before the context exists
+    FrameSource* windowDrawnSource = nullptr; // the same renderer as a frame source, if it is one
 
     std::atomic<juce::uint32> background { 0 };
     std::atomic<int> staleLayers { allLayers };

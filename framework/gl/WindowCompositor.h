@@ -14,9 +14,8 @@ namespace Velmaren
 
 /** Puts the window's picture together in its back buffer, inside the area asked: the
     background; for each render view the picture under its live renderer (or its flat
-    fill), the live
-    renderer, and the picture over it (multisampled pictures resolved on the way); then
-    the components' picture over all of it. Pictures over something are blended as
+    fill), the live renderer, and the picture over it (multisampled pictures resolved on
+    the way); then the components' picture over all of it. Pictures over something are blended as
     premultiplied colour. Everything it draws from is kept between frames, so any area can
     be put together again. Areas are in window pixels, y up as OpenGL counts. Render
     thread only, with the window's context current. */
