@@ -28,6 +28,7 @@
 // must not meet the client's configuration of them.
 #include <framework/client/HostCallGuard.h>
 #include <framework/client/EditIdleBudget.h>
+#include <framework/client/EditIdleGate.h>
 #include <framework/client/EventLoopWait.h>
 #include <framework/editor/WindowManagerAtoms.h>
 
@@ -157,6 +158,9 @@ namespace
 
             case Vst2::effEditIdle:
             {
+                if (! Velmaren::EditIdleGate::shouldServe())
+                    return 0;
+
                 const Velmaren::EditIdleBudget budget;
                 return dispatch (effect, opcode, index, value, ptr, opt);
             }

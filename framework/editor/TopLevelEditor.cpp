@@ -552,6 +552,7 @@ void TopLevelEditor::windowSeenChanged (bool isSeen)
     }
 
     queuedInputPump.setActive (isSeen);
+    idleGate.setSeen (isSeen, windowVisibility.serverConnection());
 
     if (isSeen)
         startTimer (FramePacer::frameIntervalMs);

@@ -4,6 +4,7 @@
 #include "ComponentLayer.h"
 #include "QueuedInputPump.h"
 #include "WindowVisibility.h"
+#include "../client/EditIdleGate.h"
 #include "../gl/BackBufferMemory.h"
 #include "../gl/FrameLoop.h"
 #include "../gl/SpinLock.h"
@@ -165,6 +166,7 @@ private:
     WindowCompositor compositor;
     BackBufferMemory backBuffer;
     std::vector<KeptView> keptViews;
+    EditIdleGate::Editor idleGate;
     WindowVisibility windowVisibility { *this, [this] (bool isSeen) { windowSeenChanged (isSeen); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelEditor)

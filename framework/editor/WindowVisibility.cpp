@@ -63,6 +63,11 @@ WindowVisibility::WindowVisibility (juce::Component& component, std::function<vo
 
 WindowVisibility::~WindowVisibility() = default;
 
+int WindowVisibility::serverConnection() const noexcept
+{
+    return connection != nullptr ? connection->x11.xConnectionNumber (connection->display) : -1;
+}
+
 void WindowVisibility::componentPeerChanged()
 {
     watchPeer();

@@ -23,6 +23,10 @@ public:
     /** True until the server says otherwise (and without a server to ask). */
     bool isSeen() const noexcept  { return seen; }
 
+    /** The descriptor of the connection to the X server, readable when it has news of the
+        window; -1 without one. */
+    int serverConnection() const noexcept;
+
 private:
     struct Connection;
 

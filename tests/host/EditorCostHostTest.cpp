@@ -59,6 +59,20 @@ TEST_F (LiveEditorCost, LoadedPluginWithoutEditorLeavesItsMessageThreadAsleep)
     EXPECT_LT (contextSwitchesOfThreads (messageThread) - before, 20);
 }
 
+TEST_F (LiveEditorCost, HiddenEditorsIdleCallsLeaveJUCEsTimerThreadMostlyAsleep)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    window.setMapped (false);
+    window.idle (std::chrono::milliseconds (300));
+    const auto before = contextSwitchesOfThreads ("JUCE Timer");
+    window.idle (std::chrono::seconds (1));
+
+    // Served on every idle call, the window's frame timer wakes it over a hundred times a second.
+    EXPECT_LT (contextSwitchesOfThreads ("JUCE Timer") - before, 50);
+}
+
 TEST_F (LiveEditorCost, HiddenEditorShowsAChangeMadeMeanwhileAtOnceWhenShownAgain)
 {
     EditorWindow window (instance);
