@@ -60,6 +60,12 @@ void main()
 void WindowCompositor::create()
 {
     quad.create();
+    glGenVertexArrays (1, &coveredVertexArray);
+    glGenBuffers (1, &coveredVertexBuffer);
+    glBindVertexArray (coveredVertexArray);
+    glBindBuffer (GL_ARRAY_BUFFER, coveredVertexBuffer);
+    glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof (GLfloat), nullptr);
+    glEnableVertexAttribArray (0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
     copyProgram = linkProgram (fullViewQuadVertexStage, nullptr, (juce::String (texelPrelude) + copyMain).toRawUTF8());
@@ -71,6 +77,9 @@ void WindowCompositor::release()
     glDeleteTextures (1, &componentTexture);
     componentTexture = 0;
     width = height = componentWidth = componentHeight = 0;
+    glDeleteBuffers (1, &coveredVertexBuffer);
+    glDeleteVertexArrays (1, &coveredVertexArray);
+    coveredVertexBuffer = coveredVertexArray = 0;
     quad.release();
     copyProgram.reset();
     resolveProgram.reset();
@@ -95,7 +104,10 @@ juce::Rectangle<int> WindowCompositor::updateComponents (int pictureWidth, int p
         componentTexture = createPlainTexture (GL_RGBA8, pictureWidth, pictureHeight, GL_BGRA, GL_UNSIGNED_BYTE);
         componentWidth = pictureWidth;
         componentHeight = pictureHeight;
+        componentCoverage.reset (pictureWidth, pictureHeight);
     }
+
+    componentCoverage.update (areaYDown, pixels);
 
     glBindTexture (GL_TEXTURE_2D, componentTexture);
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
@@ -156,6 +168,43 @@ void WindowCompositor::drawView (const PlacedView& view) const
     }
 }
 
+void WindowCompositor::drawComponentsOver (const juce::RectangleList<int>& area)
+{
+    if (componentTexture == 0)
+        return;
+
+    componentCoverage.findCoveredWithin (area, coveredParts);
+
+    if (coveredParts.empty())
+        return;
+
+    // Two triangles a part, its corners in clip space: the parts' edges lie on pixel
+    // edges, so exactly their pixels are drawn.
+    coveredVertices.clear();
+    const auto toClipX = [this] (int x) { return 2.0f * (float) x / (float) width - 1.0f; };
+    const auto toClipY = [this] (int y) { return 2.0f * (float) y / (float) height - 1.0f; };
+
+    for (const auto& part : coveredParts)
+    {
+        const auto left = toClipX (part.getX()), right = toClipX (part.getRight());
+        const auto bottom = toClipY (part.getY()), top = toClipY (part.getBottom());
+        coveredVertices.insert (coveredVertices.end(), { left, bottom, right, bottom, right, top,
+                                                         left, bottom, right, top, left, top });
+    }
+
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    copyProgram->use();
+    copyProgram->setUniform ("picture", 0);
+    glUniform2i (copyProgram->getUniformIDFromName ("origin"), 0, 0);
+    copyProgram->setUniform ("flippedHeight", componentHeight);
+    glBindTexture (GL_TEXTURE_2D, componentTexture);
+    glBindVertexArray (coveredVertexArray);
+    glBindBuffer (GL_ARRAY_BUFFER, coveredVertexBuffer);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (coveredVertices.size() * sizeof (GLfloat)), coveredVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays (GL_TRIANGLES, 0, (GLsizei) (coveredVertices.size() / 2));
+}
+
 void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colour background,
                                 const std::vector<PlacedView>& views)
 {
@@ -184,18 +233,11 @@ void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colo
             glScissor (overlap.getX(), overlap.getY(), overlap.getWidth(), overlap.getHeight());
             drawView (view);
         }
-
-        if (componentTexture != 0)
-        {
-            glScissor (part.getX(), part.getY(), part.getWidth(), part.getHeight());
-            glEnable (GL_BLEND);
-            glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            drawPicture ({ 0, 0, componentWidth, componentHeight }, { componentTexture, 0 }, componentHeight);
-        }
     }
 
-    glDisable (GL_BLEND);
     glDisable (GL_SCISSOR_TEST);
+    drawComponentsOver (area);
+    glDisable (GL_BLEND);
     glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, 0);
     glBindTexture (GL_TEXTURE_2D, 0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComponentCoverage.h"
 #include "DisplaySupport.h"
 #include "LiveRenderer.h"
 
@@ -15,7 +16,7 @@ namespace Velmaren
 /** Puts the window's picture together in its back buffer, inside the area asked: the
     background; for each render view the picture under its live renderer (or its flat
     fill), the live renderer, and the picture over it (multisampled pictures resolved on
-    the way); then the components' picture over all of it. Pictures over something are blended as
+    the way); then the components' picture over all of it, where it shows anything. Pictures over something are blended as
     premultiplied colour. Everything it draws from is kept between frames, so any area can
     be put together again. Areas are in window pixels, y up as OpenGL counts. Render
     thread only, with the window's context current. */
@@ -55,10 +56,17 @@ public:
 private:
     void drawPicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const;
     void drawView (const PlacedView& view) const;
+    void drawComponentsOver (const juce::RectangleList<int>& area);
 
     int width = 0, height = 0;
     GLuint componentTexture = 0;
     int componentWidth = 0, componentHeight = 0;
+    ComponentCoverage componentCoverage;
+
+    // The covered parts of the area being put together, and their triangles.
+    std::vector<juce::Rectangle<int>> coveredParts;
+    std::vector<GLfloat> coveredVertices;
+    GLuint coveredVertexArray = 0, coveredVertexBuffer = 0;
 
     FullViewQuad quad;
     std::unique_ptr<juce::OpenGLShaderProgram> copyProgram, resolveProgram;
