@@ -92,6 +92,7 @@ TEST_F (MultibandWindowInHost, GesturesGiveTheirValues)
     window.click (columnX (2, 55 + 15), stripY (60 + 15));
     ASSERT_TRUE (idleUntilGesturesEnd (window));
     EXPECT_EQ (value ("Band 2 In"), 0.0f);
+    instance.host().automation().clear();
     window.click (columnX (2, 55 + 15), stripY (60 + 15));
     ASSERT_TRUE (idleUntilGesturesEnd (window));
     EXPECT_EQ (value ("Band 2 In"), 1.0f);
