@@ -119,7 +119,7 @@ juce::Rectangle<int> WindowCompositor::updateComponents (int pictureWidth, int p
     return { areaYDown.getX(), height - areaYDown.getBottom(), areaYDown.getWidth(), areaYDown.getHeight() };
 }
 
-void WindowCompositor::drawPicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const
+void WindowCompositor::usePicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const
 {
     auto& program = picture.samples > 0 ? *resolveProgram : *copyProgram;
     program.use();
@@ -131,6 +131,11 @@ void WindowCompositor::drawPicture (juce::Rectangle<int> placement, const Pictur
         program.setUniform ("samples", picture.samples);
 
     glBindTexture (picture.samples > 0 ? (GLenum) GL_TEXTURE_2D_MULTISAMPLE : (GLenum) GL_TEXTURE_2D, picture.texture);
+}
+
+void WindowCompositor::drawPicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const
+{
+    usePicture (placement, picture, flippedHeight);
     quad.draw();
 }
 
@@ -194,11 +199,7 @@ void WindowCompositor::drawComponentsOver (const juce::RectangleList<int>& area)
 
     glEnable (GL_BLEND);
     glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    copyProgram->use();
-    copyProgram->setUniform ("picture", 0);
-    glUniform2i (copyProgram->getUniformIDFromName ("origin"), 0, 0);
-    copyProgram->setUniform ("flippedHeight", componentHeight);
-    glBindTexture (GL_TEXTURE_2D, componentTexture);
+    usePicture ({ 0, 0, componentWidth, componentHeight }, { componentTexture, 0 }, componentHeight);
     glBindVertexArray (coveredVertexArray);
     glBindBuffer (GL_ARRAY_BUFFER, coveredVertexBuffer);
     glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (coveredVertices.size() * sizeof (GLfloat)), coveredVertices.data(), GL_STREAM_DRAW);

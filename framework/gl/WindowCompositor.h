@@ -54,6 +54,8 @@ public:
                   const std::vector<PlacedView>& views);
 
 private:
+    /** Sets up the program and texture that copy (or resolve) picture, placed so. */
+    void usePicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const;
     void drawPicture (juce::Rectangle<int> placement, const Picture& picture, int flippedHeight) const;
     void drawView (const PlacedView& view) const;
     void drawComponentsOver (const juce::RectangleList<int>& area);
