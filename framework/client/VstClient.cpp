@@ -100,12 +100,14 @@ namespace
             juceSetParameter.load() (effect, index, value);
     }
 
-    /** Opcodes whose pointer JUCE's client follows without looking: a host that passes
-        null gets 0. */
+    /** Opcodes whose pointer JUCE's client uses without looking: a host that passes null
+        gets 0. effEditOpen's is the parent window, which JUCE hands to the X server; window
+        0 there is a protocol error, which ends a host that keeps Xlib's default handler. */
     bool lacksItsPointer (int32 opcode, Vst2::VstIntPtr value, void* ptr)
     {
         switch (opcode)
         {
+            case Vst2::effEditOpen:
             case Vst2::effEditGetRect:
             case Vst2::effGetChunk:
             case Vst2::effGetInputProperties:

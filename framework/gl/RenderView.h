@@ -16,7 +16,10 @@ namespace Velmaren
 /** An area of the editor that the window's OpenGL frame draws into: it fills the area
     with its background colour, then lets its renderers draw, in list order. It paints
     nothing itself and is not attached to a context: the top-level editor drives it on
-    the render thread. The renderers are owned elsewhere and must outlive the context.
+    the render thread. The renderers are owned elsewhere and must outlive the context,
+    and so must all they read on the render thread (their callbacks' captures, bands,
+    analysers): the top-level editor detaches the context before it deletes the plug-in
+    editor, so the editor's members qualify; a shorter-lived object never does.
     As a frame source it asks for a frame when requestFrame was called on it or when one
     of its renderers that is a frame source wants one.
 

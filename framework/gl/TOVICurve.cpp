@@ -396,8 +396,8 @@ void TOVICurve::sumBands()
     const CurveShapeData data { bandSum, frequencies, widths };
     const std::lock_guard<ByteSpinLock> lock (bandLock);
 
-    // Bands are the editor's children and outlive its frames; the check covers one
-    // removed while the editor stays open.
+    // Bands outlive the frames that draw them (addBandControl); the check skips one
+    // deleted while no context ran.
     for (auto& entry : bands)
     {
         auto* band = entry.band.getComponent();

@@ -34,7 +34,13 @@ public:
     ~TOVICurve() override;
 
     /** Called on the render thread with 768 zero gains and the curve's frequencies and
-        widths; adds its curve into the gains and keeps no reference to the data. */
+        widths; adds its curve into the gains and keeps no reference to the data.
+
+        Set them before the window's context is attached: the render thread reads them
+        without a lock. It calls them every frame until the context is detached, so all
+        they read must live until then: members of the editor that owns the curve (the
+        top-level editor detaches the context before it deletes the editor) qualify,
+        anything of a shorter scope, such as a test body's locals, never does. */
     std::function<void (CurveShapeData)> fillCurveShape, lineCurveShape;
 
     /** Both rulers are needed. */
@@ -47,7 +53,9 @@ public:
     void setLineWidth (int widthInPixels);
 
     /** Adds a band to the sum drawn when no callback is set, and listens to it; a band
-        already added is left as it is. */
+        already added is left as it is. The band must live as long as frames draw the
+        curve (until the window's context is detached): the render thread hands it to
+        its shape. */
     void addBandControl (BandControl* band);
 
     using PointList = std::array<GLushort, resolution>;

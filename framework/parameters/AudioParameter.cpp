@@ -324,4 +324,9 @@ float AudioParameterMeter::getDefaultValue() const
     return 0.0f;
 }
 
+AudioParameterMeter* AudioParameterMeter::find (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterID)
+{
+    return dynamic_cast<AudioParameterMeter*> (parameters.getParameter (parameterID));
+}
+
 } // namespace Velmaren

@@ -139,7 +139,14 @@ public:
 };
 
 /** A level from 0 to 1 written by the audio thread; hosts show it as a meter and
-    cannot automate it. */
+    cannot automate it. Editors and hosts poll it with getValue.
+
+    A meter is written with setValue only, which tells nobody: the host-notifying setter
+    and the gestures are deleted here. From the audio thread a notification reaches the
+    host as an edit at every meter tick (the project stays modified while audio flows,
+    and a host writing automation records the meter), and it takes the listeners' locks
+    there. So audio code holds its meters as this kind (see find), where the compiler
+    refuses a notifying write. */
 class AudioParameterMeter : public AudioParameter
 {
 public:
@@ -148,6 +155,13 @@ public:
                          Category parameterCategory);
 
     float getDefaultValue() const override;
+
+    void setValueNotifyingHost (float) = delete;
+    void beginChangeGesture() = delete;
+    void endChangeGesture() = delete;
+
+    /** The tree's meter with this ID; null when the ID names no meter. */
+    static AudioParameterMeter* find (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterID);
 };
 
 } // namespace Velmaren

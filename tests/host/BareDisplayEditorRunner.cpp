@@ -1,8 +1,8 @@
 // Opens a plug-in's editor as a plain host on a bare X server would: no window manager,
 // nothing that creates the window-manager atoms, and Xlib's default error handler, which
 // ends the process at the first X protocol error. kro_bare_display_editor_runner
-// <plugin.so>: opens the editor twice, idles it for half a second each time, prints
-// "done" and exits 0.
+// <plugin.so>: asks for the editor without a parent window (which must be refused), opens
+// it twice, idles it for half a second each time, prints "done" and exits 0.
 
 #include <kro/vsthost/PluginInstance.h>
 #include <kro/vsthost/PluginLibrary.h>
@@ -32,6 +32,19 @@ int main (int argc, char** argv)
     }
 
     PluginInstance instance (std::make_shared<const PluginLibrary> (argv[1]));
+
+    if (instance.dispatch (effEditOpen, 0, 0, nullptr) != 0)
+    {
+        std::fprintf (stderr, "the editor opened without a parent window\n");
+        return 1;
+    }
+
+    // Any reply to what the plug-in sent meanwhile arrives as its loop runs.
+    for (int i = 0; i < 10; ++i)
+    {
+        instance.dispatch (effEditIdle);
+        std::this_thread::sleep_for (std::chrono::milliseconds (15));
+    }
 
     for (int opening = 0; opening < 2; ++opening)
     {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -142,6 +143,38 @@ TEST_P (Conformance, RandomAutomationWhileProcessing)
 
     for (auto signal : { Signal::noise, Signal::fullScale })
         EXPECT_TRUE (processStaysFinite (instance, 256, signal, random, true)) << (int) signal;
+}
+
+// Audio is no edit: the host hears of a parameter only when someone sets it. The meters
+// (named so, and not automatable) follow the audio all the same, read as hosts and
+// editors read them.
+TEST_P (Conformance, ProcessingAloneEditsNothingWhileTheMetersMove)
+{
+    PluginInstance instance (load (plugin), 48000.0, 512);
+    instance.resume();
+
+    std::vector<int> meters;
+
+    for (int i = 0; i < instance.numParameters(); ++i)
+        if (! instance.canBeAutomated (i) && instance.parameterName (i).find (" Meter") != std::string::npos)
+            meters.push_back (i);
+
+    const auto before = parameterValues (instance);
+    std::vector<int> moved;
+    AudioBlock in (instance.numInputs(), 512), out (instance.numOutputs(), 512);
+
+    for (int b = 0; b < 3 * 48000 / 512; ++b)
+    {
+        fill (in, Signal::noise, random);
+        instance.process (in, out);
+
+        for (int meter : meters)
+            if (instance.getParameter (meter) != before[(size_t) meter] && std::count (moved.begin(), moved.end(), meter) == 0)
+                moved.push_back (meter);
+    }
+
+    EXPECT_TRUE (instance.host().automation().events().empty());
+    EXPECT_EQ (moved.size(), meters.size()) << "of the meters, these moved: " << testing::PrintToString (moved);
 }
 
 TEST_P (Conformance, NonFiniteHostValuesAreIgnored)

@@ -530,6 +530,7 @@ TEST_P (Hostile, NullPointersAreAnsweredWithZero)
         { "effGetChunk", effGetChunk }, { "effGetInputProperties", effGetInputProperties },
         { "effGetOutputProperties", effGetOutputProperties }, { "effCanDo", effCanDo },
         { "effGetSpeakerArrangement", effGetSpeakerArrangement }, { "effEditGetRect", effEditGetRect },
+        { "effEditOpen", effEditOpen },
     };
 
     auto instance = open (plugin);

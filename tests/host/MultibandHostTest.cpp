@@ -16,7 +16,6 @@
 #include <complex>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 #include <numeric>
 
@@ -405,7 +404,7 @@ TEST_F (MultibandInHost, MakeupScalesTheInputAndBypassGlidesBackToIt)
         ASSERT_NEAR (bypassed[i], input (tailStart + (long) i), 5e-6f) << i;
 }
 
-TEST_F (MultibandInHost, MetersReachTheHostOncePerMeterPeriod)
+TEST_F (MultibandInHost, MetersAreReadOncePerMeterPeriodWithoutEdits)
 {
     struct Case
     {
@@ -421,28 +420,29 @@ TEST_F (MultibandInHost, MetersReachTheHostOncePerMeterPeriod)
         constexpr double level = 0.5;
         play (*instance, constant (level), constant (0.0), 1.0, c.rate);
 
-        instance->host().automation().clear();
+        // The input peak is read just after its decay for one period.
+        EXPECT_NEAR (instance->getParameter (inputMeter), level * std::pow (10.0, -1024.0 / c.rate), 1e-6);
+        EXPECT_NEAR (instance->getParameter (reductionMeter1), 1.0, 1e-4);
+        EXPECT_NEAR (instance->getParameter (reductionMeter4), 0.0, 1e-6);
+
+        // In silence the input meter falls by its decay at each reading and holds between
+        // them, so reading it after every block sees each reading once. The first reading
+        // in silence still holds the last loud samples' peak.
+        play (*instance, constant (0.0), constant (0.0), 1.1, c.rate);
         const auto before = position;
-        play (*instance, constant (level), constant (0.0), 1.5, c.rate);
+        auto shown = instance->getParameter (inputMeter);
+        size_t changes = 0;
 
-        std::map<int, std::vector<float>> readings;
-
-        for (const auto& event : instance->host().automation().events())
-            if (event.kind == EditKind::automate)
-                readings[event.parameterIndex].push_back (event.value);
-
-        const auto ticks = (size_t) (position / c.period - before / c.period);
-
-        for (int index : { inputMeter, reductionMeter1, reductionMeter2, reductionMeter3, reductionMeter4 })
+        while (position < before + (long) (0.5 * c.rate))
         {
-            ASSERT_EQ (readings[index].size(), ticks) << index;
-            EXPECT_EQ (instance->getParameter (index), readings[index].back()) << index;
+            play (*instance, constant (0.0), constant (0.0), ((double) position + blockSize / 2) / c.rate, c.rate); // one block
+            const auto now = instance->getParameter (inputMeter);
+            changes += now != shown ? 1 : 0;
+            shown = now;
         }
 
-        // The input peak is read just after its decay for one period.
-        EXPECT_NEAR (readings[inputMeter].back(), level * std::pow (10.0, -1024.0 / c.rate), 1e-6);
-        EXPECT_NEAR (readings[reductionMeter1].back(), 1.0, 1e-4);
-        EXPECT_NEAR (readings[reductionMeter4].back(), 0.0, 1e-6);
+        EXPECT_EQ (changes, (size_t) (position / c.period - before / c.period));
+        EXPECT_TRUE (instance->host().automation().events().empty());
     }
 }
 

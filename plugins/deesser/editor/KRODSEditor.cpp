@@ -27,8 +27,6 @@ constexpr float gapTolerance = 1.0e-4f;
 
 using Settings = KRODS::EditorSettings;
 
-constexpr float decibelsPerTrimProportion = 100.0f;
-
 struct ThemeColours
 {
     juce::Colour green, yellow, red, blue;
@@ -64,11 +62,6 @@ bool isOrIsChildOf (const juce::Component* component, const juce::Component& con
 {
     return component != nullptr && (component == &control || component->getParentComponent() == &control);
 }
-
-constexpr auto leftButton = juce::ModifierKeys::leftButtonModifier;
-
-bool isPlainLeft (const juce::ModifierKeys& mods) { return mods.getRawFlags() == leftButton; }
-bool isAltLeft (const juce::ModifierKeys& mods)   { return mods.getRawFlags() == (leftButton | juce::ModifierKeys::altModifier); }
 
 } // namespace
 
@@ -263,7 +256,6 @@ void KRODSEditor::setUpRulers()
     d.spectrumRuler.setRange ({ -100.0f, 10.0f });
     d.spectrumRuler.setTooltip ("RTA Range\nDrag up or down to adjust TRIM\nDouble-click or Alt-click to RESET");
     d.spectrumRuler.addMouseListener (this, false);
-    d.spectrumRuler.onPaint = [this] (juce::Graphics& g) { paintRtaRangeOverlay (g); };
     addMarkers (d.spectrumRuler, { { "0", 0.0 }, { "-10", -10.0 }, { "-20", -20.0 }, { "-30", -30.0 }, { "-40", -40.0 },
                                    { "-50", -50.0 }, { "-60", -60.0 }, { "-70", -70.0 }, { "-80", -80.0 }, { "-90", -90.0 } });
     d.addAndMakeVisible (d.spectrumRuler);
@@ -341,7 +333,6 @@ void KRODSEditor::onRtaInClicked()
         rtaLengthSlider.setEnabled (scrolling);
         Velmaren::showValuePopup (rtaLengthSlider, scrolling);
         ruler.setColour (Velmaren::Ruler::textColourId, juce::Colours::black);
-        ruler.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         ruler.setInterceptsMouseClicks (true, true);
     }
     else
@@ -354,12 +345,11 @@ void KRODSEditor::onRtaInClicked()
         Velmaren::showValuePopup (rtaDecaySlider, false);
         Velmaren::showValuePopup (rtaLengthSlider, false);
         ruler.setColour (Velmaren::Ruler::textColourId, Velmaren::Palette::darkGrey);
-        ruler.setMouseCursor (juce::MouseCursor::NormalCursor);
         ruler.setInterceptsMouseClicks (false, false);
     }
 
+    spectrumTrim.setShowsScale (on);
     rtaGroup.repaint();
-    ruler.repaint();
 }
 
 juce::String KRODSEditor::rtaDecayToText (double value) const
@@ -587,51 +577,11 @@ void KRODSEditor::refreshMeter()
 }
 
 //==============================================================================
-bool KRODSEditor::isTrimEvent (const juce::MouseEvent& e) const
-{
-    return e.eventComponent == &display.spectrumRuler;
-}
-
-void KRODSEditor::setTrim (float decibels)
-{
-    if (std::isfinite (decibels))
-        display.spectrum.setTrim (juce::jlimit (-trimLimit, trimLimit, decibels));
-
-    display.spectrumRuler.repaint();
-}
-
-void KRODSEditor::trimMouseDown (const juce::MouseEvent& e)
-{
-    trimDrag.armed = isPlainLeft (e.mods) && display.spectrumRuler.getHeight() > 0;
-
-    if (trimDrag.armed)
-    {
-        trimDrag.startProportion = display.spectrum.getTrim() / decibelsPerTrimProportion;
-        trimDrag.pressY = e.getMouseDownY();
-        trimDrag.height = display.spectrumRuler.getHeight();
-    }
-    else if (isAltLeft (e.mods))
-    {
-        setTrim (0.0f);
-    }
-}
-
-void KRODSEditor::trimMouseDrag (const juce::MouseEvent& e)
-{
-    if (! e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    if (isPlainLeft (e.mods) && trimDrag.armed && trimDrag.height > 0)
-        setTrim (decibelsPerTrimProportion * (trimDrag.startProportion - (float) (e.y - trimDrag.pressY) / (float) trimDrag.height));
-    else if (isAltLeft (e.mods))
-        setTrim (0.0f);
-}
-
 void KRODSEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (isTrimEvent (e))
+    if (spectrumTrim.isOnRuler (e))
     {
-        trimMouseDown (e);
+        spectrumTrim.mouseDown (e);
         return;
     }
 
@@ -655,8 +605,8 @@ void KRODSEditor::mouseDown (const juce::MouseEvent& e)
 
 void KRODSEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    if (isTrimEvent (e))
-        trimMouseDrag (e);
+    if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDrag (e);
     else if (e.eventComponent == &display.renderView)
         for (auto* handle : { &display.essHandle, &display.hiHandle })
             handle->mouseDrag (e.getEventRelativeTo (handle));
@@ -664,9 +614,9 @@ void KRODSEditor::mouseDrag (const juce::MouseEvent& e)
 
 void KRODSEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (isTrimEvent (e))
+    if (spectrumTrim.isOnRuler (e))
     {
-        trimDrag.armed = false;
+        spectrumTrim.mouseUp (e);
         return;
     }
 
@@ -679,8 +629,8 @@ void KRODSEditor::mouseUp (const juce::MouseEvent& e)
 
 void KRODSEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (isTrimEvent (e))
-        setTrim (0.0f);
+    if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDoubleClick (e);
 }
 
 void KRODSEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -690,11 +640,9 @@ void KRODSEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (e.eventComponent != e.originalComponent || e.mods.isAnyMouseButtonDown())
         return;
 
-    const auto deltaY = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
-
-    if (isTrimEvent (e))
+    if (spectrumTrim.isOnRuler (e))
     {
-        setTrim (display.spectrum.getTrim() + decibelsPerTrimProportion * deltaY);
+        spectrumTrim.mouseWheelMove (e, wheel);
         return;
     }
 
@@ -707,7 +655,7 @@ void KRODSEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (autoSoloButton.getToggleState() && ! e.mods.isAltDown())
         essSoloHold.wheelStep (false);
 
-    const auto step = deltaY / 5.0f;
+    const auto step = (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) / 5.0f;
     moveEssBand (step, -step);
 }
 
@@ -896,15 +844,4 @@ void KRODSEditor::paintGradientBackground (juce::Graphics& g)
     const auto area = display.frequencyRuler.getLocalBounds().toFloat();
     g.setGradientFill ({ juce::Colours::transparentBlack, area.getCentreX(), area.getY(), juce::Colours::black, area.getCentreX(), area.getBottom(), false });
     g.fillRect (area);
-}
-
-void KRODSEditor::paintRtaRangeOverlay (juce::Graphics& g)
-{
-    if (! rtaInButton.getToggleState())
-        return;
-
-    // The spectrum's colour scale, moved down with the trim.
-    auto& ruler = display.spectrumRuler;
-    Velmaren::drawLevelColourScale (g, display.spectrum.getColourGradient(), (float) ruler.getWidth(), (float) ruler.getHeight(),
-                                    display.spectrum.getTrim() / decibelsPerTrimProportion, ruler.isEnabled());
 }

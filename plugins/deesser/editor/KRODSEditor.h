@@ -2,6 +2,7 @@
 
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
+#include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
 #include <framework/gl/DFTMeterDisplay.h>
 #include <framework/gl/DeesserCurve.h>
@@ -92,7 +93,6 @@ public:
     juce::String rtaDecayToText (double value) const;
     double rtaDecayFromText (const juce::String& text) const;
 
-    void paintRtaRangeOverlay (juce::Graphics& g);
     void paintGradientBackground (juce::Graphics& g);
 
     /** Press (solo on) or release (the solo back as it was) of the band the event's
@@ -100,7 +100,6 @@ public:
     void applyAutoSolo (const juce::MouseEvent& e, bool pressed);
 
     static constexpr float minimumGap = 0.05f;
-    static constexpr float trimLimit = 120.0f;
     static constexpr int meterTimer = 0;
     static constexpr int meterIntervalMs = 17;
 
@@ -141,29 +140,19 @@ private:
     void setUpDial (Velmaren::Dial& dial, const juce::String& name, const juce::String& tooltip);
 
     Band bandOf (const juce::Component* component) const;
-    bool isTrimEvent (const juce::MouseEvent& e) const;
     float proportionOf (const Velmaren::BandControl& handle) const;
     float frequencyAt (float proportion) const;
     Velmaren::TemporaryHold* holdOf (Band band);
     void publishCurveState();
     void refreshMeter();
-    void setTrim (float decibels);
-    void trimMouseDown (const juce::MouseEvent& e);
-    void trimMouseDrag (const juce::MouseEvent& e);
 
     KRODS& deesser;
     juce::AudioProcessorParameter &hiInParameter, &essSoloParameter, &hiSoloParameter, &reductionMeter;
     Velmaren::SpinGuarded<CurveState> curveState;
     std::tuple<float, float, float, float> lastCurveInputs; // reduction, solos and Hi In as the live curve last drew them
 
-    /** Filled by a plain left press on the spectrum ruler; a drag acts only while armed. */
-    struct TrimDrag
-    {
-        bool armed = false;
-        float startProportion = 0.0f;
-        int pressY = 0;
-        int height = 0;
-    } trimDrag;
+    /** Within -120..120 dB, from 0. */
+    Velmaren::SpectrumTrim spectrumTrim { display.spectrum, display.spectrumRuler, { 0.0f, 120.0f } };
 
     // Gone before the controls they act on; the holds end any solo the editor holds, so
     // that none outlives it in the host or the saved project.

@@ -95,9 +95,9 @@ namespace
         cascade.storeMemory (shelves);
     }
 
-    void setMeter (juce::AudioProcessorParameter& meter, float level)
+    void setMeter (Velmaren::AudioParameterMeter& meter, float level)
     {
-        meter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, level));
+        meter.setValue (juce::jlimit (0.0f, 1.0f, level));
     }
 } // namespace
 

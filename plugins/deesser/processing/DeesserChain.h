@@ -1,5 +1,6 @@
 #pragma once
 
+#include <framework/parameters/AudioParameter.h>
 #include <framework/processor/SmoothedFilter.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,13 +34,12 @@ public:
         bool noiseMuted = false;      // the host's own bypass switch
     };
 
-    /** Written with host notification at every meter tick: input peak, ess envelope peak,
-        reduction amount. */
+    /** Written at every meter tick: input peak, ess envelope peak, reduction amount. */
     struct Meters
     {
-        juce::AudioProcessorParameter* input;
-        juce::AudioProcessorParameter* ess;
-        juce::AudioProcessorParameter* reduction;
+        Velmaren::AudioParameterMeter* input;
+        Velmaren::AudioParameterMeter* ess;
+        Velmaren::AudioParameterMeter* reduction;
     };
 
     explicit DeesserChain (Meters metersToWrite);

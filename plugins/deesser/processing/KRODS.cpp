@@ -51,9 +51,9 @@ KRODS::KRODS()
             parameters.getRawParameterValue (ParameterIDs::hiDepth),
             parameters.getRawParameterValue (ParameterIDs::hiFrequency),
             parameters.getRawParameterValue (ParameterIDs::hiSolo) },
-      chain ({ parameters.getParameter (ParameterIDs::inputMeter),
-               parameters.getParameter (ParameterIDs::essMeter),
-               parameters.getParameter (ParameterIDs::reductionMeter) })
+      chain ({ Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::inputMeter),
+               Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::essMeter),
+               Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::reductionMeter) })
 {
     analyser.setChannelMode (2); // channel 0 alone
 

@@ -16,8 +16,6 @@ constexpr double logSpanPrecise = 2.995732273553991;
 // The ess band stays this far (of the ruler's span) below the hi band: a ratio of about 1.16.
 constexpr float minimumBandSpacing = 0.05f;
 
-constexpr float defaultTrim = -10.0f, trimLimit = 100.0f;
-
 constexpr double defaultDecay = KROLVProcessor::AnalyserSettings::defaultDecay;
 constexpr double defaultLength = KROLVProcessor::AnalyserSettings::defaultLength;
 
@@ -116,7 +114,6 @@ void DeesserView::setUpDisplay()
     spectrum.setSource (processor.analyser.get());
     spectrum.setRulers (&frequencyRuler, &rangeRuler);
     spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
-    spectrum.setTrim (defaultTrim);
     renderView.addRenderer (&spectrum);
 
     responseCurve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { liveCurveShape (data); };
@@ -145,7 +142,6 @@ void DeesserView::setUpRulers()
     rangeRuler.setConnectedEdges (Velmaren::Ruler::connectedLeft);
     rangeRuler.setTooltip ("RTA Range\nDrag up or down to adjust TRIM\nDouble-click or Alt-click to RESET");
     rangeRuler.addMouseListener (this, true);
-    rangeRuler.onPaint = [this] (juce::Graphics& g) { paintRtaRangeOverlay (g); };
     addMarkers (rangeRuler, { { "0", 0.0 }, { "-10", -10.0 }, { "-20", -20.0 }, { "-30", -30.0 }, { "-40", -40.0 },
                               { "-50", -50.0 }, { "-60", -60.0 }, { "-70", -70.0 }, { "-80", -80.0 }, { "-90", -90.0 } });
     displayPanel.addAndMakeVisible (rangeRuler);
@@ -373,7 +369,7 @@ void DeesserView::onRtaInClicked()
     }
 
     analyserGroup.repaint();
-    rangeRuler.setMouseCursor (on ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    spectrumTrim.setShowsScale (on);
     rangeRuler.setColour (Velmaren::Ruler::textColourId, on ? juce::Colours::black : Velmaren::Palette::darkGrey);
 }
 
@@ -471,67 +467,6 @@ void DeesserView::paintGradientBackground (juce::Graphics& g)
     g.fillRect (area);
 }
 
-void DeesserView::paintRtaRangeOverlay (juce::Graphics& g)
-{
-    if (! rtaInButton.getToggleState())
-        return;
-
-    // The colour scale, moved with the trim: a tenth of the height for every 10 dB.
-    Velmaren::drawLevelColourScale (g, spectrum.getColourGradient(), (float) rangeRuler.getWidth(), (float) rangeRuler.getHeight(),
-                                    spectrum.getTrim() / 100.0f, rangeRuler.isEnabled());
-}
-
-//==============================================================================
-bool DeesserView::isOnRangeRuler (const juce::MouseEvent& e) const
-{
-    return e.originalComponent == &rangeRuler || rangeRuler.isParentOf (e.originalComponent);
-}
-
-void DeesserView::setTrim (float decibels)
-{
-    spectrum.setTrim (juce::jlimit (-trimLimit, trimLimit, decibels));
-    rangeRuler.repaint();
-}
-
-void DeesserView::trimMouseDown (const juce::MouseEvent& e)
-{
-    if (! e.mods.isLeftButtonDown())
-        return;
-
-    if (e.mods.isAltDown())
-    {
-        setTrim (defaultTrim);
-    }
-    else if (! (e.mods.isCtrlDown() || e.mods.isShiftDown() || e.mods.isCommandDown()))
-    {
-        trimDrag.startProportion = spectrum.getTrim() / trimLimit;
-        trimDrag.pressPosition = e.getEventRelativeTo (&rangeRuler).position;
-        trimDrag.extent = (float) rangeRuler.getHeight();
-    }
-}
-
-void DeesserView::trimMouseDrag (const juce::MouseEvent& e)
-{
-    if (! e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    const auto plainLeft = e.mods.isLeftButtonDown() && ! (e.mods.isAltDown() || e.mods.isCtrlDown() || e.mods.isShiftDown() || e.mods.isCommandDown());
-
-    if (plainLeft && trimDrag.extent > 0.0f)
-    {
-        const auto moved = e.getEventRelativeTo (&rangeRuler).position.y - trimDrag.pressPosition.y;
-        setTrim (trimLimit * (trimDrag.startProportion - moved / trimDrag.extent));
-    }
-    else if (e.mods.isLeftButtonDown() && e.mods.isAltDown())
-    {
-        setTrim (defaultTrim);
-    }
-    else
-    {
-        rangeRuler.repaint();
-    }
-}
-
 void DeesserView::bandChanged (Velmaren::BandControl* band)
 {
     publishCurveState();
@@ -592,9 +527,9 @@ void DeesserView::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (isOnRangeRuler (e))
+    if (spectrumTrim.isOnRuler (e))
     {
-        trimMouseDown (e);
+        spectrumTrim.mouseDown (e);
         return;
     }
 
@@ -604,23 +539,24 @@ void DeesserView::mouseDown (const juce::MouseEvent& e)
 
 void DeesserView::mouseDrag (const juce::MouseEvent& e)
 {
-    if (isOnRangeRuler (e))
-        trimMouseDrag (e);
+    if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDrag (e);
     else if (e.originalComponent == &renderView && bandDragActive)
         for (auto* handle : { &essHandle, &hiHandle })
             handle->mouseDrag (e.getEventRelativeTo (handle));
 }
 
-void DeesserView::mouseUp (const juce::MouseEvent&)
+void DeesserView::mouseUp (const juce::MouseEvent& e)
 {
+    spectrumTrim.mouseUp (e);
     bandDragActive = false;
     setSolos (false, false);
 }
 
 void DeesserView::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (isOnRangeRuler (e))
-        setTrim (defaultTrim);
+    if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDoubleClick (e);
 
     if (e.originalComponent != &renderView)
         return;
@@ -637,10 +573,8 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (e.eventComponent != e.originalComponent || e.mods.isAnyMouseButtonDown())
         return;
 
-    const auto deltaY = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
-
-    if (isOnRangeRuler (e))
-        setTrim (spectrum.getTrim() + trimLimit * deltaY);
+    if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseWheelMove (e, wheel);
 
     if (e.originalComponent != &renderView)
         return;
@@ -654,7 +588,7 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         essSolo.wheelStep (false);
     }
 
-    const auto step = deltaY / 5.0;
+    const auto step = (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) / 5.0;
     const auto spread = [] (Velmaren::BandControl& handle, double proportion)
     {
         if (proportion != proportionOfFrequency (handle.getFrequency()))

@@ -4,6 +4,7 @@
 #include "PanelStyle.h"
 
 #include <framework/editor/EditorSettings.h>
+#include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
 #include <framework/gl/DFTMeterDisplay.h>
 #include <framework/gl/Grid.h>
@@ -78,9 +79,7 @@ public:
     void liveCurveShape (Velmaren::CurveShapeData data) const;
     void fullDepthCurveShape (Velmaren::CurveShapeData data) const;
 
-    /** The backgrounds of the analyser range ruler (the spectrum's colour scale, shifted
-        by the trim) and of the frequency ruler (a fade to black). */
-    void paintRtaRangeOverlay (juce::Graphics& g);
+    /** The frequency ruler's background: a fade to black. */
     void paintGradientBackground (juce::Graphics& g);
 
     /** The solos the panel holds now. */
@@ -120,14 +119,12 @@ private:
     void publishCurveState();
     void setSolos (bool ess, bool hi);
     void updateAnalyserWanted();
-    bool isOnRangeRuler (const juce::MouseEvent& e) const;
-    void setTrim (float decibels);
-    void trimMouseDown (const juce::MouseEvent& e);
-    void trimMouseDrag (const juce::MouseEvent& e);
 
     KROLVProcessor& processor;
     juce::AudioProcessorParameter& reductionMeter;
     bool bandChangeGuard = false, bandDragActive = false;
+    /** Within -100..100 dB, from -10. */
+    Velmaren::SpectrumTrim spectrumTrim { spectrum, rangeRuler, { -10.0f, 100.0f } };
     Velmaren::SpinGuarded<CurveState> curveState;
 
     // Gone before the controls they act on, and ending any solo the panel holds: a
@@ -135,13 +132,6 @@ private:
     Velmaren::EditorSettings analyserSettings;
     Velmaren::TemporaryHold essSolo, hiSolo;
     float curveReduction = 0.0f;  // as the live curve last drew it
-
-    struct TrimDrag
-    {
-        float startProportion = 0.0f;
-        juce::Point<float> pressPosition;
-        float extent = 0.0f;
-    } trimDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeesserView)
 };

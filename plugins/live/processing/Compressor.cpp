@@ -25,8 +25,8 @@ Compressor::Compressor (juce::AudioProcessorValueTreeState& parameters)
             parameters.getRawParameterValue (ParameterIDs::attack),
             parameters.getRawParameterValue (ParameterIDs::release),
             parameters.getRawParameterValue (ParameterIDs::makeup) },
-      inputMeterParam (parameters.getParameter (ParameterIDs::inputMeter)),
-      reductionMeterParam (parameters.getParameter (ParameterIDs::reductionMeter))
+      inputMeterParam (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::inputMeter)),
+      reductionMeterParam (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::reductionMeter))
 {
 }
 

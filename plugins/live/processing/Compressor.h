@@ -1,5 +1,7 @@
 #pragma once
 
+#include <framework/parameters/AudioParameter.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -67,8 +69,8 @@ private:
     void publishLevels();
 
     RawValues raw;
-    juce::RangedAudioParameter* inputMeterParam;
-    juce::RangedAudioParameter* reductionMeterParam;
+    Velmaren::AudioParameterMeter* inputMeterParam;
+    Velmaren::AudioParameterMeter* reductionMeterParam;
 
     float inputPeak = 0;
     float reductionLog2 = 0;

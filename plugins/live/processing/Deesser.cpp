@@ -117,9 +117,9 @@ inline void Deesser::Detector::advance (float low, float ess, const DetectorCoef
 
 //==============================================================================
 Deesser::Deesser (juce::AudioProcessorValueTreeState& parameters)
-    : inputMeterParam (parameters.getParameter (ParameterIDs::inputMeter)),
-      essMeterParam (parameters.getParameter (ParameterIDs::essMeter)),
-      reductionMeterParam (parameters.getParameter (ParameterIDs::reductionMeter)),
+    : inputMeterParam (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::inputMeter)),
+      essMeterParam (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::essMeter)),
+      reductionMeterParam (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::reductionMeter)),
       raw { parameters.getRawParameterValue (ParameterIDs::threshold),
             parameters.getRawParameterValue (ParameterIDs::attack),
             parameters.getRawParameterValue (ParameterIDs::essDepth),

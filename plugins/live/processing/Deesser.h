@@ -1,5 +1,6 @@
 #pragma once
 
+#include <framework/parameters/AudioParameter.h>
 #include <framework/processor/SmoothedFilter.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -104,9 +105,9 @@ private:
     template <int numChannels>
     void processStretch (float* const* channels, int numSamples, float* inputPeaks) noexcept;
 
-    juce::RangedAudioParameter* inputMeterParam;
-    juce::RangedAudioParameter* essMeterParam;
-    juce::RangedAudioParameter* reductionMeterParam;
+    Velmaren::AudioParameterMeter* inputMeterParam;
+    Velmaren::AudioParameterMeter* essMeterParam;
+    Velmaren::AudioParameterMeter* reductionMeterParam;
     RawValues raw;
 
     DetectorCoefficients coefficients;

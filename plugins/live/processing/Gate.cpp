@@ -26,8 +26,8 @@ namespace
 } // namespace
 
 Gate::Gate (juce::AudioProcessorValueTreeState& parameters)
-    : inputMeterParam (parameters.getParameter (ParameterIDs::inputMeter)),
-      reductionMeterParam (parameters.getParameter (ParameterIDs::reductionMeter)),
+    : inputMeterParam (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::inputMeter)),
+      reductionMeterParam (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::reductionMeter)),
       raw { parameters.getRawParameterValue (ParameterIDs::threshold),
             parameters.getRawParameterValue (ParameterIDs::hold),
             parameters.getRawParameterValue (ParameterIDs::hysteresis),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <framework/parameters/AudioParameter.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -72,8 +74,8 @@ private:
     void writeMeters();
     float nextGain (float left, float right) noexcept;
 
-    juce::RangedAudioParameter* inputMeterParam;
-    juce::RangedAudioParameter* reductionMeterParam;
+    Velmaren::AudioParameterMeter* inputMeterParam;
+    Velmaren::AudioParameterMeter* reductionMeterParam;
 
     /** The tree's current values, read at control rate. */
     struct RawValues

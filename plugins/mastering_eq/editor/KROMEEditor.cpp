@@ -299,7 +299,7 @@ void KROMEEditor::onRtaTypeChanged()
         static constexpr int modes[] { Velmaren::DFTMeterDisplay::filledSpectrum, Velmaren::DFTMeterDisplay::spectrogram,
                                        Velmaren::DFTMeterDisplay::averagedLine };
         display.spectrum.setDisplayMode (modes[type - 1]);
-        display.setTrim (0.0f);
+        display.spectrumTrim.reset();
         // Only while the ruler's own zoom is on, that is when leaving "Graph" or "Lightning".
         display.rtaRuler.setStart (false, 0.0f);
         display.rtaRuler.setEnd (false, 0.0f);

@@ -15,7 +15,6 @@ namespace
     constexpr float lowestFrequency = 20.0f, highestFrequency = 20000.0f;
     constexpr float logSpan = 6.9077554f; // ln 1000
 
-    constexpr float trimLimit = 100.0f;
     constexpr float gainZoomLimit = 3.0f, rtaZoomLimit = 5.0f;
     constexpr int frequencyRulerHeight = 30;
 
@@ -31,11 +30,6 @@ namespace
     {
         for (const auto& [label, value] : markers)
             ruler.getMarkers (true)->setMarker (label, juce::RelativeCoordinate (value));
-    }
-
-    bool isPlainLeft (const juce::ModifierKeys& mods)
-    {
-        return mods.isLeftButtonDown() && ! (mods.isAltDown() || mods.isCtrlDown() || mods.isShiftDown() || mods.isCommandDown());
     }
 } // namespace
 
@@ -90,7 +84,6 @@ void MasteringEqDisplay::setUpRulers()
     rtaRuler.setLimits ({ 1.0f, rtaZoomLimit });
     rtaRuler.setConnectedEdges (Velmaren::Ruler::connectedLeft);
     rtaRuler.setTooltip ("RTA Range\nDrag up or down to adjust TRIM\nDouble-click or Alt-click to RESET");
-    rtaRuler.onPaint = [this] (juce::Graphics& g) { paintRtaRangeOverlay (g); };
 
     const juce::NormalisableRange<float> frequencies { lowestFrequency, highestFrequency, frequencyFrom0To1, frequencyTo0To1,
                                                        frequencySnapToLegalValue };
@@ -315,9 +308,9 @@ void MasteringEqDisplay::mouseExit (const juce::MouseEvent&)
 
 void MasteringEqDisplay::mouseDown (const juce::MouseEvent& e)
 {
-    if (isOnRtaRuler (e))
+    if (spectrumTrim.isOnRuler (e))
     {
-        trimMouseDown (e);
+        spectrumTrim.mouseDown (e);
         return;
     }
 
@@ -337,9 +330,9 @@ void MasteringEqDisplay::mouseDown (const juce::MouseEvent& e)
 
 void MasteringEqDisplay::mouseDrag (const juce::MouseEvent& e)
 {
-    if (isOnRtaRuler (e))
+    if (spectrumTrim.isOnRuler (e))
     {
-        trimMouseDrag (e);
+        spectrumTrim.mouseDrag (e);
         return;
     }
 
@@ -358,7 +351,7 @@ void MasteringEqDisplay::mouseDrag (const juce::MouseEvent& e)
 
 void MasteringEqDisplay::mouseUp (const juce::MouseEvent& e)
 {
-    trimDrag.armed = false;
+    spectrumTrim.mouseUp (e);
 
     if (e.originalComponent == &renderView)
         editor.endAllGestures();
@@ -366,8 +359,8 @@ void MasteringEqDisplay::mouseUp (const juce::MouseEvent& e)
 
 void MasteringEqDisplay::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (isOnRtaRuler (e) && trimScrolling)
-        setTrim (0.0f);
+    if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDoubleClick (e);
 }
 
 void MasteringEqDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -377,11 +370,9 @@ void MasteringEqDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::
     if (e.eventComponent != e.originalComponent)
         return;
 
-    if (isOnRtaRuler (e))
+    if (spectrumTrim.isOnRuler (e))
     {
-        if (trimScrolling && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-            setTrim (spectrum.getTrim() + trimLimit * (wheel.isReversed ? -wheel.deltaY : wheel.deltaY));
-
+        spectrumTrim.mouseWheelMove (e, wheel);
         return;
     }
 
@@ -401,64 +392,8 @@ void MasteringEqDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::
 //==============================================================================
 void MasteringEqDisplay::setTrimByRuler (bool analyserOn, bool scrolling)
 {
-    trimAnalyserOn = analyserOn;
-    trimScrolling = scrolling;
-    rtaRuler.setMouseCursor (analyserOn && scrolling ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    rtaRuler.repaint();
-}
-
-void MasteringEqDisplay::setTrim (float decibels)
-{
-    // A trim that is not a number would poison every level the spectrum draws.
-    if (std::isfinite (decibels))
-        spectrum.setTrim (juce::jlimit (-trimLimit, trimLimit, decibels));
-
-    rtaRuler.repaint();
-}
-
-bool MasteringEqDisplay::isOnRtaRuler (const juce::MouseEvent& e) const
-{
-    return e.originalComponent == &rtaRuler || rtaRuler.isParentOf (e.originalComponent);
-}
-
-void MasteringEqDisplay::trimMouseDown (const juce::MouseEvent& e)
-{
-    trimDrag.armed = false;
-
-    if (! trimScrolling || ! e.mods.isLeftButtonDown())
-        return;
-
-    if (e.mods.isAltDown())
-    {
-        setTrim (0.0f);
-    }
-    else if (isPlainLeft (e.mods))
-    {
-        trimDrag.startTrim = spectrum.getTrim();
-        trimDrag.pressPosition = e.getEventRelativeTo (&rtaRuler).position;
-        trimDrag.length = (float) rtaRuler.getHeight();
-        trimDrag.armed = true;
-    }
-}
-
-void MasteringEqDisplay::trimMouseDrag (const juce::MouseEvent& e)
-{
-    if (! trimScrolling || ! e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    if (isPlainLeft (e.mods) && trimDrag.armed && trimDrag.length > 0.0f)
-    {
-        const auto moved = e.getEventRelativeTo (&rtaRuler).position.y - trimDrag.pressPosition.y;
-        setTrim (trimDrag.startTrim - trimLimit * moved / trimDrag.length);
-    }
-    else if (e.mods.isLeftButtonDown() && e.mods.isAltDown())
-    {
-        setTrim (0.0f);
-    }
-    else
-    {
-        rtaRuler.repaint();
-    }
+    spectrumTrim.setTakesInput (scrolling);
+    spectrumTrim.setShowsScale (analyserOn && scrolling);
 }
 
 //==============================================================================
@@ -490,14 +425,4 @@ void MasteringEqDisplay::paintFrequencyRulerShade (juce::Graphics& g, const Velm
     const auto dark = darkAtTop ? area.getY() : area.getBottom(), clear = darkAtTop ? area.getBottom() : area.getY();
     g.setGradientFill ({ juce::Colours::black, area.getCentreX(), dark, juce::Colours::transparentBlack, area.getCentreX(), clear, false });
     g.fillRect (area);
-}
-
-void MasteringEqDisplay::paintRtaRangeOverlay (juce::Graphics& g)
-{
-    if (! (trimAnalyserOn && trimScrolling))
-        return;
-
-    // The colour scale, moved down with the trim: the whole height for 100 dB.
-    Velmaren::drawLevelColourScale (g, spectrum.getColourGradient(), (float) rtaRuler.getWidth(), (float) rtaRuler.getHeight(),
-                                    spectrum.getTrim() / trimLimit, rtaRuler.isEnabled());
 }

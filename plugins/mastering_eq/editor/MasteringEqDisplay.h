@@ -3,6 +3,7 @@
 #include "BandPainting.h"
 
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/SpectrumTrim.h>
 #include <framework/gl/DFTMeterDisplay.h>
 #include <framework/gl/Grid.h>
 #include <framework/gl/RenderView.h>
@@ -42,6 +43,8 @@ public:
     Velmaren::BandControl lowPassHandle, highPassHandle;
     /** Bands 0 to 30, then the fixed 0 dB end point above the last band. */
     std::array<Velmaren::BandControl, numBands + 1> bandHandles;
+    /** Within -100..100 dB, from 0. */
+    Velmaren::SpectrumTrim spectrumTrim { spectrum, rtaRuler, { 0.0f, 100.0f } };
 
     /** The band under the mouse or painted last. */
     std::optional<int> getCurrentBand() const noexcept { return currentBand; }
@@ -55,7 +58,6 @@ public:
     /** While on, the range ruler's drags, double-clicks and wheel set the spectrum's
         trim, and the ruler shows the spectrum's colour scale. */
     void setTrimByRuler (bool analyserOn, bool scrolling);
-    void setTrim (float decibels);
 
     /** The gain ruler's zoom changed: panning is allowed as far as the zoom needs. */
     void syncRulerRange();
@@ -81,26 +83,14 @@ private:
     void setBandGain (int band, float decibels);
     void paintStroke (const juce::MouseEvent& e);
     void setCurrentBand (std::optional<int> band, bool repaintView);
-    void paintRtaRangeOverlay (juce::Graphics& g);
     void paintFrequencyRulerShade (juce::Graphics& g, const Velmaren::Ruler& ruler, bool darkAtTop);
-    bool isOnRtaRuler (const juce::MouseEvent& e) const;
-    void trimMouseDown (const juce::MouseEvent& e);
-    void trimMouseDrag (const juce::MouseEvent& e);
 
     KROME& processor;
     Velmaren::AudioProcessorEditor& editor;
     std::optional<int> currentBand;
-    bool trimAnalyserOn = false, trimScrolling = false;
 
     // Read by the curve on the render thread.
     std::array<std::atomic<float>, numBands + 1> shapeGains {};
-
-    struct TrimDrag
-    {
-        bool armed = false;
-        float startTrim = 0.0f, length = 0.0f;
-        juce::Point<float> pressPosition;
-    } trimDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasteringEqDisplay)
 };

@@ -21,7 +21,6 @@ using IDs = KROMC::ParameterIDs;
 using Settings = KROMC::EditorSettings;
 
 constexpr int popupHoverMs = 2000;
-constexpr float trimLimit = 100.0f;
 
 // A zone drag or wheel step deepens the band by this much per display height (or per step of 1).
 constexpr float depthPerStep = 13.0f;
@@ -51,16 +50,6 @@ juce::Point<int> centreOf (const juce::Component& handle, const juce::Component&
 {
     const auto local = juce::Point<int> (handle.getWidth() / 2, handle.getHeight() / 2);
     return relativeTo.getLocalPoint (&handle, local);
-}
-
-bool isPlainLeft (const juce::ModifierKeys& mods)
-{
-    return mods.isLeftButtonDown() && ! (mods.isAltDown() || mods.isCtrlDown() || mods.isShiftDown() || mods.isCommandDown());
-}
-
-bool isAltLeft (const juce::ModifierKeys& mods)
-{
-    return mods.isLeftButtonDown() && mods.isAltDown() && ! (mods.isCtrlDown() || mods.isShiftDown() || mods.isCommandDown());
 }
 
 float wheelDelta (const juce::MouseWheelDetails& wheel)
@@ -155,7 +144,6 @@ void KROMCEditor::setUpCompressorPanel()
     panel.curve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { bandCurveShape (data); };
     panel.renderView.addMouseListener (this, false);
     panel.analyserRuler.addMouseListener (this, true);
-    panel.analyserRuler.onPaint = [this] (juce::Graphics& g) { paintRtaRangeOverlay (g); };
 
     for (int k = 0; k < CompressorDisplayPanel::numHandles; ++k)
     {
@@ -870,16 +858,16 @@ void KROMCEditor::mouseDown (const juce::MouseEvent& e)
         zoneMouseDown (e);
     else if (e.eventComponent == &sideEqPanel.renderView)
         sideEqMouseEvent (e, true);
-    else if (isOnAnalyserRuler (e))
-        trimMouseDown (e);
+    else if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDown (e);
 }
 
 void KROMCEditor::mouseDrag (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &compressorPanel.renderView)
         zoneMouseDrag (e);
-    else if (isOnAnalyserRuler (e))
-        trimMouseDrag (e);
+    else if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDrag (e);
 }
 
 void KROMCEditor::mouseUp (const juce::MouseEvent& e)
@@ -902,12 +890,16 @@ void KROMCEditor::mouseUp (const juce::MouseEvent& e)
     {
         sideEqMouseEvent (e, false);
     }
+    else if (spectrumTrim.isOnRuler (e))
+    {
+        spectrumTrim.mouseUp (e);
+    }
 }
 
 void KROMCEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (isOnAnalyserRuler (e))
-        setTrim (0.0f);
+    if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseDoubleClick (e);
 }
 
 void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -921,58 +913,8 @@ void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         zoneWheel (e, wheel);
     else if (e.eventComponent == &sideEqPanel.renderView && ! e.mods.isAnyMouseButtonDown())
         sideEqWheel (wheel);
-    else if (isOnAnalyserRuler (e))
-        setTrim (compressorPanel.spectrum.getTrim() + trimLimit * wheelDelta (wheel));
-}
-
-//==============================================================================
-bool KROMCEditor::isOnAnalyserRuler (const juce::MouseEvent& e) const
-{
-    const auto& ruler = compressorPanel.analyserRuler;
-    return (e.eventComponent == &ruler || ruler.isParentOf (e.eventComponent)) && ruler.isEnabled();
-}
-
-void KROMCEditor::setTrim (float decibels)
-{
-    compressorPanel.spectrum.setTrim (juce::jlimit (-trimLimit, trimLimit, decibels));
-    compressorPanel.analyserRuler.repaint();
-}
-
-void KROMCEditor::trimMouseDown (const juce::MouseEvent& e)
-{
-    auto& ruler = compressorPanel.analyserRuler;
-    trimDrag.pixelLength = (float) ruler.getHeight();
-
-    if (isPlainLeft (e.mods))
-    {
-        trimDrag.startProportion = trimDrag.proportion = compressorPanel.spectrum.getTrim() / (trimDrag.rangeEnd - trimDrag.rangeStart);
-        trimDrag.start = e.getEventRelativeTo (&ruler).position;
-    }
-    else if (isAltLeft (e.mods))
-    {
-        setTrim (0.0f);
-    }
-}
-
-void KROMCEditor::trimMouseDrag (const juce::MouseEvent& e)
-{
-    if (! e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    auto& ruler = compressorPanel.analyserRuler;
-
-    if (isPlainLeft (e.mods) && trimDrag.pixelLength > 0.0f)
-    {
-        // Up raises the trim: 100 dB per ruler height.
-        trimDrag.proportion = trimDrag.startProportion - (e.getEventRelativeTo (&ruler).position.y - trimDrag.start.y) / trimDrag.pixelLength;
-        setTrim (trimDrag.rangeStart + (trimDrag.rangeEnd - trimDrag.rangeStart) * trimDrag.proportion);
-    }
-    else if (isAltLeft (e.mods))
-    {
-        setTrim (0.0f);
-    }
-
-    ruler.repaint();
+    else if (spectrumTrim.isOnRuler (e))
+        spectrumTrim.mouseWheelMove (e, wheel);
 }
 
 //==============================================================================
@@ -1013,6 +955,7 @@ void KROMCEditor::onRtaInClicked()
         ruler.setInterceptsMouseClicks (false, false);
     }
 
+    spectrumTrim.setShowsScale (on && rtaTypeBox.getSelectedId() == 2);
     bandStripGroup.repaint();
     lookAndFeelChanged();
 }
@@ -1058,13 +1001,14 @@ void KROMCEditor::onRtaTypeChanged()
     // The resets come first, while the ruler still allows them.
     ruler.setStart (false, 0.0f);
     ruler.setEnd (false, 0.0f);
-    setTrim (0.0f);
+    spectrumTrim.reset();
     ruler.zoomEnabled = ! scroll;
     ruler.panEnabled = ! scroll;
 
     const auto lengthOn = scroll && rtaInButton.getToggleState();
     rtaLengthKnob.setEnabled (lengthOn);
     showPopup (rtaLengthKnob, lengthOn);
+    spectrumTrim.setShowsScale (lengthOn);
 
     lookAndFeelChanged();
     ruler.repaint();
@@ -1323,18 +1267,4 @@ void KROMCEditor::paintSideEqScale (juce::Graphics& g)
     g.setColour (text);
     g.drawText ("20", last, juce::Justification::bottomLeft, false);
     g.drawText ("20k", last.withTrimmedRight (1), juce::Justification::bottomRight, false);
-}
-
-void KROMCEditor::paintRtaRangeOverlay (juce::Graphics& g)
-{
-    auto& ruler = compressorPanel.analyserRuler;
-    const auto scrolling = rtaTypeBox.getSelectedId() == 2 && rtaInButton.getToggleState();
-    ruler.setMouseCursor (scrolling ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (! scrolling)
-        return;
-
-    // The spectrogram's colour scale, moved with the trim.
-    Velmaren::drawLevelColourScale (g, compressorPanel.spectrum.getColourGradient(), (float) ruler.getWidth(), (float) ruler.getHeight(),
-                                    compressorPanel.spectrum.getTrim() / 100.0f, ruler.isEnabled());
 }

@@ -6,6 +6,7 @@
 
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
+#include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
 #include <framework/gl/SpinLock.h>
 #include <framework/widgets/Button.h>
@@ -123,6 +124,9 @@ public:
     Velmaren::Slider rtaDecayKnob, rtaLengthKnob;
     Velmaren::ComboBox rtaTypeBox, rtaChannelBox;
 
+    /** Within -100..100 dB, from 0. */
+    Velmaren::SpectrumTrim spectrumTrim { compressorPanel.spectrum, compressorPanel.analyserRuler, { 0.0f, 100.0f } };
+
     /** The analyser's settings and Auto Solo, saved with the plug-in; after the controls. */
     Velmaren::EditorSettings settings { Velmaren::AudioProcessorEditor::processor };
 
@@ -135,13 +139,6 @@ private:
     {
         MultibandCurve::Bands bands;
         bool expand = false, enabled = true;
-    };
-
-    struct TrimDrag
-    {
-        float rangeStart = 0.0f, rangeEnd = 100.0f, pixelLength = 0.0f;
-        juce::Point<float> start;
-        float startProportion = 0.0f, proportion = 0.0f;
     };
 
     void timerCallback (int timerID) override;
@@ -166,11 +163,6 @@ private:
     void zoneWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
     void sideEqMouseEvent (const juce::MouseEvent& e, bool down);
     void sideEqWheel (const juce::MouseWheelDetails& wheel);
-    bool isOnAnalyserRuler (const juce::MouseEvent& e) const;
-    void setTrim (float decibels);
-    void trimMouseDown (const juce::MouseEvent& e);
-    void trimMouseDrag (const juce::MouseEvent& e);
-    void paintRtaRangeOverlay (juce::Graphics& g);
     void paintBandNumbers (juce::Graphics& g);
     void paintBadges (juce::Graphics& g);
     void paintCaptions (juce::Graphics& g);
@@ -179,7 +171,6 @@ private:
     bool isModern() const;
     juce::Colour dimmed (juce::Colour colour, float brightness = 0.25f) const;
 
-    TrimDrag trimDrag;
     int hoveredBand = -1, zoneDragBand = -1;
     bool wheelingZone = false, spacingCrossovers = false;
     std::array<float, numBands> dragStartFrequencies {}, dragStartDepths {};

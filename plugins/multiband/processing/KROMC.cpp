@@ -152,7 +152,7 @@ KROMC::KROMC()
         raw.bandSolo[(size_t) band] = parameters.getRawParameterValue (ParameterIDs::bandSolo (band));
         raw.bandThreshold[(size_t) band] = parameters.getRawParameterValue (ParameterIDs::bandThreshold (band));
         raw.bandDepth[(size_t) band] = parameters.getRawParameterValue (ParameterIDs::bandDepth (band));
-        reductionMeters[(size_t) band] = dynamic_cast<Velmaren::AudioParameterMeter*> (parameters.getParameter (ParameterIDs::reductionMeter (band)));
+        reductionMeters[(size_t) band] = Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::reductionMeter (band));
     }
 
     for (int k = 0; k < MultibandFilterBank::numCrossovers; ++k)
@@ -165,7 +165,7 @@ KROMC::KROMC()
     raw.eqGain = parameters.getRawParameterValue (ParameterIDs::eqGain);
     raw.eqFreq = parameters.getRawParameterValue (ParameterIDs::eqFreq);
     raw.eqQ = parameters.getRawParameterValue (ParameterIDs::eqQ);
-    inputMeter = dynamic_cast<Velmaren::AudioParameterMeter*> (parameters.getParameter (ParameterIDs::inMeter));
+    inputMeter = Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::inMeter);
 
     using Keys = EditorSettings;
     bindStateValue (editorSettings.rtaIn, Keys::rtaInKey);
@@ -361,10 +361,10 @@ void KROMC::publishMeters()
         bandReductions[b].store (readings.reductions[b], std::memory_order_relaxed);
     }
 
-    inputMeter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, inputPeak));
+    inputMeter->setValue (juce::jlimit (0.0f, 1.0f, inputPeak));
 
     for (size_t b = 0; b < numBands; ++b)
-        reductionMeters[b]->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, readings.reductions[b]));
+        reductionMeters[b]->setValue (juce::jlimit (0.0f, 1.0f, readings.reductions[b]));
 }
 
 //==============================================================================

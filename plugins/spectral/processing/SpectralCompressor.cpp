@@ -123,7 +123,7 @@ int SpectralCompressor::latencyFor (double rate)
 }
 
 SpectralCompressor::SpectralCompressor (juce::AudioProcessorValueTreeState& parameters)
-    : inputMeter (parameters.getParameter (ParameterIDs::inputMeter))
+    : inputMeter (Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::inputMeter))
 {
     raw.threshold = parameters.getRawParameterValue (ParameterIDs::threshold);
     raw.range = parameters.getRawParameterValue (ParameterIDs::range);
@@ -272,7 +272,7 @@ void SpectralCompressor::stepEnvelopes (Sections<Sample>& sections) noexcept
 void SpectralCompressor::tickMeter()
 {
     meterPeak = meterPeak * meterDecay + antiDenormal;
-    inputMeter->setValueNotifyingHost (std::clamp (meterPeak, 0.0f, 1.0f));
+    inputMeter->setValue (std::clamp (meterPeak, 0.0f, 1.0f));
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <framework/parameters/AudioParameter.h>
 #include <framework/processor/SmoothedFilter.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -102,7 +103,7 @@ private:
     void processChannels (juce::AudioBuffer<float>& buffer, Sections<Sample>& sections) noexcept;
 
     RawValues raw;
-    juce::RangedAudioParameter* inputMeter;
+    Velmaren::AudioParameterMeter* inputMeter;
 
     // Above this rate the lowest bands lie so close to DC, measured in the rate, that
     // single-precision coefficients lose the bells' gain there (a 20 Hz bell reaches

@@ -308,8 +308,11 @@ public:
     Velmaren::Ruler frequencyRuler, levelRuler;
 };
 
-/** The window on the desktop, its stage drawing the given displays. The displays must
-    outlive it. */
+/** The window on the desktop, its stage drawing the given displays from when it is made
+    until it is destroyed, which in a fixture is after the test body has returned. So the
+    displays, and all they read on the render thread (bands, analysers, what callbacks
+    capture), must outlive it: declare them before it, in the fixture or the test body.
+    Set callbacks before it is made: the render thread reads them without a lock. */
 class DisplayWindow
 {
 public:

@@ -65,33 +65,39 @@ float lineRow (const Pixels& frame, int column, int channel)
     return total > 0 ? (float) (weighted / total) : -1.0f;
 }
 
+constexpr int red = 0, green = 1;
+
+/** The test scales on the window's rulers, and a red line three pixels wide. */
+void showOnTestScales (TOVICurve& curve, DisplayWindow& window)
+{
+    makeFrequencyScale (window.frequencyRuler(), 20.0f, 20000.0f, {});
+    makeLevelScale (window.levelRuler(), lowest, highest, {});
+    curve.setLineColour (juce::Colours::red);
+    curve.setLineWidth (3);
+    curve.setRulers (&window.frequencyRuler(), &window.levelRuler());
+}
+
+/** A curve that sums a band. The band is the fixture's, made before the window: the
+    window draws the curve until it closes, after the test body has returned. */
 class CurveOnRulers : public testing::Test
 {
 protected:
-    CurveOnRulers()
-    {
-        makeFrequencyScale (window.frequencyRuler(), 20.0f, 20000.0f, {});
-        makeLevelScale (window.levelRuler(), lowest, highest, {});
-        curve.setLineColour (juce::Colours::red);
-        curve.setLineWidth (3);
-        curve.setRulers (&window.frequencyRuler(), &window.levelRuler());
-    }
+    CurveOnRulers()  { showOnTestScales (curve, window); }
 
+    BandControl band;
     TestProcessor processor;
     TOVICurve curve;
     DisplayWindow window { processor, { &curve } };
-    static constexpr int red = 0, green = 1;
 };
 
 TEST_F (CurveOnRulers, BandCurvePassesThroughTheRowsOfItsGainAndFollowsTheBand)
 {
-    BandControl bell;
-    bell.type = Velmaren::CurveBandType::peak;
-    bell.frequency = 1000.0f;
-    bell.gain = 9.0f;
-    bell.q = 1.0f;
-    curve.addBandControl (&bell);
-    curve.addBandControl (&bell);  // counted once
+    band.type = Velmaren::CurveBandType::peak;
+    band.frequency = 1000.0f;
+    band.gain = 9.0f;
+    band.q = 1.0f;
+    curve.addBandControl (&band);
+    curve.addBandControl (&band);  // counted once
 
     const auto bellOf = [] (float gain) { return [gain] (CurveShapeData d) { Velmaren::applyCurveShape (Velmaren::CurveBandType::peak, 1000.0f, gain, 1.0f, d); }; };
     const int columns[] { 60, 180, 215, 226, 240, 300, 380 };  // 1 kHz lies at column 226
@@ -106,7 +112,7 @@ TEST_F (CurveOnRulers, BandCurvePassesThroughTheRowsOfItsGainAndFollowsTheBand)
 
     expectCurve (ModelCurve { bellOf (9.0f) }, 1.0f, "+9 dB");
 
-    bell.setGain (juce::sendNotificationSync, -6.0f);
+    band.setGain (juce::sendNotificationSync, -6.0f);
     expectCurve (ModelCurve { bellOf (-6.0f) }, 1.0f, "-6 dB");
 
     // Zoom stretches the drawing about the level axis's start, without new gains.
@@ -115,14 +121,13 @@ TEST_F (CurveOnRulers, BandCurvePassesThroughTheRowsOfItsGainAndFollowsTheBand)
     zoomAndPan (window.levelRuler(), 1.0f, 0.0f);
 
     // A switched-off band leaves the sum (its listeners hear of it asynchronously).
-    bell.setEnabled (false);
+    band.setEnabled (false);
     editortest::pumpMessages (30);
     expectCurve (ModelCurve {}, 1.0f, "band off");
 }
 
 TEST_F (CurveOnRulers, BandShapeSetAfterTheBandWasAddedIsDrawnFromTheNextFrame)
 {
-    BandControl band;
     band.type = Velmaren::CurveBandType::peak;
     band.gain = 9.0f;
     band.q = 1.0f;
@@ -140,9 +145,12 @@ TEST_F (CurveOnRulers, BandShapeSetAfterTheBandWasAddedIsDrawnFromTheNextFrame)
         EXPECT_NEAR (lineRow (frame, column, red), rowOfGain (6.0f), 1.5f) << "column " << column;
 }
 
-TEST_F (CurveOnRulers, CallbacksFillFromZeroDecibelsAndDrawTheLineOnTheirOwnGains)
+TEST (CurveFromCallbacks, FillsFromZeroDecibelsAndDrawsTheLineOnItsOwnGains)
 {
+    // The callbacks and what they note come before the window, which calls them every
+    // frame until it closes; they are set before it opens, as an editor sets them.
     std::atomic<float> firstFrequency { 0 }, lastFrequency { 0 }, firstWidth { -1 };
+    TOVICurve curve;
     curve.fillCurveShape = [&] (CurveShapeData d)
     {
         firstFrequency = d.frequencies[0];
@@ -157,6 +165,10 @@ TEST_F (CurveOnRulers, CallbacksFillFromZeroDecibelsAndDrawTheLineOnTheirOwnGain
         for (auto& gain : d.gains)
             gain -= 6.0f;
     };
+
+    TestProcessor processor;
+    DisplayWindow window { processor, { &curve } };
+    showOnTestScales (curve, window);
     curve.setFillColour (juce::Colours::lime);
 
     const auto frame = window.stage.captureAfter();

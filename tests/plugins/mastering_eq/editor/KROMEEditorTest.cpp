@@ -456,7 +456,7 @@ TEST_F (MasteringEqWindow, ScrollTrimOnTheRangeRuler)
     // In "Graph" the ruler's drag is its own zoom and pan, not the trim.
     editor.rtaType.setSelectedId (KROMEEditor::graph, juce::sendNotificationSync);
     pumpMessages();
-    display().setTrim (10.0f);
+    display().spectrumTrim.set (10.0f);
     mouse.down ({ 20.0f, 0.0f }, left);
     mouse.drag ({ 20.0f, -60.0f }, left);
     mouse.up (left);
