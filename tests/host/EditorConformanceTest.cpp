@@ -70,7 +70,8 @@ namespace
     };
 
     // Mesa reports every OpenGL error on the standard error stream when MESA_DEBUG is set;
-    // the stream goes to a file while a test runs and is searched afterwards.
+    // the stream goes to a file while a test runs and is searched afterwards. All of it is
+    // then passed on: others write there too (a sanitizer's reports, JUCE's assertions).
     class GLErrorWatch
     {
     public:
@@ -85,10 +86,12 @@ namespace
 
         ~GLErrorWatch()
         {
-            std::fflush (stderr);
+            const auto text = captured();
             dup2 (savedStderr, STDERR_FILENO);
             close (savedStderr);
             std::fclose (capture);
+            std::fwrite (text.data(), 1, text.size(), stderr);
+            std::fflush (stderr);
         }
 
         std::string captured()
