@@ -142,6 +142,22 @@ namespace
         }
     }
 
+    /** JUCE's client deletes an editor still open at effClose without holding its
+        host-driven event loop: the loop's last reference dies with the editor, and JUCE's
+        message thread starts again while the editor's window is still being taken down,
+        which crashes that thread now and then. So an editor still open is closed first
+        the way effEditClose closes it, holding the loop until the window is gone; under
+        the message-manager lock, as JUCE deletes it when the host closes from another
+        thread than the editor's. */
+    void closeOpenEditor (Vst2::AEffectDispatcherProc dispatch, Vst2::AEffect* effect)
+    {
+        if (processorOf (effect).getActiveEditor() == nullptr)
+            return;
+
+        const juce::MessageManagerLock lock;
+        dispatch (effect, Vst2::effEditClose, 0, 0, nullptr, 0.0f);
+    }
+
     /** Rates and sizes are made ones the processing supports before JUCE stores them;
         resuming and suspending first stop processing (a call in flight finishes, later
         ones are served silence), so that no buffer changes under a process call. */
@@ -157,6 +173,10 @@ namespace
         {
             case Vst2::effSetChunk:
                 return setChunkFromCopy (dispatch, effect, index, value, ptr, opt);
+
+            case Vst2::effClose:
+                closeOpenEditor (dispatch, effect);
+                break;
 
             case Vst2::effEditIdle:
             {

@@ -310,6 +310,41 @@ TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)
     EXPECT_EQ (threadCount(), threadsBefore) << "threads (and their contexts) left running";
 }
 
+// Hosts that delete a track or a plug-in with its window open close the plug-in without
+// effEditClose first. Each round is an instance's whole life, its editor closed that way.
+// The fault this guards against struck now and then (JUCE's message thread crashed in
+// about one close of ten), so the rounds go on for a few seconds, in a process of their
+// own, where a crash or a hang fails this test alone.
+TEST_P (EditorConformance, ClosesWithItsEditorStillOpen)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    const auto closeWithEditorOpen = [this]
+    {
+        alarm (60); // a hang ends the process too
+
+        const auto library = load (plugin);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (4);
+        int rounds = 0;
+
+        do
+        {
+            auto instance = std::make_unique<PluginInstance> (library);
+            EditorWindow window (*instance);
+            window.idle (std::chrono::milliseconds (40));
+            window.abandonEditor();
+            instance.reset();
+            ++rounds;
+        }
+        while (std::chrono::steady_clock::now() < end);
+
+        std::printf ("closed %d times with the editor open\n", rounds);
+        std::exit (EditorWindow::xErrorCount() == 0 ? 0 : 2);
+    };
+
+    EXPECT_EXIT (closeWithEditorOpen(), testing::ExitedWithCode (0), "");
+}
+
 // This process has made the window-manager atoms on its own X server, as a desktop has
 // them; a host on a bare server has not, and keeps Xlib's handler, which ends it at the
 // first X protocol error. The runner is that host, on an X server of its own.

@@ -189,10 +189,20 @@ bool EditorWindow::editorWindowIsViewable() const
 
 EditorWindow::~EditorWindow()
 {
-    plugin.dispatch (effEditClose);
-    plugin.host().setWindowSizer (nullptr);
+    if (! abandoned)
+    {
+        plugin.dispatch (effEditClose);
+        plugin.host().setWindowSizer (nullptr);
+    }
+
     XSync (native->display, False);
     removeErrorHandler();
+}
+
+void EditorWindow::abandonEditor()
+{
+    plugin.host().setWindowSizer (nullptr);
+    abandoned = true;
 }
 
 WindowSize EditorWindow::editorRect() const

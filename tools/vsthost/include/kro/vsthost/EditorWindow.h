@@ -60,6 +60,11 @@ public:
     // Unmaps the host window, as a host hiding the editor (or a minimised window) does, or maps it again.
     void setMapped (bool mapped);
 
+    // The host lets go of the editor without closing it, as a host that deletes a plug-in
+    // with its window open: the plug-in may be closed from now on, the window calls it no
+    // more, and it goes without effEditClose.
+    void abandonEditor();
+
     // Pointer input at window coordinates; each step is followed by a little idling so the
     // plug-in sees the events in order.
     void moveTo (int x, int y);
@@ -92,6 +97,7 @@ private:
 
     PluginInstance& plugin;
     std::unique_ptr<Native> native;
+    bool abandoned = false;
 };
 
 } // namespace kro::vsthost
