@@ -132,7 +132,7 @@ float TopLevelEditor::currentScale() const noexcept
 
 void TopLevelEditor::setPluginSize (double scale)
 {
-    content->processor.parameters.state.setProperty (SavedState::pluginSize, scale, nullptr);
+    content->processor.setStateProperty (SavedState::pluginSize, scale);
 }
 
 void TopLevelEditor::restoreScale()
@@ -141,7 +141,7 @@ void TopLevelEditor::restoreScale()
     canShrink = true;
     isScaled = false;
 
-    const auto stored = (float) content->processor.parameters.state.getProperty (SavedState::pluginSize);
+    const auto stored = (float) content->processor.getStateProperty (SavedState::pluginSize);
 
     // A state from anywhere may hold anything here: what no window could take opens at 1.
     const auto usable = std::isfinite (stored) && stored > 0.0f
@@ -392,7 +392,7 @@ void TopLevelEditor::handleSettingsResult (int result)
                 if (theme != looks.getTheme())
                     looks.setTheme (theme);
 
-                content->processor.parameters.state.setProperty (SavedState::pluginTheme, looks.getTheme(), nullptr);
+                content->processor.setStateProperty (SavedState::pluginTheme, looks.getTheme());
                 content->sendLookAndFeelChange();
                 repaint();
             }

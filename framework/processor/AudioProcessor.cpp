@@ -105,7 +105,7 @@ void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier&
 //==============================================================================
 void AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto copy = bindings.copyState (parameters);
+    auto copy = copyState();
     copy.setProperty (SavedState::version, stateVersion, nullptr);
     SavedState::writeBypass (copy, bypassParameter->getValue() > 0.5f);
 
@@ -165,6 +165,21 @@ void AudioProcessor::replaceState (juce::ValueTree& tree)
     }
 }
 
+juce::ValueTree AudioProcessor::copyState()
+{
+    return bindings.copyState (parameters);
+}
+
+juce::var AudioProcessor::getStateProperty (const juce::Identifier& key)
+{
+    return bindings.getRootProperty (parameters, key);
+}
+
+void AudioProcessor::setStateProperty (const juce::Identifier& key, const juce::var& value)
+{
+    bindings.setRootProperty (parameters, key, value);
+}
+
 void AudioProcessor::applyParameterState (const juce::ValueTree& state)
 {
     auto tree = state.createCopy();
@@ -175,7 +190,7 @@ void AudioProcessor::applyParameterState (const juce::ValueTree& state)
 void AudioProcessor::handleAsyncUpdate()
 {
     // The tree's theme as it is now: a menu choice since the restore has the last word.
-    const auto theme = parameters.copyState()[SavedState::pluginTheme].toString();
+    const auto theme = getStateProperty (SavedState::pluginTheme).toString();
 
     if (theme.isNotEmpty())
         lookAndFeel->setTheme (theme);

@@ -88,7 +88,22 @@ public:
         bindStateValue stay bound and keep the values the given state holds for them. */
     void applyParameterState (const juce::ValueTree& state);
 
+    /** Any thread: a copy of the whole state tree, parameter values included, as a save
+        would write it. */
+    juce::ValueTree copyState();
+
+    /** Any thread: a property of the state tree's root (the window's scale, the theme). */
+    juce::var getStateProperty (const juce::Identifier& key);
+    void setStateProperty (const juce::Identifier& key, const juce::var& value);
+
     const std::unique_ptr<LookAndFeel> lookAndFeel;
+
+    /** The parameters, by ID, and their raw values for the audio code. Their state tree
+        is another matter: the host saves and restores it on its own thread, and a restore
+        puts a new tree in its place. So nothing outside this class touches
+        parameters.state, copyState or replaceState: copyState, the root properties above,
+        bindStateValue and applyParameterState take the state's one lock (StateBindings).
+        A CTest check (state_tree_access) keeps the rest of the code to that. */
     juce::AudioProcessorValueTreeState parameters;
 
     /** The VST client's guard in front of JUCE's; kept here so that it lives exactly as

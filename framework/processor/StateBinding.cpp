@@ -144,4 +144,17 @@ juce::ValueTree StateBindings::copyState (juce::AudioProcessorValueTreeState& pa
     return parameters.copyState();
 }
 
+juce::var StateBindings::getRootProperty (juce::AudioProcessorValueTreeState& parameters, const juce::Identifier& key)
+{
+    const juce::ScopedLock turn (lock);
+    return parameters.state.getProperty (key);
+}
+
+void StateBindings::setRootProperty (juce::AudioProcessorValueTreeState& parameters, const juce::Identifier& key,
+                                     const juce::var& value)
+{
+    const juce::ScopedLock turn (lock);
+    parameters.state.setProperty (key, value, nullptr);
+}
+
 } // namespace Velmaren

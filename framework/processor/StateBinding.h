@@ -55,9 +55,15 @@ private:
     juce::ValueTree setting;
 };
 
-/** Every setting bound into one processor's state tree, and the lock under which the
-    settings, the tree's setting children and the host's copies and restores of the
-    tree take turns. */
+/** Every setting bound into one processor's state tree, and the state tree's one lock.
+
+    The host saves and restores the state on its own thread while the message thread
+    reads and writes it (the window's scale and theme, the editors' settings, presets),
+    and a restore puts a new tree in place of the old. So every reader and writer of the
+    tree, on any thread, goes through the calls below, which take the lock, or works on
+    a copy taken under it. The one exception is JUCE's own flush of parameter values into
+    their PARAM children, which holds the parameter tree's lock; every copy and restore
+    here holds that one too. */
 class StateBindings
 {
 public:
@@ -65,12 +71,16 @@ public:
     juce::Value bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue,
                       SettingCheck check = {});
 
-    /** Host's thread: replaces the parameter tree's state and moves every bound setting
-        to the restored tree. */
+    /** Any thread: replaces the parameter tree's state and moves every bound setting to
+        the restored tree. */
     void replaceState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& restored);
 
-    /** Host's thread: a copy of the parameter tree that no setting changes meanwhile. */
+    /** Any thread: a copy of the parameter tree that nothing changes meanwhile. */
     juce::ValueTree copyState (juce::AudioProcessorValueTreeState& parameters);
+
+    /** Any thread: one property of the tree's root. */
+    juce::var getRootProperty (juce::AudioProcessorValueTreeState& parameters, const juce::Identifier& key);
+    void setRootProperty (juce::AudioProcessorValueTreeState& parameters, const juce::Identifier& key, const juce::var& value);
 
 private:
     friend class StateSettingSource;

@@ -13,6 +13,8 @@
 #include <dirent.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace editortest;
 
@@ -365,4 +367,91 @@ TEST_P (EditorConformance, OpensFromAHostWithXlibsDefaultErrorHandlerOnABareServ
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, EditorConformance, testing::ValuesIn (pluginList),
+                          [] (const auto& test) { return std::string (test.param.target); });
+
+namespace
+{
+    // The settings button's centre in a window of the given width at the given scale: the
+    // header's last cell, as high as 0.6 of the header and one margin from the right edge.
+    std::pair<int, int> settingsButtonAt (int width, float scale)
+    {
+        const int header = (int) (40.0f * scale), icon = (int) (0.6f * (float) header);
+        const int margin = (int) (4.0f * scale + 8.0f * scale), top = header / 2 - icon / 2;
+        return { width - margin - icon / 2, top + icon / 2 };
+    }
+
+    class StateStorm : public testing::TestWithParam<PluginFacts>
+    {
+    };
+} // namespace
+
+// A host that restores and saves as fast as it can on a thread of its own while its GUI
+// thread opens the editor, picks sizes and themes in its settings menu and closes it again:
+// every one of them reads or writes the state that a restore replaces whole. Under
+// ThreadSanitizer this is the README's race check for the editor shell.
+TEST_P (StateStorm, EditorOpensScalesAndTakesThemesWhileAnotherThreadRestoresAndSaves)
+{
+    PluginInstance instance (load (GetParam()));
+    int baseWidth = 0;
+
+    {
+        EditorWindow window (instance);
+        baseWidth = window.editorRect().width;
+    }
+
+    std::vector<std::vector<unsigned char>> states;
+
+    for (const auto* size : { "1", "0.75" })
+    {
+        setRootProperty (instance, "plugin_size", size);
+        states.push_back (instance.getChunk (ChunkScope::bank));
+    }
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> restores { 0 };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; ! stop; ++i, ++restores)
+                          {
+                              instance.setChunk (ChunkScope::bank, states[(size_t) (i % 2)]);
+                              instance.getChunk (ChunkScope::bank);
+                          }
+                      });
+
+    // The "Theme" sub-menu comes first, "Size" second; a sub-menu opens on its first entry.
+    const std::vector<std::vector<const char*>> choices {
+        { "Down", "Right", "Down", "Return" },          // Vintage
+        { "Down", "Down", "Right", "Down", "Return" },  // Larger
+        { "Down", "Right", "Return" },                  // Modern
+        { "Down", "Down", "Right", "Return" },          // Smaller
+    };
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (4);
+    int cycles = 0;
+
+    for (; std::chrono::steady_clock::now() < end; ++cycles)
+    {
+        EditorWindow window (instance);
+        window.idle (std::chrono::milliseconds (30));
+
+        const auto width = window.editorRect().width;
+        const auto [x, y] = settingsButtonAt (width, (float) width / (float) baseWidth);
+        window.click (x, y);
+        window.idle (std::chrono::milliseconds (250));
+
+        for (const char* key : choices[(size_t) cycles % choices.size()])
+        {
+            window.key (key);
+            window.idle (std::chrono::milliseconds (40));
+        }
+    }
+
+    stop = true;
+    host.join();
+
+    EXPECT_GE (cycles, 2);
+    EXPECT_GT (restores.load(), cycles);
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, StateStorm, testing::Values (findPlugin ("kro_live"), findPlugin ("kro_multiband")),
                           [] (const auto& test) { return std::string (test.param.target); });

@@ -207,7 +207,7 @@ namespace
         KROLVProcessor processor;
         std::map<juce::String, double> defaults;
 
-        for (const auto& child : processor.parameters.copyState())
+        for (const auto& child : processor.copyState())
             if (child.hasType ("PARAM"))
                 defaults[child["id"].toString()] = child["value"];
 

@@ -87,7 +87,7 @@ void PresetView::applyPreset (const juce::XmlElement* preset)
     if (preset == nullptr)
         return;
 
-    auto state = processor->parameters.copyState();
+    auto state = processor->copyState();
 
     for (const auto* element : preset->getChildIterator())
     {
@@ -121,7 +121,7 @@ std::unique_ptr<juce::XmlElement> PresetView::createPresetXml (const juce::Strin
     auto preset = std::make_unique<juce::XmlElement> ("Preset");
     preset->setAttribute ("name", name);
 
-    if (const auto state = processor->parameters.copyState().createXml())
+    if (const auto state = processor->copyState().createXml())
         for (const auto* child : state->getChildWithTagNameIterator (parameterType))
             preset->addChildElement (new juce::XmlElement (*child));
 
@@ -160,7 +160,7 @@ juce::String PresetView::getUserPresetName (int slot) const
 void PresetView::onDefaultClicked()
 {
     // A copy: the host may restore a state on its own thread meanwhile.
-    for (const auto& child : processor->parameters.copyState())
+    for (const auto& child : processor->copyState())
         if (child.hasType (parameterType))
             if (auto* parameter = processor->parameters.getParameter (child[idProperty].toString()))
                 if (parameter->getValue() != parameter->getDefaultValue())

@@ -2,7 +2,10 @@
 
 #include <framework/editor/BuildInfo.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace editortest
 {
@@ -273,6 +276,51 @@ TEST_F (TopLevel, MomentaryBypassIsOnWhilePressedAndGreysTheContent)
         { HostLog::begin, index, 0.0f }, { HostLog::change, index, 0.0f }, { HostLog::end, index, 0.0f },
     };
     EXPECT_EQ (open.log.events(), expected);
+}
+
+// The host saves and restores on a thread of its own, as fast as it can, while the message
+// thread opens the editor, scales it, picks themes and closes it: each of them reads or
+// writes the state that a restore replaces whole.
+TEST_F (TopLevel, OpensScalesAndTakesThemesWhileAnotherThreadRestoresAndSaves)
+{
+    std::vector<juce::MemoryBlock> states (2);
+    processor.getStateInformation (states[0]);
+    processor.setStateProperty ("plugin_size", 0.75);
+    processor.setStateProperty ("plugin_theme", "Vintage");
+    processor.getStateInformation (states[1]);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> restores { 0 };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; ! stop; ++i, ++restores)
+                          {
+                              const auto& state = states[(size_t) (i % 2)];
+                              processor.setStateInformation (state.getData(), (int) state.getSize());
+                              juce::MemoryBlock saved;
+                              processor.getStateInformation (saved);
+                          }
+                      });
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    int cycles = 0;
+
+    for (; std::chrono::steady_clock::now() < end; ++cycles)
+    {
+        TopLevelEditor editor (new TestContent (processor), false);
+
+        for (const auto factor : { 1.25f, 0.75f, 0.0f })
+            editor.scaleBy (factor);
+
+        editor.handleSettingsResult (TopLevelEditor::firstThemeId + cycles % 2);
+        pumpMessages (1);   // the theme a restore brought, taken on this thread
+    }
+
+    stop = true;
+    host.join();
+
+    EXPECT_GT (cycles, 10);
+    EXPECT_GT (restores.load(), 10);
 }
 
 } // namespace
