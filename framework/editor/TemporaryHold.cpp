@@ -3,9 +3,11 @@
 namespace Velmaren
 {
 
-TemporaryHold::TemporaryHold (juce::RangedAudioParameter& parameterToHold, juce::Component& ownerToWatch, float valueWhileHeld)
+TemporaryHold::TemporaryHold (juce::RangedAudioParameter& parameterToHold, TemporaryValues& valuesOfProcessor,
+                              juce::Component& ownerToWatch, float valueWhileHeld)
     : juce::ComponentMovementWatcher (&ownerToWatch),
       parameter (parameterToHold),
+      temporaryValues (valuesOfProcessor),
       heldValue (valueWhileHeld)
 {
 }
@@ -25,7 +27,10 @@ void TemporaryHold::begin()
     keepOn = valueBefore == heldValue;
 
     if (! keepOn)
+    {
+        temporaryValues.announce (parameter, valueBefore);
         write (heldValue);
+    }
 }
 
 void TemporaryHold::press()
@@ -49,10 +54,10 @@ void TemporaryHold::release()
 
     holding = false;
 
-    if (keepOn)
-        keepOn = false;
-    else
+    if (! keepOn)
         write (valueBefore);
+
+    ended();
 }
 
 void TemporaryHold::cancelPendingRelease()
@@ -62,7 +67,13 @@ void TemporaryHold::cancelPendingRelease()
 
     stopTimer();
     holding = false;
+    ended();
+}
+
+void TemporaryHold::ended()
+{
     keepOn = false;
+    temporaryValues.withdraw (parameter);
 }
 
 void TemporaryHold::write (float normalisedValue)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../processor/TemporaryValues.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -11,18 +13,21 @@ namespace Velmaren
     back: auto solo and auto listen. A parameter that already has the held value when a
     hold begins is marked to keep it: the release leaves it as it is and clears the mark.
 
-    The hold always ends: on release(), when the wheel's release timer ends, when the
-    component it belongs to is hidden or leaves the screen, and when it is destroyed, so
-    a temporary value never outlives the editor or reaches a saved state. Each change it
-    makes is one host gesture (begin, value, end). Message thread only; the parameter
-    must outlive it (it is the processor's, and the editor goes first). */
+    Nothing temporary is ever saved. The hold always ends: on release(), when the wheel's
+    release timer ends, when the component it belongs to is hidden or leaves the screen,
+    and when it is destroyed, so a temporary value never outlives the editor. While it
+    holds, it is announced to the processor's temporary values, so a state the host saves
+    meanwhile holds the value from before the hold. Each change it makes is one host
+    gesture (begin, value, end). Message thread only; the parameter and the temporary
+    values must outlive it (they are the processor's, and the editor goes first). */
 class TemporaryHold : private juce::Timer,
                       private juce::ComponentMovementWatcher
 {
 public:
     /** The hold belongs to the component (the editor or its panel), whose showing it
         watches. The parameter's normalised value while held. */
-    TemporaryHold (juce::RangedAudioParameter& parameter, juce::Component& owner, float heldValue = 1.0f);
+    TemporaryHold (juce::RangedAudioParameter& parameter, TemporaryValues& temporaryValues,
+                   juce::Component& owner, float heldValue = 1.0f);
     ~TemporaryHold() override;
 
     /** A press: holds until release(). A release pending from the wheel is called off,
@@ -51,6 +56,7 @@ public:
 
 private:
     void begin();
+    void ended();   // the hold is over, and the parameter's value lasts
     void write (float normalisedValue);
     void timerCallback() override;
     void componentMovedOrResized (bool, bool) override {}
@@ -58,6 +64,7 @@ private:
     void componentVisibilityChanged() override;
 
     juce::RangedAudioParameter& parameter;
+    TemporaryValues& temporaryValues;
     const float heldValue;
     float valueBefore = 0.0f;
     std::atomic<bool> holding { false };

@@ -105,7 +105,7 @@ void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier&
 //==============================================================================
 void AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto copy = copyState();
+    auto copy = temporaryValues.copyWithLastingValues ([this] { return copyState(); });
     copy.setProperty (SavedState::version, stateVersion, nullptr);
     SavedState::writeBypass (copy, bypassParameter->getValue() > 0.5f);
 

@@ -2,6 +2,7 @@
 
 #include "SilenceDetector.h"
 #include "StateBinding.h"
+#include "TemporaryValues.h"
 #include "../client/HostCallGuard.h"
 #include "../lookandfeel/LookAndFeel.h"
 #include "../parameters/AudioParameter.h"
@@ -109,6 +110,10 @@ public:
     /** The VST client's guard in front of JUCE's; kept here so that it lives exactly as
         long as the instance. Nothing else touches it. */
     HostCallGuard hostCallGuard;
+
+    /** Where editors' temporary holds announce themselves, so that no saved state holds
+        a temporary value. */
+    TemporaryValues temporaryValues;
 
 protected:
     AudioParameterBool* addBypassParameter (const juce::String& parameterID, const juce::String& name, bool automatable);

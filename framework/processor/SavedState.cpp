@@ -157,6 +157,13 @@ void writeBypass (juce::ValueTree& state, bool bypassed)
     state.appendChild (child, nullptr);
 }
 
+void writeParameterValue (juce::ValueTree& state, const juce::String& parameterID, float plainValue)
+{
+    for (auto child : state)
+        if (child.hasType (parameterType) && child[idProperty].toString() == parameterID)
+            child.setProperty (valueProperty, plainValue, nullptr);
+}
+
 bool takeBypass (juce::ValueTree& state)
 {
     bool bypassed = false;

@@ -24,6 +24,10 @@ void writeBypass (juce::ValueTree& state, bool bypassed);
     says off or is missing. */
 bool takeBypass (juce::ValueTree& state);
 
+/** Sets the plain value the state's PARAM child of a parameter holds, as the parameter
+    tree writes it; a state without such a child stays as it is. */
+void writeParameterValue (juce::ValueTree& state, const juce::String& parameterID, float plainValue);
+
 /** The state type of a plug-in: its product name without blanks. */
 juce::Identifier stateTypeFor (const juce::String& productName);
 

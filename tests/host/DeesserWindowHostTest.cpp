@@ -209,8 +209,9 @@ TEST (DeesserWindowInHost, HiInEnablesHiDepth)
     EXPECT_GT (deesser.hiDepth(), -2.0);
 }
 
-// With Auto Solo on, a control of a band solos it while pressed; the display's wheel solos
-// the ess band until 750 ms after the last step.
+// With Auto Solo on, a control of a band solos it while pressed, and a save meanwhile holds
+// the solo as it was before; the display's wheel solos the ess band until 750 ms after the
+// last step.
 TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
 {
     HostedDeesser deesser;
@@ -225,13 +226,18 @@ TEST (DeesserWindowInHost, AutoSoloHoldsWhilePressedAndAfterTheWheel)
     {
         const char* control;
         int x, y, solo;
+        const char* savedSolo;
     };
 
-    for (const auto& press : { Press { "Ess Freq", essFrequencyX, essFrequencyY, essSolo },
-                               Press { "H", xOf (9000.0), yOf (-3.0), hiSolo } })
+    for (const auto& press : { Press { "Ess Freq", essFrequencyX, essFrequencyY, essSolo, "id=\"krods_ess_solo\"" },
+                               Press { "H", xOf (9000.0), yOf (-3.0), hiSolo, "id=\"krods_hi_solo\"" } })
     {
         window.press (press.x, press.y);
         EXPECT_TRUE (window.idleUntil ([&] { return deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
+
+        // A save while the press holds the solo holds it as it was before the press.
+        EXPECT_EQ (std::stod (savedValue (deesser.instance, press.savedSolo).value_or ("nan")), 0.0) << press.control;
+        EXPECT_TRUE (deesser.isOn (press.solo)) << press.control << ": the save leaves the hold on";
         window.release (press.x, press.y);
         EXPECT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (press.solo); }, std::chrono::seconds (2))) << press.control;
     }

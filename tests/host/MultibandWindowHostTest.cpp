@@ -147,6 +147,11 @@ TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindo
         window.wheel (frequencyX (1500.0), gainY (-6.0), -3);
         EXPECT_TRUE (window.idleUntil ([&] { return plain ("Band 3 Depth") < -0.5f; }));
         EXPECT_TRUE (window.idleUntil (soloWentOn));
+
+        // A save while the wheel holds the solo holds the band as it was before.
+        ASSERT_EQ (value ("Band 3 Solo"), 1.0f);
+        EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"1"), std::string::npos);
+        EXPECT_EQ (value ("Band 3 Solo"), 1.0f) << "the save leaves the hold on";
         ASSERT_TRUE (window.idleUntil ([&] { return value ("Band 3 Solo") == 0.0f; }, std::chrono::seconds (5)));
         ASSERT_TRUE (idleUntilGesturesEnd (window));
 

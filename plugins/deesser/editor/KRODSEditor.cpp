@@ -90,8 +90,8 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
       hiSoloParameter (*processorToEdit.parameters.getParameter (IDs::hiSolo)),
       reductionMeter (*processorToEdit.parameters.getParameter (IDs::reductionMeter)),
       settings (processorToEdit),
-      essSoloHold (*processorToEdit.parameters.getParameter (IDs::essSolo), *this),
-      hiSoloHold (*processorToEdit.parameters.getParameter (IDs::hiSolo), *this)
+      essSoloHold (*processorToEdit.parameters.getParameter (IDs::essSolo), processorToEdit.temporaryValues, *this),
+      hiSoloHold (*processorToEdit.parameters.getParameter (IDs::hiSolo), processorToEdit.temporaryValues, *this)
 {
     setUpMeter();
     setUpDisplay();

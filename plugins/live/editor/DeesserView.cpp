@@ -51,8 +51,8 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
     : processor (processorToShow),
       reductionMeter (*processor.parameters.getParameter (IDs::reductionMeter)),
       analyserSettings (processor),
-      essSolo (*processor.parameters.getParameter (IDs::essSolo), *this),
-      hiSolo (*processor.parameters.getParameter (IDs::hiSolo), *this)
+      essSolo (*processor.parameters.getParameter (IDs::essSolo), processor.temporaryValues, *this),
+      hiSolo (*processor.parameters.getParameter (IDs::hiSolo), processor.temporaryValues, *this)
 {
     meter.buildScaleMarkers (false);
     meter.setNumChannels (2);

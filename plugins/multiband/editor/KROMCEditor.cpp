@@ -71,10 +71,12 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     for (int band = 0; band < numBands; ++band)
     {
         reductionMeters[(size_t) band] = processor.parameters.getParameter (IDs::reductionMeter (band));
-        soloHolds[(size_t) band] = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::bandSolo (band)), *this);
+        soloHolds[(size_t) band] = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::bandSolo (band)),
+                                                                                   processor.temporaryValues, *this);
     }
 
-    listenHold = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::sideListen), *this);
+    listenHold = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::sideListen),
+                                                              processor.temporaryValues, *this);
 
     inputMeter.setScaleLabels (true);
     inputMeter.buildScaleMarkers (false);

@@ -2,6 +2,9 @@
 
 #include <framework/editor/TemporaryHold.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace editortest;
 
 namespace
@@ -17,7 +20,7 @@ struct HoldOnScreen
         window.addAndMakeVisible (owner);
         window.addToDesktop (0);
         window.setVisible (true);
-        hold = std::make_unique<Velmaren::TemporaryHold> (toggle, owner);
+        hold = std::make_unique<Velmaren::TemporaryHold> (toggle, processor.temporaryValues, owner);
     }
 
     ~HoldOnScreen()
@@ -161,10 +164,72 @@ TEST (TemporaryHold, HidingOrClosingMidHoldReleases)
         SCOPED_TRACE (name);
         HoldOnScreen h;
         h.hold->press();
-        ASSERT_TRUE (h.savedToggle());
+        ASSERT_EQ (h.toggle.getValue(), 1.0f);
 
         end (h);
         EXPECT_EQ (h.toggle.getValue(), 0.0f);
         EXPECT_FALSE (h.savedToggle()) << "a temporary value is never saved";
     }
+}
+
+// A state saved while a hold is on holds the value from before it; once the held value
+// lasts (kept, or a release called off), the save holds that.
+TEST (TemporaryHold, ASaveDuringAHoldHoldsTheValueFromBefore)
+{
+    struct Case
+    {
+        const char* name;
+        float before;
+        std::function<void (HoldOnScreen&)> act;
+        float live;
+        bool saved;
+    };
+
+    const Case cases[] {
+        { "pressed", 0.0f, [] (auto& h) { h.hold->press(); }, 1.0f, false },
+        { "wheel release pending", 0.0f, [] (auto& h) { h.hold->wheelStep (false); }, 1.0f, false },
+        { "on before the press", 1.0f, [] (auto& h) { h.hold->press(); }, 1.0f, true },
+        { "pending release called off", 0.0f, [] (auto& h) { h.hold->wheelStep (true); h.hold->cancelPendingRelease(); }, 1.0f, true },
+        { "switched on after a release", 0.0f, [] (auto& h) { h.hold->press(); h.hold->release(); h.toggle.setValueNotifyingHost (1.0f); },
+          1.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HoldOnScreen h;
+        h.toggle.setValueNotifyingHost (c.before);
+        c.act (h);
+        EXPECT_EQ (h.toggle.getValue(), c.live);
+        EXPECT_EQ (h.savedToggle(), c.saved);
+        EXPECT_EQ (h.toggle.getValue(), c.live) << "the save leaves the live value alone";
+    }
+}
+
+// The host saves on a thread of its own while holds come and go on the message thread:
+// no save, whenever it falls, holds a temporary value.
+TEST (TemporaryHold, NoSaveFromAnotherThreadCatchesAHold)
+{
+    HoldOnScreen h;
+    std::atomic<bool> done { false };
+    std::atomic<int> saves { 0 }, savedOn { 0 };
+
+    std::thread host ([&]
+                      {
+                          while (! done)
+                          {
+                              savedOn += h.savedToggle() ? 1 : 0;
+                              ++saves;
+                          }
+                      });
+
+    for (const auto end = juce::Time::getMillisecondCounter() + 500; juce::Time::getMillisecondCounter() < end;)
+    {
+        h.hold->press();
+        h.hold->release();
+    }
+
+    done = true;
+    host.join();
+    EXPECT_EQ (savedOn, 0) << "of " << saves << " saves";
 }
