@@ -159,16 +159,4 @@ void showValuePopup (juce::Slider& slider, bool show)
     slider.setPopupDisplayEnabled (show, show, nullptr, hoverMilliseconds);
 }
 
-void setUpValueBar (Slider& slider, juce::Range<double> range, const juce::String& suffix, int decimals, double defaultValue)
-{
-    slider.setRange (range, 0.0);
-    slider.setTextValueSuffix (suffix);
-    slider.setNumDecimalPlacesToDisplay (decimals);
-    slider.setSliderStyle (juce::Slider::LinearBar);
-    slider.setDoubleClickReturnValue (true, defaultValue);
-    slider.setValue (defaultValue, juce::dontSendNotification);
-    showValuePopup (slider, true);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-}
-
 } // namespace Velmaren

@@ -47,9 +47,4 @@ private:
     two seconds, or no popup at all. */
 void showValuePopup (juce::Slider& slider, bool show);
 
-/** A setting's bar, such as an analyser's decay or length: a linear bar over the range
-    with its unit and decimals, starting silently at its double-click default, with the
-    value popup and no text box. */
-void setUpValueBar (Slider& slider, juce::Range<double> range, const juce::String& suffix, int decimals, double defaultValue);
-
 } // namespace Velmaren

@@ -139,10 +139,7 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
     hiInButton.getToggleStateValue().addListener (this);
 
     // The saved settings, each with what it does; the editor starts as they were saved.
-    settings.bind (rtaInButton, Settings::rtaInKey, [this] { onRtaInClicked(); });
-    settings.bind (rtaTypeBox, Settings::rtaTypeKey, [this] { onRtaTypeChanged(); });
-    settings.bind (rtaDecaySlider, Settings::rtaDecayKey, [this] { onRtaDecayChanged(); });
-    settings.bind (rtaLengthSlider, Settings::rtaLengthKey, [this] { onRtaLengthChanged(); });
+    analyserControls.bind (settings);
     settings.bind (autoSoloButton, Settings::autoSoloKey, [this] { onAutoSoloClicked(); });
     settings.applyAll();
     publishCurveState();
@@ -286,114 +283,33 @@ void KRODSEditor::setUpHandle (Velmaren::BandControl& handle, const juce::String
 //==============================================================================
 void KRODSEditor::setUpAnalyserControls()
 {
-    setUpButton (rtaInButton, "RTA In", {});
-    rtaInButton.setClickingTogglesState (true);
-    rtaGroup.addAndMakeVisible (rtaInButton);
-
-    rtaLengthSlider.setTooltip ("RTA Scroll Length");
-    Velmaren::setUpValueBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
-    rtaGroup.addAndMakeVisible (rtaLengthSlider);
-    rtaLengthSlider.setChangeNotificationOnlyOnRelease (true);
-
+    rtaInButton.setName ("RTA In");
     rtaDecaySlider.setName ("RTA Decay");
-    rtaDecaySlider.setTooltip ("RTA Decay");
-    Velmaren::setUpValueBar (rtaDecaySlider, { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
-    rtaGroup.addAndMakeVisible (rtaDecaySlider);
-    rtaDecaySlider.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
-    rtaDecaySlider.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
-
     rtaTypeBox.setName ("RTA Type");
-    rtaTypeBox.setTooltip ("RTA Type");
-    rtaTypeBox.addItem ("Bar", Settings::barType);
-    rtaTypeBox.addItem ("Scroll", Settings::scrollType);
-    rtaTypeBox.setResetId (Settings::barType);
-    rtaTypeBox.setSelectedId (Settings::barType, juce::dontSendNotification);
-    rtaGroup.addAndMakeVisible (rtaTypeBox);
+
+    for (auto* control : std::initializer_list<juce::Component*> { &rtaInButton, &rtaDecaySlider, &rtaLengthSlider, &rtaTypeBox })
+        rtaGroup.addAndMakeVisible (control);
+}
+
+Velmaren::AnalyserControls::Setup KRODSEditor::analyserSetup()
+{
+    Velmaren::AnalyserControls::Setup setup {
+        { Settings::rtaInKey, nullptr, Settings::rtaDecayKey, Settings::rtaLengthKey, Settings::rtaTypeKey, nullptr },
+        { { "Bar", Velmaren::DFTMeterDisplay::levelStrip }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram } },
+        juce::Slider::LinearBar, Settings::defaultDecay, Settings::defaultLength, [this] { return &deesser.analyser; }
+    };
+    // The ruler's labels stand dark on the colour scale.
+    setup.onChange = [this]
+    {
+        const auto running = rtaInButton.getToggleState() && isEnabled();
+        display.spectrumRuler.setColour (Velmaren::Ruler::textColourId, running ? juce::Colours::black : Velmaren::Palette::darkGrey);
+    };
+    return setup;
 }
 
 void KRODSEditor::valueChanged (juce::Value&)
 {
     onHiInClicked();
-}
-
-
-void KRODSEditor::onRtaInClicked()
-{
-    const auto on = rtaInButton.getToggleState();
-    auto& ruler = display.spectrumRuler;
-    display.spectrum.setSource (on ? &deesser.analyser : nullptr);
-
-    if (on && isEnabled())
-    {
-        deesser.analyser.setDisabled (false);
-        rtaTypeBox.setEnabled (true);
-        rtaDecaySlider.setEnabled (true);
-        Velmaren::showValuePopup (rtaDecaySlider, true);
-        const auto scrolling = rtaTypeBox.getSelectedId() == Settings::scrollType;
-        rtaLengthSlider.setEnabled (scrolling);
-        Velmaren::showValuePopup (rtaLengthSlider, scrolling);
-        ruler.setColour (Velmaren::Ruler::textColourId, juce::Colours::black);
-        ruler.setInterceptsMouseClicks (true, true);
-    }
-    else
-    {
-        deesser.analyser.setDisabled (true);
-
-        for (auto* control : std::initializer_list<juce::Component*> { &rtaTypeBox, &rtaDecaySlider, &rtaLengthSlider })
-            control->setEnabled (false);
-
-        Velmaren::showValuePopup (rtaDecaySlider, false);
-        Velmaren::showValuePopup (rtaLengthSlider, false);
-        ruler.setColour (Velmaren::Ruler::textColourId, Velmaren::Palette::darkGrey);
-        ruler.setInterceptsMouseClicks (false, false);
-    }
-
-    spectrumTrim.setShowsScale (on);
-    rtaGroup.repaint();
-}
-
-juce::String KRODSEditor::rtaDecayToText (double value) const
-{
-    return juce::String (60.0 - juce::jlimit (0.0, 60.0, value), rtaDecaySlider.getNumDecimalPlacesToDisplay());
-}
-
-double KRODSEditor::rtaDecayFromText (const juce::String& text) const
-{
-    const auto suffix = rtaDecaySlider.getTextValueSuffix();
-    const auto number = text.trim().endsWithIgnoreCase (suffix) ? text.trim().dropLastCharacters (suffix.length()) : text;
-    return juce::jlimit (0.0, 60.0, 60.0 - number.getDoubleValue());
-}
-
-void KRODSEditor::onRtaDecayChanged()
-{
-    display.spectrum.setFallRate ((float) (60.0 - juce::jlimit (0.0, 60.0, rtaDecaySlider.getValue())));
-}
-
-void KRODSEditor::onRtaLengthChanged()
-{
-    display.spectrum.setHistoryLength ((unsigned int) rtaLengthSlider.getValue());
-}
-
-void KRODSEditor::onRtaTypeChanged()
-{
-    if (rtaTypeBox.getSelectedId() == Settings::barType)
-    {
-        display.spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
-        rtaLengthSlider.setEnabled (false);
-        Velmaren::showValuePopup (rtaLengthSlider, false);
-    }
-    else if (rtaTypeBox.getSelectedId() == Settings::scrollType)
-    {
-        display.spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::spectrogram);
-
-        if (rtaInButton.getToggleState())
-        {
-            rtaLengthSlider.setEnabled (true);
-            Velmaren::showValuePopup (rtaLengthSlider, true);
-        }
-    }
-
-    rtaLengthSlider.repaint();
 }
 
 void KRODSEditor::onHiInClicked()
@@ -757,8 +673,7 @@ void KRODSEditor::lookAndFeelChanged()
 
 void KRODSEditor::enablementChanged()
 {
-    // A disabled editor shows no spectrum, so it must not keep the analyser running.
-    onRtaInClicked();
+    analyserControls.applyIn();
     publishCurveState();
     lookAndFeelChanged();
 }

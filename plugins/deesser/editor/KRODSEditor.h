@@ -1,5 +1,6 @@
 #pragma once
 
+#include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
 #include <framework/editor/SpectrumTrim.h>
@@ -82,16 +83,8 @@ public:
     void liveCurveShape (Velmaren::CurveShapeData data) const;
     void fullDepthCurveShape (Velmaren::CurveShapeData data) const;
 
-    void onRtaInClicked();
-    void onRtaDecayChanged();
-    void onRtaLengthChanged();
-    void onRtaTypeChanged();
     void onAutoSoloClicked();
     void onHiInClicked();
-
-    /** The decay bar holds 60 less the fall rate, so that a fuller bar falls slower. */
-    juce::String rtaDecayToText (double value) const;
-    double rtaDecayFromText (const juce::String& text) const;
 
     void paintGradientBackground (juce::Graphics& g);
 
@@ -134,6 +127,7 @@ private:
     void setUpRulers();
     void setUpHandle (Velmaren::BandControl& handle, const juce::String& name, const char* frequencyID, const char* depthID);
     void setUpAnalyserControls();
+    Velmaren::AnalyserControls::Setup analyserSetup();
     void setUpKnob (Velmaren::Slider& knob, juce::Component& group, const juce::String& name, const juce::String& tooltip,
                     const char* parameterID);
     void setUpButton (Velmaren::Button& button, const juce::String& name, const juce::String& text);
@@ -153,6 +147,10 @@ private:
 
     /** Within -120..120 dB, from 0. */
     Velmaren::SpectrumTrim spectrumTrim { display.spectrum, display.spectrumRuler, { 0.0f, 120.0f } };
+    /** Bars; the decay bar starts at 0, a fall of 60 dB per second. */
+    Velmaren::AnalyserControls analyserControls { *this, display.spectrum, display.spectrumRuler, spectrumTrim,
+                                                  { rtaInButton, nullptr, rtaDecaySlider, rtaLengthSlider, rtaTypeBox, nullptr },
+                                                  analyserSetup() };
 
     // Gone before the controls they act on; the holds end any solo the editor holds, so
     // that none outlives it in the host or the saved project.

@@ -16,9 +16,6 @@ constexpr double logSpanPrecise = 2.995732273553991;
 // The ess band stays this far (of the ruler's span) below the hi band: a ratio of about 1.16.
 constexpr float minimumBandSpacing = 0.05f;
 
-constexpr double defaultDecay = KROLVProcessor::AnalyserSettings::defaultDecay;
-constexpr double defaultLength = KROLVProcessor::AnalyserSettings::defaultLength;
-
 float frequencyFrom0To1 (float start, float, float p)
 {
     return start * std::exp (p * logSpan);
@@ -84,7 +81,8 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
 
     setUpAnalyserControls();
     addAndMakeVisible (analyserGroup);
-    bindAnalyserSettings();
+    analyserControls.bind (analyserSettings);
+    analyserSettings.applyAll();
 
     setWantsKeyboardFocus (true);
     setSize (320, 242);
@@ -94,16 +92,6 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
 DeesserView::~DeesserView()
 {
     processor.analyserWanted = false;
-}
-
-void DeesserView::bindAnalyserSettings()
-{
-    using Keys = KROLVProcessor::AnalyserSettings;
-    analyserSettings.bind (rtaInButton, Keys::inKey, [this] { onRtaInClicked(); });
-    analyserSettings.bind (rtaTypeBox, Keys::typeKey, [this] { onRtaTypeChanged(); });
-    analyserSettings.bind (rtaDecaySlider, Keys::decayKey, [this] { onRtaDecayChanged(); });
-    analyserSettings.bind (rtaLengthSlider, Keys::lengthKey, [this] { onRtaLengthChanged(); });
-    analyserSettings.applyAll();
 }
 
 void DeesserView::setUpDisplay()
@@ -170,35 +158,29 @@ void DeesserView::setUpHandle (Velmaren::BandControl& handle, const juce::String
 void DeesserView::setUpAnalyserControls()
 {
     rtaInButton.setButtonText ("RTA IN");
-    rtaInButton.setTooltip ("RTA In");
-    rtaInButton.setClickingTogglesState (true);
-    rtaInButton.setToggleState (false, juce::dontSendNotification);
-    analyserGroup.addAndMakeVisible (rtaInButton);
-
-    rtaTypeBox.setTooltip ("RTA Type");
-    rtaTypeBox.addItem ("Bar", 1);
-    rtaTypeBox.addItem ("Scroll", 2);
-    rtaTypeBox.setSelectedId (1, juce::dontSendNotification);
-    rtaTypeBox.setResetId (1);
     rtaTypeBox.setAlwaysShowItemImage (false);
     rtaTypeBox.setJustificationType (juce::Justification::centred);
     rtaTypeBox.labelIndent = 13;
-    analyserGroup.addAndMakeVisible (rtaTypeBox);
 
-    const auto setUpBar = [this] (Velmaren::Slider& slider, juce::Range<double> range, const char* suffix, const char* tooltip,
-                                  int decimals, double defaultValue)
-    {
-        slider.setTooltip (tooltip);
-        Velmaren::setUpValueBar (slider, range, suffix, decimals, defaultValue);
-        analyserGroup.addAndMakeVisible (slider);
+    for (auto* control : std::initializer_list<juce::Component*> { &rtaInButton, &rtaTypeBox, &rtaDecaySlider, &rtaLengthSlider })
+        analyserGroup.addAndMakeVisible (control);
+}
+
+Velmaren::AnalyserControls::Setup DeesserView::analyserSetup()
+{
+    using Keys = KROLVProcessor::AnalyserSettings;
+    Velmaren::AnalyserControls::Setup setup {
+        { Keys::inKey, nullptr, Keys::decayKey, Keys::lengthKey, Keys::typeKey, nullptr },
+        { { "Bar", Velmaren::DFTMeterDisplay::levelStrip }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram } },
+        juce::Slider::LinearBar, Keys::defaultDecay, Keys::defaultLength, [this] { return processor.analyser.get(); }
     };
-
-    setUpBar (rtaDecaySlider, { 0.0, 60.0 }, "dB/s", "RTA Decay", 1, defaultDecay);
-    rtaDecaySlider.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
-    rtaDecaySlider.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
-
-    setUpBar (rtaLengthSlider, { 100.0, 20000.0 }, "ms", "RTA Scroll Length", 0, defaultLength);
-    rtaLengthSlider.setChangeNotificationOnlyOnRelease (true);
+    setup.feedAnalyser = [this] (bool feed) { processor.analyserWanted = feed; };
+    // The ruler's labels stand dark on the colour scale.
+    setup.onChange = [this]
+    {
+        rangeRuler.setColour (Velmaren::Ruler::textColourId, rtaInButton.getToggleState() ? juce::Colours::black : Velmaren::Palette::darkGrey);
+    };
+    return setup;
 }
 
 void DeesserView::refreshMeters()
@@ -330,97 +312,8 @@ void DeesserView::enablementChanged()
 {
     publishCurveState();
     renderView.setInterceptsMouseClicks (isEnabled(), isEnabled());
-    // A disabled panel shows no spectrum, so it must not keep the analyser running.
-    updateAnalyserWanted();
+    analyserControls.applyIn();
     lookAndFeelChanged();
-}
-
-//==============================================================================
-void DeesserView::updateAnalyserWanted()
-{
-    processor.analyserWanted = rtaInButton.getToggleState() && isEnabled();
-}
-
-
-void DeesserView::onRtaInClicked()
-{
-    const auto on = rtaInButton.getToggleState();
-    spectrum.setSource (on ? processor.analyser.get() : nullptr);
-    updateAnalyserWanted();
-
-    if (on && isEnabled())
-    {
-        rtaTypeBox.setEnabled (true);
-        rtaDecaySlider.setEnabled (true);
-        Velmaren::showValuePopup (rtaDecaySlider, true);
-        const auto scrolling = rtaTypeBox.getSelectedId() == 2;
-        rtaLengthSlider.setEnabled (scrolling);
-        Velmaren::showValuePopup (rtaLengthSlider, scrolling);
-        rangeRuler.setInterceptsMouseClicks (true, true);
-    }
-    else
-    {
-        for (auto* control : std::initializer_list<juce::Component*> { &rtaTypeBox, &rtaDecaySlider, &rtaLengthSlider })
-            control->setEnabled (false);
-
-        Velmaren::showValuePopup (rtaDecaySlider, false);
-        Velmaren::showValuePopup (rtaLengthSlider, false);
-        rangeRuler.setInterceptsMouseClicks (false, false);
-    }
-
-    analyserGroup.repaint();
-    spectrumTrim.setShowsScale (on);
-    rangeRuler.setColour (Velmaren::Ruler::textColourId, on ? juce::Colours::black : Velmaren::Palette::darkGrey);
-}
-
-void DeesserView::onRtaTypeChanged()
-{
-    if (rtaTypeBox.getSelectedId() == 1)
-    {
-        spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::levelStrip);
-        rtaLengthSlider.setEnabled (false);
-        Velmaren::showValuePopup (rtaLengthSlider, false);
-    }
-    else if (rtaTypeBox.getSelectedId() == 2)
-    {
-        spectrum.setDisplayMode (Velmaren::DFTMeterDisplay::spectrogram);
-
-        if (rtaInButton.getToggleState())
-        {
-            rtaLengthSlider.setEnabled (true);
-            Velmaren::showValuePopup (rtaLengthSlider, true);
-        }
-    }
-
-    rtaLengthSlider.repaint();
-}
-
-double DeesserView::mirroredDecay (double value) const
-{
-    const auto range = rtaDecaySlider.getRange();
-    const auto p = juce::jlimit (0.0, 1.0, (value - range.getStart()) / range.getLength());
-    return range.getStart() + (1.0 - p) * range.getLength();
-}
-
-juce::String DeesserView::rtaDecayToText (double value) const
-{
-    return juce::String (mirroredDecay (value), rtaDecaySlider.getNumDecimalPlacesToDisplay());
-}
-
-double DeesserView::rtaDecayFromText (const juce::String& text) const
-{
-    const auto suffix = rtaDecaySlider.getTextValueSuffix();
-    return mirroredDecay ((suffix.isEmpty() ? text : text.upToFirstOccurrenceOf (suffix, false, true)).getDoubleValue());
-}
-
-void DeesserView::onRtaDecayChanged()
-{
-    spectrum.setFallRate ((float) mirroredDecay (rtaDecaySlider.getValue()));
-}
-
-void DeesserView::onRtaLengthChanged()
-{
-    spectrum.setHistoryLength ((unsigned int) rtaLengthSlider.getValue());
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <framework/gl/DeesserCurve.h>
 #include "PanelStyle.h"
 
+#include <framework/editor/AnalyserControls.h>
 #include <framework/editor/EditorSettings.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
@@ -53,22 +54,17 @@ public:
     Velmaren::ComboBox rtaTypeBox;
     Velmaren::Slider rtaDecaySlider, rtaLengthSlider;
     juce::GroupComponent knobGroup, analyserGroup;
+    /** Within -100..100 dB, from -10. */
+    Velmaren::SpectrumTrim spectrumTrim { spectrum, rangeRuler, { -10.0f, 100.0f } };
+    /** Bars; the panel asks the processor for its analyser, made when it is first prepared. */
+    Velmaren::AnalyserControls analyserControls { *this, spectrum, rangeRuler, spectrumTrim,
+                                                  { rtaInButton, nullptr, rtaDecaySlider, rtaLengthSlider, rtaTypeBox, nullptr },
+                                                  analyserSetup() };
 
     /** Shows the de-esser's current input and ess-band levels; empty while the input is silent. */
     void refreshMeters();
 
-    /** The analyser settings' actions, run whenever a setting changes (by the user or by
-        a restore) and once when the panel is built. */
-    void onRtaInClicked();
-    void onRtaTypeChanged();
-    void onRtaDecayChanged();
-    void onRtaLengthChanged();
     void onAutoSoloClicked();
-
-    /** The decay bar shows the fall rate mirrored, so that a fuller bar holds longer. */
-    double mirroredDecay (double value) const;
-    juce::String rtaDecayToText (double value) const;
-    double rtaDecayFromText (const juce::String& text) const;
 
     /** The attenuation at the handles' settings, blended with 0 dB by the fraction. */
     void computeBandShape (double fraction, Velmaren::CurveShapeData data) const;
@@ -115,16 +111,13 @@ private:
     void setUpHandle (Velmaren::BandControl& handle, const juce::String& name);
     void setUpDisplay();
     void setUpAnalyserControls();
-    void bindAnalyserSettings();
+    Velmaren::AnalyserControls::Setup analyserSetup();
     void publishCurveState();
     void setSolos (bool ess, bool hi);
-    void updateAnalyserWanted();
 
     KROLVProcessor& processor;
     juce::AudioProcessorParameter& reductionMeter;
     bool bandChangeGuard = false, bandDragActive = false;
-    /** Within -100..100 dB, from -10. */
-    Velmaren::SpectrumTrim spectrumTrim { spectrum, rangeRuler, { -10.0f, 100.0f } };
     Velmaren::SpinGuarded<CurveState> curveState;
 
     // Gone before the controls they act on, and ending any solo the panel holds: a

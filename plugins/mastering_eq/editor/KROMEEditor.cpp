@@ -18,7 +18,6 @@ namespace
     constexpr int filterGroupWidth = 530, rtaGroupWidth = 365;
     constexpr int shapeBoxWidth = 62, inButtonWidth = 30;
     constexpr int rtaButtonWidth = 44, dialSize = 30, typeSlotWidth = 100, typeSlotGap = 8;
-    constexpr int popupHoverMs = 2000;
 
     constexpr float dimmedBrightness = 0.25f;
 
@@ -69,7 +68,9 @@ KROMEEditor::KROMEEditor (KROME& processorToShow)
     renderViews.add (&display.renderView);
     setUpHighPassRow();
     setUpAnalyserControls();
-    bindAnalyserSettings();
+    // A click, a drag, a typed value or a host's restore while the editor is open: the
+    // display follows each the same way.
+    analyserControls.bind (analyserSettings);
 
     // Everything in line with the restored values.
     onHpfShapeChanged();
@@ -85,7 +86,7 @@ KROMEEditor::KROMEEditor (KROME& processorToShow)
 void KROMEEditor::setUpTopRow()
 {
     trim.setTooltip ("Output Trim");
-    showPopup (trim, true);
+    Velmaren::showValuePopup (trim, true);
     trim.setSliderStyle (juce::Slider::LinearBar);
     trim.setFillMode (2);
     trim.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -128,58 +129,30 @@ void KROMEEditor::setUpHighPassRow()
 
 void KROMEEditor::setUpAnalyserControls()
 {
-    const auto setUpSwitch = [this] (Velmaren::Button& button, const char* text, const char* tooltip)
-    {
-        button.setButtonText (text);
-        button.setTooltip (tooltip);
-        button.setClickingTogglesState (true);
-        button.setToggleState (false, juce::dontSendNotification);
-        rtaGroup.addAndMakeVisible (button);
-    };
+    rtaIn.setButtonText ("RTA");
+    rtaPost.setButtonText ("POST");
+    rtaPost.setTooltip ("RTA Post EQ");
+    rtaDecay.setName ("RTA Decay");
+    rtaLength.setName ("RTA Length");
 
-    setUpSwitch (rtaIn, "RTA", "RTA In");
-    setUpSwitch (rtaPost, "POST", "RTA Post EQ");
-
-    const auto setUpDial = [this] (Velmaren::Slider& dial, const char* name, const char* tooltip, juce::Range<double> range,
-                                   const char* suffix, int decimals, double defaultValue)
-    {
-        dial.setName (name);
-        dial.setTooltip (tooltip);
-        dial.setRange (range, 0.0);
-        dial.setTextValueSuffix (suffix);
-        dial.setNumDecimalPlacesToDisplay (decimals);
-        dial.setDoubleClickReturnValue (true, defaultValue);
-        dial.setValue (defaultValue, juce::dontSendNotification);
-        dial.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        dial.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        rtaGroup.addAndMakeVisible (dial);
-    };
-
-    setUpDial (rtaDecay, "RTA Decay", "RTA Decay", { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
-    rtaDecay.textFromValueFunction = [this] (double value) { return rtaDecayToText (value); };
-    rtaDecay.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
-
-    setUpDial (rtaLength, "RTA Length", "RTA Scroll Length", { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
-    rtaLength.setChangeNotificationOnlyOnRelease (true);
-
-    rtaType.setTooltip ("RTA Type");
-    rtaType.addItem ("Graph", graph);
-    rtaType.addItem ("Scroll", scroll);
-    rtaType.addItem ("Lightning", lightning);
-    rtaType.setSelectedId (graph, juce::dontSendNotification);
-    rtaType.setResetId (graph);
-    rtaGroup.addAndMakeVisible (rtaType);
+    for (auto* control : std::initializer_list<juce::Component*> { &rtaIn, &rtaPost, &rtaDecay, &rtaLength, &rtaType })
+        rtaGroup.addAndMakeVisible (control);
 }
 
-void KROMEEditor::bindAnalyserSettings()
+Velmaren::AnalyserControls::Setup KROMEEditor::analyserSetup()
 {
-    // A click, a drag, a typed value or a host's restore while the editor is open: the
-    // display follows each the same way.
-    analyserSettings.bind (rtaIn, Settings::inKey, [this] { onRtaInClicked(); });
-    analyserSettings.bind (rtaPost, Settings::postKey, [this] { onRtaPostClicked(); });
-    analyserSettings.bind (rtaDecay, Settings::decayKey, [this] { onRtaDecayChanged(); });
-    analyserSettings.bind (rtaLength, Settings::lengthKey, [this] { onRtaLengthChanged(); });
-    analyserSettings.bind (rtaType, Settings::typeKey, [this] { onRtaTypeChanged(); });
+    Velmaren::AnalyserControls::Setup setup {
+        { Settings::inKey, Settings::postKey, Settings::decayKey, Settings::lengthKey, Settings::typeKey, nullptr },
+        { { "Graph", Velmaren::DFTMeterDisplay::filledSpectrum }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram },
+          { "Lightning", Velmaren::DFTMeterDisplay::averagedLine } },
+        juce::Slider::RotaryHorizontalVerticalDrag, Settings::defaultDecay, Settings::defaultLength, [this] { return &meProcessor.analyser; }
+    };
+    setup.analysesInput = &meProcessor.analyserBeforeEqualiser;
+    setup.rulerZoomsOutsideScroll = true;
+    setup.trimInEveryType = false;
+    // The spectrum's colours and the ruler's labels follow RTA In and the type.
+    setup.onChange = [this] { lookAndFeelChanged(); };
+    return setup;
 }
 
 //==============================================================================
@@ -213,109 +186,6 @@ void KROMEEditor::onHpfShapeChanged()
 {
     const auto type = highPassShape.getSelectedId() == 2 ? Velmaren::CurveBandType::highPass2 : Velmaren::CurveBandType::highPass1;
     display.highPassHandle.setType (type, juce::sendNotification);
-}
-
-//==============================================================================
-void KROMEEditor::showPopup (juce::Slider& slider, bool show)
-{
-    slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
-}
-
-void KROMEEditor::onRtaInClicked()
-{
-    const auto on = rtaIn.getToggleState();
-    const auto scrolling = rtaType.getSelectedId() == scroll;
-    display.spectrum.setSource (on ? &meProcessor.analyser : nullptr);
-
-    if (on && isEnabled())
-    {
-        meProcessor.analyser.setDisabled (false);
-
-        for (auto* control : std::initializer_list<juce::Component*> { &rtaType, &rtaPost, &rtaDecay })
-            control->setEnabled (true);
-
-        showPopup (rtaDecay, true);
-        rtaLength.setEnabled (scrolling);
-        showPopup (rtaLength, scrolling);
-        display.rtaRuler.setInterceptsMouseClicks (true, true);
-    }
-    else
-    {
-        meProcessor.analyser.setDisabled (true);
-
-        for (auto* control : std::initializer_list<juce::Component*> { &rtaType, &rtaPost, &rtaDecay, &rtaLength })
-            control->setEnabled (false);
-
-        showPopup (rtaDecay, false);
-        showPopup (rtaLength, false);
-        display.rtaRuler.setInterceptsMouseClicks (false, false);
-    }
-
-    display.setTrimByRuler (on, scrolling);
-    rtaGroup.repaint();
-    lookAndFeelChanged();
-}
-
-void KROMEEditor::onRtaPostClicked()
-{
-    meProcessor.analyserBeforeEqualiser = ! rtaPost.getToggleState();
-}
-
-double KROMEEditor::mirroredDecay (double value) const
-{
-    const auto range = rtaDecay.getRange();
-    const auto proportion = juce::jlimit (0.0, 1.0, (value - range.getStart()) / range.getLength());
-    return range.getStart() + (1.0 - proportion) * range.getLength();
-}
-
-juce::String KROMEEditor::rtaDecayToText (double value) const
-{
-    return juce::String (mirroredDecay (value), rtaDecay.getNumDecimalPlacesToDisplay());
-}
-
-double KROMEEditor::rtaDecayFromText (const juce::String& text) const
-{
-    const auto suffix = rtaDecay.getTextValueSuffix();
-    const auto number = suffix.isEmpty() ? text : text.replace (suffix, {}, true);
-    return mirroredDecay (number.trim().getDoubleValue());
-}
-
-void KROMEEditor::onRtaDecayChanged()
-{
-    display.spectrum.setFallRate ((float) mirroredDecay (rtaDecay.getValue()));
-}
-
-void KROMEEditor::onRtaLengthChanged()
-{
-    display.spectrum.setHistoryLength ((unsigned int) rtaLength.getValue());
-}
-
-void KROMEEditor::onRtaTypeChanged()
-{
-    const auto type = rtaType.getSelectedId();
-
-    if (type >= graph && type <= lightning)
-    {
-        static constexpr int modes[] { Velmaren::DFTMeterDisplay::filledSpectrum, Velmaren::DFTMeterDisplay::spectrogram,
-                                       Velmaren::DFTMeterDisplay::averagedLine };
-        display.spectrum.setDisplayMode (modes[type - 1]);
-        display.spectrumTrim.reset();
-        // Only while the ruler's own zoom is on, that is when leaving "Graph" or "Lightning".
-        display.rtaRuler.setStart (false, 0.0f);
-        display.rtaRuler.setEnd (false, 0.0f);
-
-        const auto scrolling = type == scroll;
-        display.rtaRuler.zoomEnabled = ! scrolling;
-        display.rtaRuler.panEnabled = ! scrolling;
-        const auto lengthWanted = scrolling && rtaIn.getToggleState() && isEnabled();
-        rtaLength.setEnabled (lengthWanted);
-        showPopup (rtaLength, lengthWanted);
-        display.setTrimByRuler (rtaIn.getToggleState(), scrolling);
-    }
-
-    lookAndFeelChanged();
-    display.rtaRuler.repaint();
-    rtaLength.repaint();
 }
 
 //==============================================================================
@@ -378,7 +248,7 @@ void KROMEEditor::lookAndFeelChanged()
 void KROMEEditor::enablementChanged()
 {
     // The analyser runs only while the editor is enabled: the whole row follows.
-    onRtaInClicked();
+    analyserControls.applyIn();
 }
 
 //==============================================================================

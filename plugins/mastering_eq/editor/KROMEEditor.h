@@ -2,6 +2,7 @@
 
 #include "MasteringEqDisplay.h"
 
+#include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
 #include <framework/widgets/Button.h>
@@ -38,17 +39,6 @@ public:
     void onHpfInClicked();
     void onLpfShapeChanged();
     void onHpfShapeChanged();
-    void onRtaInClicked();
-    void onRtaPostClicked();
-    void onRtaDecayChanged();
-    void onRtaLengthChanged();
-    void onRtaTypeChanged();
-
-    /** The decay dial shows the fall rate: its range mirrored. */
-    double mirroredDecay (double value) const;
-    juce::String rtaDecayToText (double value) const;
-    double rtaDecayFromText (const juce::String& text) const;
-
     void lookAndFeelChanged() override;
     void enablementChanged() override;
     void paint (juce::Graphics& g) override;
@@ -60,14 +50,16 @@ private:
     void setUpTopRow();
     void setUpHighPassRow();
     void setUpAnalyserControls();
-    void bindAnalyserSettings();
+    Velmaren::AnalyserControls::Setup analyserSetup();
     void enableFilterRow (bool on, Velmaren::BandControl& handle, juce::Component& shape, juce::Component& frequency,
                           juce::Component& group);
-    void showPopup (juce::Slider& slider, bool show);
     juce::ColourGradient spectrumColours() const;
     bool isModern() const;
 
     KROME& meProcessor;
+    /** Dials; the ruler zooms and pans itself but in "Scroll", which trims with it. */
+    Velmaren::AnalyserControls analyserControls { *this, display.spectrum, display.rtaRuler, display.spectrumTrim,
+                                                  { rtaIn, &rtaPost, rtaDecay, rtaLength, rtaType, nullptr }, analyserSetup() };
     /** The analyser's saved settings: declared after the controls it binds, so that it goes first. */
     Velmaren::EditorSettings analyserSettings;
     /** The width of the "TRIM" caption, measured once. */

@@ -3,7 +3,6 @@
 #include "KROME.h"
 #include "MasteringEqCurve.h"
 
-#include <framework/lookandfeel/Drawing.h>
 #include <framework/parameters/BandControlAttachment.h>
 #include <framework/widgets/ReservedPress.h>
 #include <framework/widgets/Showing.h>
@@ -390,12 +389,6 @@ void MasteringEqDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::
 }
 
 //==============================================================================
-void MasteringEqDisplay::setTrimByRuler (bool analyserOn, bool scrolling)
-{
-    spectrumTrim.setTakesInput (scrolling);
-    spectrumTrim.setShowsScale (analyserOn && scrolling);
-}
-
 //==============================================================================
 void MasteringEqDisplay::resized()
 {

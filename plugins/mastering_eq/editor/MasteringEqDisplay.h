@@ -43,7 +43,7 @@ public:
     Velmaren::BandControl lowPassHandle, highPassHandle;
     /** Bands 0 to 30, then the fixed 0 dB end point above the last band. */
     std::array<Velmaren::BandControl, numBands + 1> bandHandles;
-    /** Within -100..100 dB, from 0. */
+    /** Within -100..100 dB, from 0; the editor's analyser controls say when it applies. */
     Velmaren::SpectrumTrim spectrumTrim { spectrum, rtaRuler, { 0.0f, 100.0f } };
 
     /** The band under the mouse or painted last. */
@@ -54,10 +54,6 @@ public:
 
     /** A band column's area in the display, as tall as the display. */
     juce::Rectangle<int> columnArea (int band) const;
-
-    /** While on, the range ruler's drags, double-clicks and wheel set the spectrum's
-        trim, and the ruler shows the spectrum's colour scale. */
-    void setTrimByRuler (bool analyserOn, bool scrolling);
 
     /** The gain ruler's zoom changed: panning is allowed as far as the zoom needs. */
     void syncRulerRange();

@@ -20,8 +20,6 @@ namespace
 using IDs = KROMC::ParameterIDs;
 using Settings = KROMC::EditorSettings;
 
-constexpr int popupHoverMs = 2000;
-
 // A zone drag or wheel step deepens the band by this much per display height (or per step of 1).
 constexpr float depthPerStep = 13.0f;
 
@@ -164,63 +162,38 @@ void KROMCEditor::setUpAnalyserRow()
 {
     rtaInButton.setName ("RTA In");
     rtaInButton.setButtonText ("RTA");
-    rtaInButton.setTooltip ("RTA In");
-    rtaInButton.setClickingTogglesState (true);
-
     rtaPostButton.setName ("RTA Post");
     rtaPostButton.setButtonText ("POST");
     rtaPostButton.setTooltip ("RTA Post Compressor");
-    rtaPostButton.setClickingTogglesState (true);
-
-    const auto setUpKnob = [this] (Velmaren::Slider& knob, juce::Range<double> range, const char* suffix, int decimals, double defaultValue)
-    {
-        knob.setRange (range, 0.0);
-        knob.setTextValueSuffix (suffix);
-        knob.setNumDecimalPlacesToDisplay (decimals);
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        knob.setDoubleClickReturnValue (true, defaultValue);
-        knob.setValue (defaultValue, juce::dontSendNotification);
-        showPopup (knob, true);
-    };
-
     rtaDecayKnob.setName ("RTA Decay");
-    rtaDecayKnob.setTooltip ("RTA Decay");
-    setUpKnob (rtaDecayKnob, { 0.0, 60.0 }, "dB/s", 1, Settings::defaultDecay);
-    rtaDecayKnob.textFromValueFunction = [this] (double v) { return rtaDecayToText (v); };
-    rtaDecayKnob.valueFromTextFunction = [this] (const juce::String& text) { return rtaDecayFromText (text); };
-
-    rtaLengthKnob.setTooltip ("RTA Scroll Length");
-    setUpKnob (rtaLengthKnob, { 100.0, 20000.0 }, "ms", 0, Settings::defaultLength);
-    rtaLengthKnob.setChangeNotificationOnlyOnRelease (true);
-
     rtaTypeBox.setName ("RTA Type");
-    rtaTypeBox.setTooltip ("RTA Type");
-    rtaTypeBox.addItem ("Lightning", 1);
-    rtaTypeBox.addItem ("Scroll", 2);
-    rtaTypeBox.setResetId (1);
     rtaTypeBox.setAlwaysShowItemImage (false);
-    rtaTypeBox.setSelectedId (1, juce::dontSendNotification);
-
-    rtaChannelBox.setTooltip ("RTA Channel Mode");
-    rtaChannelBox.addItem ("Sum", 1);
-
-    if (auto* bus = processor.getBus (true, 0))
-    {
-        const auto layout = bus->getCurrentLayout();
-
-        for (int c = 0; c < inputChannelCount; ++c)
-            rtaChannelBox.addItem (juce::AudioChannelSet::getAbbreviatedChannelTypeName (layout.getTypeOfChannel (c)).toUpperCase(), c + 2);
-    }
-
-    rtaChannelBox.setResetId (1);
     rtaChannelBox.setAlwaysShowItemImage (false);
     rtaChannelBox.setJustificationType (juce::Justification::centred);
-    rtaChannelBox.setSelectedId (1, juce::dontSendNotification);
 
     for (auto* control : std::initializer_list<juce::Component*> { &rtaInButton, &rtaPostButton, &rtaDecayKnob, &rtaLengthKnob,
                                                                    &rtaTypeBox, &rtaChannelBox })
         bandStripGroup.addAndMakeVisible (control);
+}
+
+Velmaren::AnalyserControls::Setup KROMCEditor::analyserSetup()
+{
+    Velmaren::AnalyserControls::Setup setup {
+        { Settings::rtaInKey, Settings::rtaPostKey, Settings::rtaDecayKey, Settings::rtaLengthKey, Settings::rtaTypeKey,
+          Settings::rtaChannelKey },
+        { { "Lightning", Velmaren::DFTMeterDisplay::averagedLine }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram } },
+        juce::Slider::RotaryHorizontalVerticalDrag, Settings::defaultDecay, Settings::defaultLength, [this] { return &processor.analyser; }
+    };
+    setup.analysesInput = &processor.analyserFeedsInput;
+    setup.channelMode = &processor.analyserChannelMode;
+
+    if (auto* bus = processor.getBus (true, 0))
+        setup.inputChannels = bus->getCurrentLayout();
+
+    setup.rulerZoomsOutsideScroll = true;
+    // The ruler's colours follow RTA In and the type.
+    setup.onChange = [this] { lookAndFeelChanged(); };
+    return setup;
 }
 
 void KROMCEditor::setUpBand (int band)
@@ -338,12 +311,7 @@ void KROMCEditor::setUpSideEqPanel()
 void KROMCEditor::bindEditorSettings()
 {
     // Each takes effect at once, also when the host restores it while the editor is open.
-    settings.bind (rtaInButton, Settings::rtaInKey, [this] { onRtaInClicked(); });
-    settings.bind (rtaPostButton, Settings::rtaPostKey, [this] { onRtaPostClicked(); });
-    settings.bind (rtaDecayKnob, Settings::rtaDecayKey, [this] { onRtaDecayChanged(); });
-    settings.bind (rtaLengthKnob, Settings::rtaLengthKey, [this] { onRtaLengthChanged(); });
-    settings.bind (rtaTypeBox, Settings::rtaTypeKey, [this] { onRtaTypeChanged(); });
-    settings.bind (rtaChannelBox, Settings::rtaChannelKey, [this] { onRtaChannelModeChanged(); });
+    analyserControls.bind (settings);
     settings.bind (autoSoloButton, Settings::autoSoloKey, [this] { onAutoSoloClicked(); });
 }
 
@@ -917,109 +885,6 @@ void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         sideEqWheel (wheel);
     else if (spectrumTrim.isOnRuler (e))
         spectrumTrim.mouseWheelMove (e, wheel);
-}
-
-//==============================================================================
-void KROMCEditor::showPopup (juce::Slider& slider, bool show)
-{
-    slider.setPopupDisplayEnabled (show, show, nullptr, popupHoverMs);
-}
-
-void KROMCEditor::onRtaInClicked()
-{
-    const auto on = rtaInButton.getToggleState();
-    auto& ruler = compressorPanel.analyserRuler;
-    compressorPanel.spectrum.setSource (on ? &processor.analyser : nullptr);
-
-    if (on && isEnabled())
-    {
-        processor.analyser.setDisabled (false);
-
-        for (auto* control : std::initializer_list<juce::Component*> { &rtaPostButton, &rtaDecayKnob, &rtaTypeBox })
-            control->setEnabled (true);
-
-        showPopup (rtaDecayKnob, true);
-        rtaChannelBox.setEnabled (inputChannelCount != 1);
-        const auto scrolling = rtaTypeBox.getSelectedId() == 2;
-        rtaLengthKnob.setEnabled (scrolling);
-        showPopup (rtaLengthKnob, scrolling);
-        ruler.setInterceptsMouseClicks (true, true);
-    }
-    else
-    {
-        processor.analyser.setDisabled (true);
-
-        for (auto* control : std::initializer_list<juce::Component*> { &rtaPostButton, &rtaDecayKnob, &rtaLengthKnob, &rtaTypeBox, &rtaChannelBox })
-            control->setEnabled (false);
-
-        showPopup (rtaDecayKnob, false);
-        showPopup (rtaLengthKnob, false);
-        ruler.setInterceptsMouseClicks (false, false);
-    }
-
-    spectrumTrim.setShowsScale (on && rtaTypeBox.getSelectedId() == 2);
-    bandStripGroup.repaint();
-    lookAndFeelChanged();
-}
-
-void KROMCEditor::onRtaPostClicked()
-{
-    processor.analyserFeedsInput = ! rtaPostButton.getToggleState();
-}
-
-juce::String KROMCEditor::rtaDecayToText (double value) const
-{
-    const auto range = rtaDecayKnob.getRange();
-    return juce::String (juce::jlimit (range.getStart(), range.getEnd(), range.getStart() + range.getEnd() - value),
-                         rtaDecayKnob.getNumDecimalPlacesToDisplay());
-}
-
-double KROMCEditor::rtaDecayFromText (const juce::String& text) const
-{
-    const auto range = rtaDecayKnob.getRange();
-    const auto suffix = rtaDecayKnob.getTextValueSuffix();
-    const auto number = (suffix.isEmpty() ? text : text.upToFirstOccurrenceOf (suffix, false, true)).getDoubleValue();
-    return juce::jlimit (range.getStart(), range.getEnd(), range.getStart() + range.getEnd() - number);
-}
-
-void KROMCEditor::onRtaDecayChanged()
-{
-    const auto range = rtaDecayKnob.getRange();
-    compressorPanel.spectrum.setFallRate ((float) juce::jlimit (range.getStart(), range.getEnd(),
-                                                                range.getStart() + range.getEnd() - rtaDecayKnob.getValue()));
-}
-
-void KROMCEditor::onRtaLengthChanged()
-{
-    compressorPanel.spectrum.setHistoryLength ((unsigned int) rtaLengthKnob.getValue());
-}
-
-void KROMCEditor::onRtaTypeChanged()
-{
-    auto& ruler = compressorPanel.analyserRuler;
-    const auto scroll = rtaTypeBox.getSelectedId() == 2;
-    compressorPanel.spectrum.setDisplayMode (scroll ? Velmaren::DFTMeterDisplay::spectrogram : Velmaren::DFTMeterDisplay::averagedLine);
-
-    // The resets come first, while the ruler still allows them.
-    ruler.setStart (false, 0.0f);
-    ruler.setEnd (false, 0.0f);
-    spectrumTrim.reset();
-    ruler.zoomEnabled = ! scroll;
-    ruler.panEnabled = ! scroll;
-
-    const auto lengthOn = scroll && rtaInButton.getToggleState();
-    rtaLengthKnob.setEnabled (lengthOn);
-    showPopup (rtaLengthKnob, lengthOn);
-    spectrumTrim.setShowsScale (lengthOn);
-
-    lookAndFeelChanged();
-    ruler.repaint();
-    rtaLengthKnob.repaint();
-}
-
-void KROMCEditor::onRtaChannelModeChanged()
-{
-    processor.analyserChannelMode = rtaChannelBox.getSelectedId();
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "DisplayPanels.h"
 #include "MultibandCurve.h"
 
+#include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
 #include <framework/editor/SpectrumTrim.h>
@@ -67,23 +68,12 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     // The actions of the controls; each also runs once when the editor is built.
-    void onRtaInClicked();
-    void onRtaPostClicked();
-    void onRtaDecayChanged();
-    void onRtaLengthChanged();
-    void onRtaTypeChanged();
-    void onRtaChannelModeChanged();
     void onAutoSoloClicked();
     void onExternalKeyClicked();
     void onSidechainListenClicked();
     void onSideEqInClicked();
     void onSideEqShapeChanged();
     void updateBandButtons();
-
-    /** The decay knob shows the fall rate mirrored in its range, so that turning it up
-        holds the spectrum longer. */
-    juce::String rtaDecayToText (double value) const;
-    double rtaDecayFromText (const juce::String& text) const;
 
     /** The curves, on the render thread: what the bands cut now (or what a solo lets
         through), filled; the bands' settings as a line. */
@@ -126,6 +116,9 @@ public:
 
     /** Within -100..100 dB, from 0. */
     Velmaren::SpectrumTrim spectrumTrim { compressorPanel.spectrum, compressorPanel.analyserRuler, { 0.0f, 100.0f } };
+    Velmaren::AnalyserControls analyserControls { *this, compressorPanel.spectrum, compressorPanel.analyserRuler, spectrumTrim,
+                                                  { rtaInButton, &rtaPostButton, rtaDecayKnob, rtaLengthKnob, rtaTypeBox, &rtaChannelBox },
+                                                  analyserSetup() };
 
     /** The analyser's settings and Auto Solo, saved with the plug-in; after the controls. */
     Velmaren::EditorSettings settings { Velmaren::AudioProcessorEditor::processor };
@@ -147,6 +140,7 @@ private:
 
     void setUpCompressorPanel();
     void setUpAnalyserRow();
+    Velmaren::AnalyserControls::Setup analyserSetup();
     void setUpBand (int band);
     void setUpCompressorGroup();
     void setUpSideChain();
@@ -167,7 +161,6 @@ private:
     void paintBadges (juce::Graphics& g);
     void paintCaptions (juce::Graphics& g);
     void paintSideEqScale (juce::Graphics& g);
-    void showPopup (juce::Slider& slider, bool show);
     bool isModern() const;
     juce::Colour dimmed (juce::Colour colour, float brightness = 0.25f) const;
 

@@ -175,11 +175,11 @@ TEST_F (DeesserEditor, RestoredSettingsActWhileOpen)
 TEST_F (DeesserEditor, DecayShowsAndTakesTheFallRate)
 {
     for (const auto& [value, text] : { std::pair { 0.0, "60.0" }, std::pair { 40.0, "20.0" }, std::pair { 60.0, "0.0" } })
-        EXPECT_EQ (editor.rtaDecayToText (value), text);
+        EXPECT_EQ (editor.rtaDecaySlider.textFromValueFunction (value), text);
 
     for (const auto& [text, value] : { std::pair { "20", 40.0 }, std::pair { "20dB/s", 40.0 }, std::pair { "20 DB/S", 40.0 },
                                        std::pair { "75", 0.0 }, std::pair { "-5", 60.0 } })
-        EXPECT_EQ (editor.rtaDecayFromText (text), value) << text;
+        EXPECT_EQ (editor.rtaDecaySlider.valueFromTextFunction (text), value) << text;
 }
 
 // Up by 100 dB per ruler height (250 pixels), within -120 to 120; only a plain left press

@@ -162,7 +162,7 @@ TEST (DeesserPanel, AnalyserControlsFollowRtaInTypeAndEnablement)
 {
     DeesserPanel p;
     auto& view = p.view;
-    view.onRtaInClicked();
+    view.analyserControls.applyIn();
 
     EXPECT_FALSE (p.processor.analyserWanted);
     EXPECT_FALSE (view.rtaTypeBox.isEnabled());
@@ -171,7 +171,7 @@ TEST (DeesserPanel, AnalyserControlsFollowRtaInTypeAndEnablement)
     EXPECT_FALSE (takesClicks (view.rangeRuler));
 
     view.rtaInButton.setToggleState (true, juce::dontSendNotification);
-    view.onRtaInClicked();
+    view.analyserControls.applyIn();
     EXPECT_TRUE (p.processor.analyserWanted);
     EXPECT_TRUE (view.rtaTypeBox.isEnabled());
     EXPECT_TRUE (view.rtaDecaySlider.isEnabled());
@@ -189,7 +189,7 @@ TEST (DeesserPanel, AnalyserControlsFollowRtaInTypeAndEnablement)
     EXPECT_TRUE (p.processor.analyserWanted);
 
     view.rtaInButton.setToggleState (false, juce::dontSendNotification);
-    view.onRtaInClicked();
+    view.analyserControls.applyIn();
     EXPECT_FALSE (p.processor.analyserWanted);
     EXPECT_FALSE (view.rtaLengthSlider.isEnabled());
 }
@@ -421,7 +421,7 @@ TEST (DeesserPanel, TrimOnTheRangeRuler)
     DeesserPanel p;
     auto& view = p.view;
     view.rtaInButton.setToggleState (true, juce::dontSendNotification);
-    view.onRtaInClicked();
+    view.analyserControls.applyIn();
     EXPECT_FLOAT_EQ (view.spectrum.getTrim(), -10.0f);
 
     // Dragging up by a quarter of the ruler's height raises the trim by 25 dB.
@@ -490,7 +490,7 @@ TEST (DeesserPanel, SpectrumFollowsTheAnalyserControlsAndTheme)
     auto& view = p.view;
 
     view.rtaInButton.setToggleState (true, juce::dontSendNotification);
-    view.onRtaInClicked();
+    view.analyserControls.applyIn();
     view.rtaTypeBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (view.spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::spectrogram);
     view.rtaTypeBox.setSelectedId (1, juce::sendNotificationSync);

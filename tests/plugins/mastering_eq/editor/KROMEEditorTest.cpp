@@ -380,10 +380,10 @@ TEST_F (MasteringEqWindow, AnalyserControlsAndTypes)
     EXPECT_EQ (spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::filledSpectrum);
 
     // The decay dial shows the fall rate.
-    EXPECT_EQ (editor.rtaDecayToText (30.0), "30.0");
-    EXPECT_EQ (editor.rtaDecayToText (45.0), "15.0");
-    EXPECT_DOUBLE_EQ (editor.rtaDecayFromText ("20"), 40.0);
-    EXPECT_DOUBLE_EQ (editor.rtaDecayFromText ("20 DB/S"), 40.0);
+    EXPECT_EQ (editor.rtaDecay.textFromValueFunction (30.0), "30.0");
+    EXPECT_EQ (editor.rtaDecay.textFromValueFunction (45.0), "15.0");
+    EXPECT_DOUBLE_EQ (editor.rtaDecay.valueFromTextFunction ("20"), 40.0);
+    EXPECT_DOUBLE_EQ (editor.rtaDecay.valueFromTextFunction ("20 DB/S"), 40.0);
 
     editor.rtaPost.triggerClick();
     pumpMessages();

@@ -252,11 +252,11 @@ TEST_F (MultibandWindow, ARestoreWhileOpenTakesEffectAndIsChecked)
 TEST_F (MultibandWindow, DecayKnobShowsTheFallRate)
 {
     auto& e = window.editor;
-    EXPECT_EQ (e.rtaDecayToText (30.0), "30.0");
-    EXPECT_EQ (e.rtaDecayToText (0.0), "60.0");
-    EXPECT_EQ (e.rtaDecayToText (60.0), "0.0");
-    EXPECT_DOUBLE_EQ (e.rtaDecayFromText ("10"), 50.0);
-    EXPECT_DOUBLE_EQ (e.rtaDecayFromText ("10dB/s"), 50.0);
+    EXPECT_EQ (e.rtaDecayKnob.textFromValueFunction (30.0), "30.0");
+    EXPECT_EQ (e.rtaDecayKnob.textFromValueFunction (0.0), "60.0");
+    EXPECT_EQ (e.rtaDecayKnob.textFromValueFunction (60.0), "0.0");
+    EXPECT_DOUBLE_EQ (e.rtaDecayKnob.valueFromTextFunction ("10"), 50.0);
+    EXPECT_DOUBLE_EQ (e.rtaDecayKnob.valueFromTextFunction ("10dB/s"), 50.0);
 }
 
 TEST (MultibandMonoWindow, AMonoInputOffersSumAndOneChannelDisabled)
