@@ -14,6 +14,7 @@ TemporaryHold::TemporaryHold (juce::RangedAudioParameter& parameterToHold, Tempo
 
 TemporaryHold::~TemporaryHold()
 {
+    onHoldingChanged = nullptr;
     release();
 }
 
@@ -31,6 +32,9 @@ void TemporaryHold::begin()
         temporaryValues.announce (parameter, valueBefore);
         write (heldValue);
     }
+
+    if (onHoldingChanged != nullptr)
+        onHoldingChanged();
 }
 
 void TemporaryHold::press()
@@ -74,6 +78,9 @@ void TemporaryHold::ended()
 {
     keepOn = false;
     temporaryValues.withdraw (parameter);
+
+    if (onHoldingChanged != nullptr)
+        onHoldingChanged();
 }
 
 void TemporaryHold::write (float normalisedValue)

@@ -5,13 +5,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 namespace Velmaren
 {
 
 /** Sets a parameter for the time of a press, or of a burst of wheel steps, then puts it
-    back: auto solo and auto listen. A parameter that already has the held value when a
-    hold begins is marked to keep it: the release leaves it as it is and clears the mark.
+    back: auto solo, auto listen and the momentary bypass. A parameter that already has
+    the held value when a hold begins is marked to keep it: the release leaves it as it is
+    and clears the mark.
 
     Nothing temporary is ever saved. The hold always ends: on release(), when the wheel's
     release timer ends, when the component it belongs to is hidden or leaves the screen,
@@ -53,6 +55,10 @@ public:
     bool isKeptOn() const noexcept          { return keepOn; }
 
     static constexpr int wheelReleaseMs = 750, smoothWheelReleaseMs = 500;
+
+    /** Called whenever a hold begins or ends, however it ends, but not from the
+        destructor: whoever shows the hold is going too. */
+    std::function<void()> onHoldingChanged;
 
 private:
     void begin();

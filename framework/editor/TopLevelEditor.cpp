@@ -40,6 +40,7 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
       content (contentToOwn),
       baseWidth ((float) content->getWidth()),
       baseHeight ((float) (content->getHeight() + headerHeight)),
+      momentaryBypass (content->processor.getMomentaryBypassParameter(), content->processor.temporaryValues, *content),
       wideLogo (useWideLogo)
 {
     setName ("Top Level Editor");
@@ -87,6 +88,7 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
     bypassButton.setColour (IconButton::iconColourId + 2, juce::Colour (bypassOnColour));
     bypassButton.setColour (IconButton::iconColourId + 4, juce::Colour (bypassOnColour));
     bypassButton.onClick = [this] { handleMomentaryBypass(); };
+    momentaryBypass.onHoldingChanged = [this] { showMomentaryBypass(); };
     addAndMakeVisible (bypassButton);
 
     settingsButton.setName ("Settings");
@@ -278,29 +280,19 @@ void TopLevelEditor::hostMIDIControllerIsAvailable (bool controllerIsAvailable)
 }
 
 //==============================================================================
-juce::AudioProcessorParameter* TopLevelEditor::findMomentaryBypass() const
-{
-    for (auto* parameter : content->processor.getParameters())
-        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            if (withID->paramID == "momentary_bypass")
-                return parameter;
-
-    return nullptr;
-}
-
 void TopLevelEditor::handleMomentaryBypass()
 {
-    auto* parameter = findMomentaryBypass();
+    if (bypassButton.getToggleState())
+        momentaryBypass.press();
+    else
+        momentaryBypass.release();
+}
 
-    if (content == nullptr || parameter == nullptr)
-        return;
-
-    const auto on = bypassButton.getToggleState();
-
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
-    parameter->endChangeGesture();
-
+void TopLevelEditor::showMomentaryBypass()
+{
+    // The hold may end without the button: when the editor hides mid-press.
+    const auto on = momentaryBypass.isHolding();
+    bypassButton.setToggleState (on, juce::dontSendNotification);
     content->setEnabled (! on);
     repaint();
 }

@@ -3,6 +3,7 @@
 #include "AudioProcessorEditor.h"
 #include "ComponentLayer.h"
 #include "QueuedInputPump.h"
+#include "TemporaryHold.h"
 #include "WindowVisibility.h"
 #include "../client/EditIdleGate.h"
 #include "../gl/BackBufferMemory.h"
@@ -33,7 +34,11 @@ namespace Velmaren
     changed, where the back buffer keeps the last frame (all of it where it does not).
     While no one can see the window, the content is hidden, so that nothing
     repaints, no frame is drawn, and the render views are told (a spectrum display then
-    stops feeding its analyser). */
+    stops feeding its analyser).
+
+    The momentary bypass is a temporary hold like an auto solo: on while its button is
+    pressed, over when the button comes up and when the editor hides or closes, and
+    never in a saved state. */
 class TopLevelEditor : public juce::AudioProcessorEditor,
                        private juce::OpenGLRenderer,
                        private juce::ComponentListener,
@@ -105,7 +110,7 @@ private:
     float currentScale() const noexcept;
     void restoreScale();
     void handleMomentaryBypass();
-    juce::AudioProcessorParameter* findMomentaryBypass() const;
+    void showMomentaryBypass();
     void setPluginSize (double scale);
     juce::String documentationAddress() const;
 
@@ -148,6 +153,7 @@ private:
     bool canGrow = true, canShrink = true, isScaled = false;
     std::unique_ptr<juce::Drawable> logo;
     IconButton bypassButton, settingsButton;
+    TemporaryHold momentaryBypass;   // watches the content, so it goes first
     bool settingsMenuOpen = false;
     FramePacer framePacer;
     QueuedInputPump queuedInputPump;

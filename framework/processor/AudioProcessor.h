@@ -68,6 +68,9 @@ public:
         beyond Velmaren::absurdLevel (+60 dBFS) before processBlock runs. */
     virtual void resetProcessingState() = 0;
 
+    /** The switch that the editor's header holds on while its button is pressed. */
+    AudioParameterBool& getMomentaryBypassParameter() const noexcept  { return *momentaryBypassParameter; }
+
     /** Audio thread: either bypass switch on. */
     bool isBypassed() const;
 

@@ -347,6 +347,49 @@ TEST_P (EditorConformance, ClosesWithItsEditorStillOpen)
     EXPECT_EXIT (closeWithEditorOpen(), testing::ExitedWithCode (0), "");
 }
 
+// The header's momentary bypass is held only as long as its button: hiding or closing the
+// editor mid-press ends it, and the editor opened next leaves it off.
+TEST_P (EditorConformance, MomentaryBypassEndsWhenTheEditorHidesOrCloses)
+{
+    PluginInstance instance (load (plugin));
+    const int momentaryBypass = parameterIndex (instance, "Momentary Bypass");
+    ASSERT_GE (momentaryBypass, 0);
+    const auto bypassed = [&] { return instance.getParameter (momentaryBypass) > 0.5f; };
+    int x = 0;
+    constexpr int y = 20;   // the header's icon row at scale 1; the bypass cell is 68 to 44 pixels from the right
+
+    {
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        x = window.windowSize().width - 56;
+
+        window.press (x, y);
+        ASSERT_TRUE (window.idleUntil (bypassed));
+        window.setMapped (false);
+        EXPECT_TRUE (window.idleUntil ([&] { return ! bypassed(); }, std::chrono::seconds (5))) << "hidden";
+        window.release (x, y);
+        window.setMapped (true);
+        waitUntilSettled (window);
+
+        // JUCE missed that release, sent while the window was away: its next one (a click
+        // on the header beside the buttons) ends the press it still sees.
+        window.click (4, 4);
+        EXPECT_FALSE (bypassed()) << "shown again";
+
+        window.press (x, y);
+        ASSERT_TRUE (window.idleUntil (bypassed));
+    }
+
+    EXPECT_FALSE (bypassed()) << "closed";
+
+    // The press the closed window took along ends over the next one.
+    EditorWindow reopened (instance);
+    waitUntilSettled (reopened);
+    reopened.release (x, y);
+    reopened.idle (std::chrono::milliseconds (300));
+    EXPECT_FALSE (bypassed()) << "reopened";
+}
+
 // This process has made the window-manager atoms on its own X server, as a desktop has
 // them; a host on a bare server has not, and keeps Xlib's handler, which ends it at the
 // first X protocol error. The runner is that host, on an X server of its own.

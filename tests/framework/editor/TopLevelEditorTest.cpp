@@ -323,5 +323,36 @@ TEST_F (TopLevel, OpensScalesAndTakesThemesWhileAnotherThreadRestoresAndSaves)
     EXPECT_GT (restores.load(), 10);
 }
 
+// A press the button never sees the end of (the editor hidden or closed under it) still
+// ends the bypass, and the hidden editor shows it off.
+TEST_F (TopLevel, MomentaryBypassEndsWhenTheEditorHidesOrCloses)
+{
+    auto& bypass = *processor.getParameters().getLast();
+
+    for (const bool close : { false, true })
+    {
+        SCOPED_TRACE (close ? "closed" : "hidden");
+        auto open = std::make_unique<OpenEditor> (processor);
+        auto* button = dynamic_cast<juce::Button*> (childNamed (open->editor, "Momentary Bypass"));
+        const auto at = button->getBounds().getCentre().toFloat();
+        PeerMouse mouse (open->editor);
+        mouse.press (at);
+        ASSERT_EQ (bypass.getValue(), 1.0f);
+
+        if (close)
+        {
+            open.reset();
+            EXPECT_EQ (bypass.getValue(), 0.0f);
+            continue;
+        }
+
+        open->editor.setVisible (false);
+        EXPECT_EQ (bypass.getValue(), 0.0f);
+        EXPECT_FALSE (button->getToggleState());
+        EXPECT_TRUE (open->content->isEnabled());
+        mouse.release (at);
+    }
+}
+
 } // namespace
 } // namespace editortest
