@@ -25,6 +25,12 @@ SpectrumTrim::SpectrumTrim (DFTMeterDisplay& spectrumToTrim, Ruler& levelRuler, 
 {
     spectrum.setTrim (range.defaultTrim);
     ruler.onPaint = [this] (juce::Graphics& g) { paintScale (g); };
+    ruler.addMouseListener (this, true);
+}
+
+SpectrumTrim::~SpectrumTrim()
+{
+    ruler.removeMouseListener (this);
 }
 
 void SpectrumTrim::setTakesInput (bool takes)
@@ -46,11 +52,6 @@ void SpectrumTrim::set (float decibels)
         spectrum.setTrim (juce::jlimit (-range.limit, range.limit, decibels));
 
     ruler.repaint();
-}
-
-bool SpectrumTrim::isOnRuler (const juce::MouseEvent& e) const
-{
-    return e.originalComponent == &ruler || ruler.isParentOf (e.originalComponent);
 }
 
 bool SpectrumTrim::isActive() const

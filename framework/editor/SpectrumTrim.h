@@ -21,10 +21,10 @@ namespace Velmaren
     - The trim stays within the limits and is never set to a value that is not a number.
     - Nothing happens while the ruler is disabled or the trim takes no input.
 
-    The owner passes the ruler's mouse events here (isOnRuler tells which they are): an
-    owner often listens to a display's other parts too. The trim paints the ruler's
-    background and starts at its default. Message thread only. */
-class SpectrumTrim
+    The trim listens to the ruler's mouse events itself, paints the ruler's background and
+    starts at its default. Message thread only; declare it after the ruler and the
+    spectrum, so that it goes first. */
+class SpectrumTrim : public juce::MouseListener
 {
 public:
     static constexpr float decibelsPerHeight = 100.0f;
@@ -36,6 +36,7 @@ public:
     };
 
     SpectrumTrim (DFTMeterDisplay& spectrum, Ruler& ruler, Range range);
+    ~SpectrumTrim() override;
 
     /** Whether the mouse on the ruler sets the trim. */
     void setTakesInput (bool takes);
@@ -51,13 +52,11 @@ public:
     void reset() { set (range.defaultTrim); }
     float get() const { return spectrum.getTrim(); }
 
-    bool isOnRuler (const juce::MouseEvent& e) const;
-
-    void mouseDown (const juce::MouseEvent& e);
-    void mouseDrag (const juce::MouseEvent& e);
-    void mouseUp (const juce::MouseEvent& e);
-    void mouseDoubleClick (const juce::MouseEvent& e);
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
     struct Drag

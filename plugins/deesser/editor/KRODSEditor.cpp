@@ -252,7 +252,6 @@ void KRODSEditor::setUpRulers()
     d.spectrumRuler.setConnectedEdges (Velmaren::Ruler::connectedLeft);
     d.spectrumRuler.setRange ({ -100.0f, 10.0f });
     d.spectrumRuler.setTooltip ("RTA Range\nDrag up or down to adjust TRIM\nDouble-click or Alt-click to RESET");
-    d.spectrumRuler.addMouseListener (this, false);
     addMarkers (d.spectrumRuler, { { "0", 0.0 }, { "-10", -10.0 }, { "-20", -20.0 }, { "-30", -30.0 }, { "-40", -40.0 },
                                    { "-50", -50.0 }, { "-60", -60.0 }, { "-70", -70.0 }, { "-80", -80.0 }, { "-90", -90.0 } });
     d.addAndMakeVisible (d.spectrumRuler);
@@ -495,12 +494,6 @@ void KRODSEditor::refreshMeter()
 //==============================================================================
 void KRODSEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseDown (e);
-        return;
-    }
-
     if (e.eventComponent == &display.renderView)
     {
         stopGestureTimer();
@@ -521,21 +514,13 @@ void KRODSEditor::mouseDown (const juce::MouseEvent& e)
 
 void KRODSEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDrag (e);
-    else if (e.eventComponent == &display.renderView)
+    if (e.eventComponent == &display.renderView)
         for (auto* handle : { &display.essHandle, &display.hiHandle })
             handle->mouseDrag (e.getEventRelativeTo (handle));
 }
 
 void KRODSEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseUp (e);
-        return;
-    }
-
     if (e.eventComponent == &display.renderView || isOrIsChildOf (e.eventComponent, centerDial)
         || isOrIsChildOf (e.eventComponent, widthDial))
         endAllGestures();
@@ -543,26 +528,11 @@ void KRODSEditor::mouseUp (const juce::MouseEvent& e)
     applyAutoSolo (e, false);
 }
 
-void KRODSEditor::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDoubleClick (e);
-}
-
 void KRODSEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // A wheel event a child leaves unused also bubbles up to the editor: only the
     // listener's call counts, so that one notch moves one step.
-    if (e.eventComponent != e.originalComponent || e.mods.isAnyMouseButtonDown())
-        return;
-
-    if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseWheelMove (e, wheel);
-        return;
-    }
-
-    if (e.eventComponent != &display.renderView)
+    if (e.eventComponent != e.originalComponent || e.eventComponent != &display.renderView || e.mods.isAnyMouseButtonDown())
         return;
 
     startGestureTimer();

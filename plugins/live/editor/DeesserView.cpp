@@ -129,7 +129,6 @@ void DeesserView::setUpRulers()
     rangeRuler.setOrientation (Velmaren::Ruler::vertical, true);
     rangeRuler.setConnectedEdges (Velmaren::Ruler::connectedLeft);
     rangeRuler.setTooltip ("RTA Range\nDrag up or down to adjust TRIM\nDouble-click or Alt-click to RESET");
-    rangeRuler.addMouseListener (this, true);
     addMarkers (rangeRuler, { { "0", 0.0 }, { "-10", -10.0 }, { "-20", -20.0 }, { "-30", -30.0 }, { "-40", -40.0 },
                               { "-50", -50.0 }, { "-60", -60.0 }, { "-70", -70.0 }, { "-80", -80.0 }, { "-90", -90.0 } });
     displayPanel.addAndMakeVisible (rangeRuler);
@@ -420,37 +419,25 @@ void DeesserView::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseDown (e);
-        return;
-    }
-
     if (autoSoloButton.getToggleState())
         setSolos (essHandle.isMouseButtonDown(), hiHandle.isMouseButtonDown());
 }
 
 void DeesserView::mouseDrag (const juce::MouseEvent& e)
 {
-    if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDrag (e);
-    else if (e.originalComponent == &renderView && bandDragActive)
+    if (e.originalComponent == &renderView && bandDragActive)
         for (auto* handle : { &essHandle, &hiHandle })
             handle->mouseDrag (e.getEventRelativeTo (handle));
 }
 
-void DeesserView::mouseUp (const juce::MouseEvent& e)
+void DeesserView::mouseUp (const juce::MouseEvent&)
 {
-    spectrumTrim.mouseUp (e);
     bandDragActive = false;
     setSolos (false, false);
 }
 
 void DeesserView::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDoubleClick (e);
-
     if (e.originalComponent != &renderView)
         return;
 
@@ -463,13 +450,7 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 {
     // A wheel event the render view leaves unused also bubbles up to the panel: only the
     // listener's call counts, so one notch moves one step.
-    if (e.eventComponent != e.originalComponent || e.mods.isAnyMouseButtonDown())
-        return;
-
-    if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseWheelMove (e, wheel);
-
-    if (e.originalComponent != &renderView)
+    if (e.eventComponent != e.originalComponent || e.originalComponent != &renderView || e.mods.isAnyMouseButtonDown())
         return;
 
     if (autoSoloButton.getToggleState())

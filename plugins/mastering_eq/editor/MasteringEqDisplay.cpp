@@ -46,7 +46,6 @@ MasteringEqDisplay::MasteringEqDisplay (KROME& processorToShow, Velmaren::AudioP
     renderView.addRenderer (&spectrum);
     renderView.addRenderer (&curve);
     renderView.addMouseListener (this, false);
-    rtaRuler.addMouseListener (this, true);
 
     setUpHandles();
 
@@ -307,12 +306,6 @@ void MasteringEqDisplay::mouseExit (const juce::MouseEvent&)
 
 void MasteringEqDisplay::mouseDown (const juce::MouseEvent& e)
 {
-    if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseDown (e);
-        return;
-    }
-
     if (e.originalComponent != &renderView || Velmaren::isReservedClick (e.mods))
         return;
 
@@ -329,12 +322,6 @@ void MasteringEqDisplay::mouseDown (const juce::MouseEvent& e)
 
 void MasteringEqDisplay::mouseDrag (const juce::MouseEvent& e)
 {
-    if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseDrag (e);
-        return;
-    }
-
     if (e.originalComponent != &renderView || Velmaren::isReservedClick (e.mods))
         return;
 
@@ -350,32 +337,15 @@ void MasteringEqDisplay::mouseDrag (const juce::MouseEvent& e)
 
 void MasteringEqDisplay::mouseUp (const juce::MouseEvent& e)
 {
-    spectrumTrim.mouseUp (e);
-
     if (e.originalComponent == &renderView)
         editor.endAllGestures();
-}
-
-void MasteringEqDisplay::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDoubleClick (e);
 }
 
 void MasteringEqDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // A wheel event the render view leaves unused also bubbles up to this panel: only the
     // listener's call counts, so one notch moves one step.
-    if (e.eventComponent != e.originalComponent)
-        return;
-
-    if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseWheelMove (e, wheel);
-        return;
-    }
-
-    if (e.originalComponent != &renderView)
+    if (e.eventComponent != e.originalComponent || e.originalComponent != &renderView)
         return;
 
     const auto band = bandAt (e.getEventRelativeTo (&renderView).position.x);

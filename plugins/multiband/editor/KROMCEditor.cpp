@@ -143,7 +143,6 @@ void KROMCEditor::setUpCompressorPanel()
     panel.curve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { compressorCurveShape (data); };
     panel.curve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { bandCurveShape (data); };
     panel.renderView.addMouseListener (this, false);
-    panel.analyserRuler.addMouseListener (this, true);
 
     for (int k = 0; k < CompressorDisplayPanel::numHandles; ++k)
     {
@@ -828,16 +827,12 @@ void KROMCEditor::mouseDown (const juce::MouseEvent& e)
         zoneMouseDown (e);
     else if (e.eventComponent == &sideEqPanel.renderView)
         sideEqMouseEvent (e, true);
-    else if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDown (e);
 }
 
 void KROMCEditor::mouseDrag (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &compressorPanel.renderView)
         zoneMouseDrag (e);
-    else if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDrag (e);
 }
 
 void KROMCEditor::mouseUp (const juce::MouseEvent& e)
@@ -860,16 +855,6 @@ void KROMCEditor::mouseUp (const juce::MouseEvent& e)
     {
         sideEqMouseEvent (e, false);
     }
-    else if (spectrumTrim.isOnRuler (e))
-    {
-        spectrumTrim.mouseUp (e);
-    }
-}
-
-void KROMCEditor::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseDoubleClick (e);
 }
 
 void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -883,8 +868,6 @@ void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         zoneWheel (e, wheel);
     else if (e.eventComponent == &sideEqPanel.renderView && ! e.mods.isAnyMouseButtonDown())
         sideEqWheel (wheel);
-    else if (spectrumTrim.isOnRuler (e))
-        spectrumTrim.mouseWheelMove (e, wheel);
 }
 
 //==============================================================================

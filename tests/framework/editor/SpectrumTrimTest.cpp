@@ -143,16 +143,9 @@ TEST (SpectrumTrim, TakesNothingWhileOffOrDisabled)
     }
 }
 
-TEST (SpectrumTrim, KnowsItsRulersEventsAndShowsItsScaleWithAPointingHand)
+TEST (SpectrumTrim, ShowsItsScaleWithAPointingHand)
 {
     TrimmedRuler r;
-    juce::Component elsewhere;
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent away (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &elsewhere, &elsewhere, now, {}, now, 1, false);
-    EXPECT_TRUE (r.trim.isOnRuler (r.event (10.0f, left, false)));
-    EXPECT_FALSE (r.trim.isOnRuler (away));
-
     r.trim.setShowsScale (true);
     EXPECT_EQ (r.ruler.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     r.trim.setShowsScale (false);

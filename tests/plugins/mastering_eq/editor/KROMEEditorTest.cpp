@@ -30,7 +30,7 @@ namespace
     class ListenedMouse
     {
     public:
-        ListenedMouse (juce::Component& listenerToCall, juce::Component& source) : listener (listenerToCall), component (source) {}
+        ListenedMouse (juce::MouseListener& listenerToCall, juce::Component& source) : listener (listenerToCall), component (source) {}
 
         void down (juce::Point<float> at, juce::ModifierKeys mods)
         {
@@ -69,7 +69,7 @@ namespace
                      &component, &component, now, downPosition, downTime, 1, dragged };
         }
 
-        juce::Component& listener;
+        juce::MouseListener& listener;
         juce::Component& component;
         juce::Point<float> downPosition, last;
         juce::Time now { (juce::int64) 1'000'000 }, downTime = now;
@@ -427,7 +427,7 @@ TEST_F (MasteringEqWindow, ScrollTrimOnTheRangeRuler)
     auto& ruler = display().rtaRuler;
     auto& spectrum = display().spectrum;
     const auto height = (float) ruler.getHeight();
-    ListenedMouse mouse (display(), ruler);
+    ListenedMouse mouse (display().spectrumTrim, ruler);
 
     mouse.down ({ 20.0f, 200.0f }, left);
     mouse.drag ({ 20.0f, 200.0f - height / 2.0f }, left);

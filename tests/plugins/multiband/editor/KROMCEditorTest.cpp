@@ -486,26 +486,26 @@ TEST_F (MultibandWindow, AnalyserTrimOnItsRuler)
     e.rtaInButton.setToggleState (true, juce::sendNotification);
     settle();
 
-    e.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
+    e.spectrumTrim.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
     EXPECT_FLOAT_EQ (spectrum.getTrim(), 25.0f);
-    e.mouseWheelMove (eventOn (ruler), { 0.0f, 1.0f, false, false, false });
+    e.spectrumTrim.mouseWheelMove (eventOn (ruler), { 0.0f, 1.0f, false, false, false });
     EXPECT_FLOAT_EQ (spectrum.getTrim(), 100.0f);
-    e.mouseDoubleClick (eventOn (ruler));
+    e.spectrumTrim.mouseDoubleClick (eventOn (ruler));
     EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
 
     // Up a tenth of the ruler raises the trim by 10 dB; alt-click resets it.
     const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> from (15.0f, 200.0f), to (15.0f, 200.0f - 0.1f * (float) ruler.getHeight());
-    e.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), from, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+    e.spectrumTrim.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), from, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                    &ruler, &ruler, now, from, now, 1, false });
-    e.mouseDrag ({ juce::Desktop::getInstance().getMainMouseSource(), to, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+    e.spectrumTrim.mouseDrag ({ juce::Desktop::getInstance().getMainMouseSource(), to, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                    &ruler, &ruler, now, from, now, 1, true });
     EXPECT_NEAR (spectrum.getTrim(), 10.0f, 1e-3f);
-    e.mouseDown (eventOn (ruler, from, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
+    e.spectrumTrim.mouseDown (eventOn (ruler, from, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
     EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
 
     // Switching the type resets the trim; "Lightning" disables the length knob.
-    e.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
+    e.spectrumTrim.mouseWheelMove (eventOn (ruler), { 0.0f, 0.25f, false, false, false });
     e.rtaTypeBox.setSelectedId (2, juce::sendNotificationSync);
     settle();
     EXPECT_FLOAT_EQ (spectrum.getTrim(), 0.0f);
