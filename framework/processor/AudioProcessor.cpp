@@ -144,9 +144,10 @@ void AudioProcessor::replaceState (juce::ValueTree& tree)
 {
     const bool bypassed = SavedState::takeBypass (tree);
     SavedState::keepCurrentValuesWhereMissing (tree, parameters);
-    SavedState::takeExactValues (tree, parameters);
+    SavedState::takeRestoredValues (tree, parameters);
     bindings.replaceState (parameters, tree);
 
+    // Not in the tree: set, and announced, once the state's lock is released.
     if (bypassParameter->getValue() != (bypassed ? 1.0f : 0.0f))
         bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
@@ -183,7 +184,7 @@ void AudioProcessor::setStateProperty (const juce::Identifier& key, const juce::
 void AudioProcessor::applyParameterState (const juce::ValueTree& state)
 {
     auto tree = state.createCopy();
-    SavedState::takeExactValues (tree, parameters);
+    SavedState::takeRestoredValues (tree, parameters);
     bindings.replaceState (parameters, tree);
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace Velmaren::SavedState
 {
@@ -240,29 +241,44 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
 
 namespace
 {
-    /** Sets a parameter to a plain value, exactly where the range allows it. */
-    void takeExactValue (juce::RangedAudioParameter& parameter, float value, juce::AudioProcessorValueTreeState& parameters)
+    /** Sets a parameter to a plain value as the tree's restore would, but exactly where the
+        range allows it. */
+    void takeValue (juce::RangedAudioParameter& parameter, float value, juce::AudioProcessorValueTreeState& parameters)
     {
         const auto& range = parameter.getNormalisableRange();
         const auto stored = range.snapToLegalValue (value);
+        auto& raw = *parameters.getRawParameterValue (parameter.paramID);
 
         // A value it holds already stays as it is: the round trip through the range can
         // move the normalised value by a step, which the host would hear as a change.
-        if (parameters.getRawParameterValue (parameter.paramID)->load() == stored)
+        if (raw.load() == stored)
             return;
 
         const auto normalised = parameter.convertTo0to1 (stored);
 
-        // Only a rounding step apart: ranges with a mapping of their own (such as a table)
-        // decide their values themselves.
+        // Ranges with a mapping of their own (such as a table) decide their values
+        // themselves: the parameter takes the value as the tree would set it.
         if (std::abs (parameter.convertFrom0to1 (normalised) - stored) > 1.0e-6f * (range.end - range.start))
+        {
+            const auto asTheTreeSetsIt = parameter.convertTo0to1 (value);
+
+            if (parameter.getValue() != asTheTreeSetsIt)
+                parameter.setValueNotifyingHost (asTheTreeSetsIt);
+
             return;
+        }
 
         if (parameter.getValue() != normalised)
             parameter.setValueNotifyingHost (normalised);
 
-        // The tree's restore then finds its value already in place and leaves it.
-        parameters.getRawParameterValue (parameter.paramID)->store (stored);
+        raw.store (stored);
+    }
+
+    /** The value the tree's restore reads from a PARAM child: the parameter's default
+        where the child has none. */
+    float restoredValue (const juce::ValueTree& child, const juce::RangedAudioParameter& parameter)
+    {
+        return (float) child.getProperty (valueProperty, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     }
 } // namespace
 
@@ -279,15 +295,42 @@ std::optional<float> finiteNumber (const juce::String& text)
     return (float) number;
 }
 
-void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+void takeRestoredValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
-    for (const auto& child : state)
+    // The tree connects a parameter to the last child that names it.
+    std::vector<juce::ValueTree> counted;
+    juce::StringArray named;
+
+    for (int i = state.getNumChildren(); --i >= 0;)
     {
-        if (! child.hasType (parameterType) || ! child.hasProperty (valueProperty))
+        const auto child = state.getChild (i);
+
+        if (child.hasType (parameterType) && ! named.contains (child[idProperty].toString()))
+        {
+            named.add (child[idProperty].toString());
+            counted.push_back (child);
+        }
+    }
+
+    for (auto child = counted.rbegin(); child != counted.rend(); ++child)
+        if (auto* parameter = parameters.getParameter ((*child)[idProperty].toString()))
+            takeValue (*parameter, restoredValue (*child, *parameter), parameters);
+}
+
+void holdLiveValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : state)
+    {
+        if (! child.hasType (parameterType))
             continue;
 
         if (auto* parameter = parameters.getParameter (child[idProperty].toString()))
-            takeExactValue (*parameter, (float) child[valueProperty], parameters);
+        {
+            const auto live = parameters.getRawParameterValue (parameter->paramID)->load();
+
+            if (restoredValue (child, *parameter) != live)
+                child.setProperty (valueProperty, live, nullptr);
+        }
     }
 }
 
@@ -319,7 +362,7 @@ void importLegacyParameters (const juce::ValueTree& state, juce::AudioProcessorV
             if (parameter->getValue() != normalised)
                 parameter->setValueNotifyingHost (normalised);
 
-            takeExactValue (*parameter, *value, parameters);
+            takeValue (*parameter, *value, parameters);
         }
     }
 }

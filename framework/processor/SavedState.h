@@ -39,11 +39,19 @@ bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion);
     name, or names with a value that is not a finite number, keeps its current value. */
 void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
-/** Just before a restored state replaces the parameter tree: every parameter it names
-    with a legal value takes that value exactly. The tree's own restore goes through the
-    normalised value, which can move a continuous parameter by a rounding step, and a
-    state saved again would then differ from the one restored. */
-void takeExactValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
+/** Before a state replaces the parameter tree, outside the state's lock: every parameter
+    the state names takes the value the tree's restore would give it (that of the last
+    PARAM child naming it; the default where that child has none), announced to the host
+    here, so that nothing is left for the restore to announce under the lock. Exactly,
+    where the range allows it: the tree's own restore goes through the normalised value,
+    which can move a continuous parameter by a rounding step, and a state saved again
+    would then differ from the one restored. */
+void takeRestoredValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
+
+/** Under the state's lock, just before a state replaces the parameter tree: every PARAM
+    child naming a parameter reads as the parameter's live value, so that the tree's
+    restore, which sets (and announces) every value that differs, changes none. */
+void holdLiveValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 /** The whole text as a number (blanks around it allowed), when it is one and finite as a
     float; nothing otherwise. Locale-independent. */

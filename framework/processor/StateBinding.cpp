@@ -1,5 +1,7 @@
 #include "StateBinding.h"
 
+#include "SavedState.h"
+
 namespace Velmaren
 {
 
@@ -118,12 +120,13 @@ void StateBindings::notifyChanged (const juce::Identifier& key)
         source->sendChangeMessage (true);
 }
 
-void StateBindings::replaceState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& restored)
+void StateBindings::replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree restored)
 {
     juce::ReferenceCountedArray<StateSettingSource> toTellNow;
 
     {
         const juce::ScopedLock turn (lock);
+        SavedState::holdLiveValues (restored, parameters);
         parameters.replaceState (restored);
         juce::Array<StateSettingSource*> changed;
 

@@ -63,7 +63,11 @@ private:
     tree, on any thread, goes through the calls below, which take the lock, or works on
     a copy taken under it. The one exception is JUCE's own flush of parameter values into
     their PARAM children, which holds the parameter tree's lock; every copy and restore
-    here holds that one too. */
+    here holds that one too.
+
+    Nothing calls the host while holding the lock: a host may take a lock of its own in
+    its callbacks while another of its threads waits on us. A restore therefore brings
+    the parameters to their new values before it takes the lock (see replaceState). */
 class StateBindings
 {
 public:
@@ -72,8 +76,11 @@ public:
                       SettingCheck check = {});
 
     /** Any thread: replaces the parameter tree's state and moves every bound setting to
-        the restored tree. */
-    void replaceState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& restored);
+        the restored tree. The parameters must already hold the values the restored state
+        gives them, each announced to the host: under the lock the restored PARAM children
+        are made to read as the parameters' live values (a host's automation may have come
+        in between), so that the tree's restore changes no value and calls no one. */
+    void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree restored);
 
     /** Any thread: a copy of the parameter tree that nothing changes meanwhile. */
     juce::ValueTree copyState (juce::AudioProcessorValueTreeState& parameters);

@@ -1,6 +1,7 @@
 // What every plug-in we build must do in a host, run through our test host against the
 // built libraries.
 
+#include "HostLockTestSupport.h"
 #include "PluginList.h"
 
 #include <kro/vsthost/AudioBlock.h>
@@ -209,6 +210,46 @@ TEST_P (Conformance, StateSurvivesARoundTrip)
 
     for (int i = 0; i < original.numParameters() - 2; ++i)
         EXPECT_EQ (restored.parameterDisplay (i), original.parameterDisplay (i)) << original.parameterName (i);
+}
+
+// A host may take a lock of its own when told of a change while its GUI thread, holding
+// that lock, saves: a restore tells it of nothing while holding a lock of the plug-in's,
+// and yet of every parameter the restore changed, once.
+TEST_P (Conformance, RestoreTellsTheHostOfEachChangeOnceAndHoldsNoLockMeanwhile)
+{
+    PluginInstance instance (load (plugin));
+    const auto states = hostlock::statesChangingEveryParameter (instance);
+    hostlock::GuiThreadHoldingHostLock host (instance, [&] { instance.getChunk (ChunkScope::bank); }, 1000);
+
+    host.run (4, [&] (int turn)
+              {
+                  const auto before = parameterValues (instance);
+                  instance.host().automation().clear();
+                  instance.setChunk (ChunkScope::bank, states[(size_t) (turn % 2)]);
+                  const auto after = parameterValues (instance);
+                  const auto events = instance.host().automation().events();
+
+                  for (int i = 0; i < instance.numParameters(); ++i)
+                  {
+                      std::vector<float> told;
+
+                      for (const auto& event : events)
+                          if (event.kind == EditKind::automate && event.parameterIndex == i)
+                              told.push_back (event.value);
+
+                      // The value told is the one asked for, which the parameter may keep
+                      // a rounding step off.
+                      const auto name = instance.parameterName (i) + ", restore " + std::to_string (turn);
+                      ASSERT_EQ (told.size(), after[(size_t) i] != before[(size_t) i] ? 1u : 0u) << name;
+
+                      if (! told.empty())
+                      {
+                          EXPECT_NEAR (told.front(), after[(size_t) i], 1.0e-6f) << name;
+                      }
+                  }
+              });
+
+    EXPECT_EQ (host.stalls(), 0) << "the plug-in called the host while the GUI thread waited on it";
 }
 
 TEST_P (Conformance, UnusableChunksChangeNothing)

@@ -2,6 +2,7 @@
 // X window under Xvfb.
 
 #include "EditorTestSupport.h"
+#include "HostLockTestSupport.h"
 
 #include <kro/vsthost/AudioBlock.h>
 
@@ -278,6 +279,26 @@ TEST_P (EditorConformance, AutomationRestoresAndSavesWhileOpenAndPlaying)
     }
 
     instance.suspend();
+}
+
+// A host whose GUI thread opens the editor while holding a lock of its own, which its
+// automation callback takes: a restore on the host's other thread tells it of its changes
+// only while holding no lock that opening the editor needs.
+TEST_P (EditorConformance, OpensWhileARestoreOnAnotherThreadTellsTheHostOfItsChanges)
+{
+    PluginInstance instance (load (plugin));
+    const auto states = hostlock::statesChangingEveryParameter (instance);
+    hostlock::GuiThreadHoldingHostLock host (instance,
+                                             [&]
+                                             {
+                                                 EditorWindow window (instance);
+                                                 window.idle (std::chrono::milliseconds (20));
+                                             },
+                                             1);
+
+    host.run (4, [&] (int turn) { instance.setChunk (ChunkScope::bank, states[(size_t) (turn % 2)]); });
+
+    EXPECT_EQ (host.stalls(), 0) << "the plug-in called the host while the GUI thread waited on it";
 }
 
 TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)

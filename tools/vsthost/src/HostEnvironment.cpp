@@ -109,8 +109,20 @@ VstIntPtr HostEnvironment::answer (VstInt32 opcode, VstInt32 index, VstIntPtr va
         }
 
         case audioMasterAutomate:
+        {
             recorder.record ({ EditKind::automate, index, opt });
+            std::shared_ptr<const AutomateHook> hook;
+
+            {
+                const std::lock_guard<std::mutex> lock (automateHookLock);
+                hook = automateHook;
+            }
+
+            if (hook != nullptr)
+                (*hook) (index, opt);
+
             return 0;
+        }
 
         case audioMasterBeginEdit:
             recorder.record ({ EditKind::beginEdit, index, 0.0f });
@@ -158,6 +170,13 @@ void HostEnvironment::setWindowSizer (WindowSizer sizer)
 {
     const std::lock_guard<std::mutex> lock (windowSizerLock);
     windowSizer = std::move (sizer);
+}
+
+void HostEnvironment::setAutomateHook (AutomateHook hook)
+{
+    auto shared = hook != nullptr ? std::make_shared<const AutomateHook> (std::move (hook)) : nullptr;
+    const std::lock_guard<std::mutex> lock (automateHookLock);
+    automateHook = std::move (shared);
 }
 
 void HostEnvironment::setSampleRate (double newRate)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace kro::vsthost
@@ -51,6 +52,12 @@ public:
     using WindowSizer = std::function<bool (int width, int height)>;
     void setWindowSizer (WindowSizer sizer);
 
+    // Runs on every audioMasterAutomate, once it is recorded, on the thread the plug-in
+    // called from: what a host does there besides (say, take a lock of its own). Empty
+    // for none.
+    using AutomateHook = std::function<void (int index, float value)>;
+    void setAutomateHook (AutomateHook hook);
+
     // How often the plug-in said its counts or latency changed (audioMasterIOChanged);
     // JUCE's client says so from its message thread, some time after the change.
     int ioChangeCount() const noexcept  { return ioChanges.load(); }
@@ -76,6 +83,8 @@ private:
     std::atomic<int> ioChanges { 0 };
     std::mutex windowSizerLock;
     WindowSizer windowSizer;
+    std::mutex automateHookLock;
+    std::shared_ptr<const AutomateHook> automateHook;
 };
 
 } // namespace kro::vsthost
