@@ -105,7 +105,7 @@ void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier&
 //==============================================================================
 void AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto copy = temporaryValues.copyWithLastingValues ([this] { return copyState(); });
+    auto copy = copyState();
     copy.setProperty (SavedState::version, stateVersion, nullptr);
     SavedState::writeBypass (copy, bypassParameter->getValue() > 0.5f);
 
@@ -168,7 +168,9 @@ void AudioProcessor::replaceState (juce::ValueTree& tree)
 
 juce::ValueTree AudioProcessor::copyState()
 {
-    return bindings.copyState (parameters);
+    // A save, a user preset or any other copy holds the values that last, never a solo
+    // or bypass held for a gesture.
+    return temporaryValues.copyWithLastingValues ([this] { return bindings.copyState (parameters); });
 }
 
 juce::var AudioProcessor::getStateProperty (const juce::Identifier& key)

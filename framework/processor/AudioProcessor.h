@@ -93,7 +93,7 @@ public:
     void applyParameterState (const juce::ValueTree& state);
 
     /** Any thread: a copy of the whole state tree, parameter values included, as a save
-        would write it. */
+        would write it: a parameter held for a gesture has its lasting value there. */
     juce::ValueTree copyState();
 
     /** Any thread: a property of the state tree's root (the window's scale, the theme). */
