@@ -8,6 +8,21 @@
 namespace Velmaren
 {
 
+namespace
+{
+    // Adds the part of area that is not waiting yet behind everything that is, leaving the
+    // waiting areas as they are. RectangleList::add would take a waiting area into a new,
+    // larger one at the end, and the painting would start again from that one's top.
+    void queueBehind (juce::RectangleList<int>& waiting, juce::Rectangle<int> area)
+    {
+        juce::RectangleList<int> fresh (area);
+
+        if (fresh.subtract (waiting))
+            for (const auto& r : fresh)
+                waiting.addWithoutMerging (r);
+    }
+}
+
 ComponentLayer::ComponentLayer (juce::Component& ownerToPaint)
     : owner (ownerToPaint)
 {
@@ -50,7 +65,7 @@ bool ComponentLayer::paintChanges (double scale)
     extendedWhileHeld = extendedWhileHeld || (! painted.isEmpty() && ! repainted.isEmpty());
 
     for (const auto& r : repainted)
-        unpainted.add ((r.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds()));
+        queueBehind (unpainted, (r.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds()));
 
     repainted.clear();
 
@@ -62,7 +77,8 @@ bool ComponentLayer::paintChanges (double scale)
     if (painted.isEmpty())
         heldSince = start;
 
-    // Band after band, until the budget is spent: the rest waits for the next call.
+    // Band after band, oldest area first, until the budget is spent: the rest waits for
+    // the next call.
     while (! unpainted.isEmpty())
     {
         auto band = unpainted.getRectangle (0);

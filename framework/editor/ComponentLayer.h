@@ -15,7 +15,16 @@ namespace Velmaren
     component's own cached image, so it hears of every repaint below the component;
     painting waits for paintChanges, which paints only what was repainted since, and
     the render thread takes what changed with takeChanges. Painting never needs the
-    render thread, and the render thread never needs the message thread. */
+    render thread, and the render thread never needs the message thread.
+
+    A call paints bands of at most bandRows rows for paintBudgetMs, and the rest waits.
+    The areas wait in the order they were repainted, and a call starts with the oldest:
+    a repaint of an area already waiting leaves it where it is, and a new one goes
+    behind everything waiting. So no stream of repaints, however fast or large, keeps an
+    area unpainted: each call paints at least one band, and an area is painted once those
+    waiting before it are, which are never more than the whole picture. A change is
+    handed over whole once painted; one that repaints keep extending is handed over as far
+    as it got after longestHoldMs. */
 class ComponentLayer : public juce::CachedComponentImage
 {
 public:

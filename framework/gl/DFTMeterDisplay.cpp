@@ -151,8 +151,8 @@ void main()
 DFTMeterDisplay::DFTMeterDisplay() = default;
 
 // The GL objects went with the context; a program is left only if the context never
-// closed, and goes with the unique_ptr. The rulers are let go by FollowedRulers. An
-// analyser left unwatched by a hidden window is given back its input.
+// closed, and goes with the unique_ptr. The rulers are let go by FollowedRulers; the
+// analyser is let go as setSource lets one go.
 DFTMeterDisplay::~DFTMeterDisplay()
 {
     if (auto* analyser = source.load())
@@ -174,7 +174,19 @@ float DFTMeterDisplay::fallBack (float held, float value, float step)
     return held > value ? held - step : value;
 }
 
-void DFTMeterDisplay::setSource (DFTAnalyser* analyser)           { source = analyser; requestFrame(); }
+void DFTMeterDisplay::setSource (DFTAnalyser* analyser)
+{
+    auto* dropped = source.exchange (analyser);
+
+    if (dropped != nullptr && dropped != analyser)
+        dropped->setWatched (true);
+
+    if (analyser != nullptr)
+        analyser->setWatched (windowShowing);
+
+    requestFrame();
+}
+
 void DFTMeterDisplay::setHistoryLength (unsigned int milliseconds) { historyRows = rowsForHistoryLength (milliseconds); requestFrame(); }
 void DFTMeterDisplay::setDisplayMode (int mode)                   { displayMode = mode; requestFrame(); }
 int DFTMeterDisplay::getDisplayMode() const                       { return displayMode; }
@@ -212,6 +224,8 @@ bool DFTMeterDisplay::wantsFrame()
 
 void DFTMeterDisplay::windowShowingChanged (bool isShowing)
 {
+    windowShowing = isShowing;
+
     if (auto* analyser = source.load())
         analyser->setWatched (isShowing);
 }

@@ -24,9 +24,14 @@ namespace Velmaren
     alone, what each column shows is worked out first on the CPU. The x ruler gives the
     frequency axis, the y ruler the level axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
     the render thread. It wants frames while the analyser publishes rows, a setting
-    changed, or what it shows still moves (levels falling back, history scrolling); while
-    its window is hidden its analyser takes no input. A frame that draws it again without
-    anything new (a window put together anew around it) shows the same picture. */
+    changed, or what it shows still moves (levels falling back, history scrolling). A frame
+    that draws it again without anything new (a window put together anew around it) shows
+    the same picture.
+
+    The display alone decides its analyser's watch state, whatever the order in which its
+    source and its window's showing change: the analyser it has is watched exactly while
+    its window shows (a hidden window's analyser takes no input), and one it lets go, for
+    another source, for none or at its end, is watched again, as one no display holds. */
 class DFTMeterDisplay : public LiveRenderer,
                         public FrameSource,
                         public Ruler::Listener
@@ -46,7 +51,8 @@ public:
     DFTMeterDisplay();
     ~DFTMeterDisplay() override;
 
-    /** The analyser drawn; null draws nothing. It must outlive the display's frames. */
+    /** The analyser drawn; null draws nothing. It must outlive the display's frames, and
+        its watch state is the display's from here on (see above). */
     void setSource (DFTAnalyser* analyser);
 
     /** One history row per frame of about 60 per second. */
@@ -118,6 +124,7 @@ private:
 
     std::atomic<bool> stillMoving { false };  // written by the render thread
     std::int64_t seenRowPosition = -2;                 // message thread only
+    bool windowShowing = true;                         // message thread only
 
     // Render thread only.
     int framesUntilSettled = 0;

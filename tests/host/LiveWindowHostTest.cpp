@@ -1,9 +1,13 @@
 // KRO Live's editor window in our test host: a click on a block's In button and a drag of
-// a knob are one host gesture each.
+// a knob are one host gesture each, and the window paints whole while the host automates.
 
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace editortest;
 
@@ -20,6 +24,36 @@ namespace
 
     // The compressor's Ratio knob, the first of its row, centred near content (222, 620).
     constexpr int ratioX = 222, ratioY = headerHeight + 620;
+
+    // A host's automation of switches on a thread of its own, a step every 10 ms: they
+    // count up in binary, so that no idle call finds them as the last one left them.
+    class CountingSwitches
+    {
+    public:
+        CountingSwitches (PluginInstance& instance, std::vector<int> switches)
+            : worker ([this, &instance, switches]
+                      {
+                          for (unsigned int step = 1; ! stop; ++step)
+                          {
+                              for (size_t bit = 0; bit < switches.size(); ++bit)
+                                  instance.setParameter (switches[bit], (float) ((step >> bit) & 1));
+
+                              std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                          }
+                      })
+        {
+        }
+
+        ~CountingSwitches()
+        {
+            stop = true;
+            worker.join();
+        }
+
+    private:
+        std::atomic<bool> stop { false };
+        std::thread worker;
+    };
 
     class LiveWindowInHost : public testing::Test
     {
@@ -91,4 +125,48 @@ TEST_F (LiveWindowInHost, DraggingAKnobIsOneGesture)
     EXPECT_EQ (ends, 1);
     EXPECT_GT (moves, 1);
     EXPECT_GT (instance.getParameter (ratio), before);
+}
+
+// A host's automation of switches keeps repainting the window from the moment it opens;
+// all of it must still be painted, and soon.
+TEST_F (LiveWindowInHost, OpensWhollyPaintedWhileTheHostAutomatesSwitches)
+{
+    std::vector<int> switches;
+
+    for (const char* name : { "Gate In", "De-Esser In", "Equalizer In" })
+        switches.push_back (parameterIndex (instance, name));
+
+    ASSERT_EQ (std::count (switches.begin(), switches.end(), -1), 0);
+
+    // The tallest run of black rows below the header: the window's own bottom edge has a
+    // few, a band it has not painted has more.
+    const auto tallestBlackBand = [] (const Image& shot)
+    {
+        int tallest = 0, run = 0;
+
+        for (int y = headerHeight; y < shot.height(); ++y)
+        {
+            auto black = true;
+
+            for (int x = 0; x < shot.width() && black; ++x)
+                black = shot.pixel (x, y) == 0;
+
+            run = black ? run + 1 : 0;
+            tallest = std::max (tallest, run);
+        }
+
+        return tallest;
+    };
+
+    Image shot;
+
+    {
+        const CountingSwitches automation (instance, switches);
+        EditorWindow window (instance);
+        window.idle (std::chrono::seconds (1));
+        shot = window.screenshot();
+    }
+
+    EXPECT_LE (tallestBlackBand (shot), 8);
+    saveToGallery (shot, "kro_live_automated.png");
 }

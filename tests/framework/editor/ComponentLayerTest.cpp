@@ -36,6 +36,29 @@ namespace
         ComponentLayer* layer = nullptr;
     };
 
+    // Covered by a child that takes 3 ms a band: at 4 pixels a unit the picture is four
+    // bands of 32 rows, and a call, with its budget of 4 ms, paints one or two.
+    struct SlowlyPainted : Owner
+    {
+        struct Slow : juce::Component
+        {
+            void paint (juce::Graphics& g) override
+            {
+                g.fillAll (juce::Colours::green);
+                juce::Thread::sleep (3);
+            }
+        };
+
+        SlowlyPainted()
+        {
+            addAndMakeVisible (slow);
+            slow.setBounds (getLocalBounds());
+        }
+
+        static constexpr double scale = 4.0;
+        Slow slow;
+    };
+
     juce::Rectangle<int> coveredArea (const ComponentLayer::Changes& changes)
     {
         juce::RectangleList<int> area;
@@ -112,22 +135,8 @@ TEST (ComponentLayer, NewScaleSizeOrLostCopyHandsOverTheWholePicture)
 
 TEST (ComponentLayer, ALargeChangeIsPaintedOverSeveralCallsAndHandedOverWhole)
 {
-    struct Slow : juce::Component
-    {
-        void paint (juce::Graphics& g) override
-        {
-            g.fillAll (juce::Colours::green);
-            juce::Thread::sleep (3);
-        }
-    };
-
-    Owner owner;
-    Slow slow;
-    owner.addAndMakeVisible (slow);
-    slow.setBounds (owner.getLocalBounds());
-
-    // Four bands of 32 rows at 4 pixels a unit; each takes 3 ms, the budget is 4 ms.
-    const auto scale = 4.0;
+    SlowlyPainted owner;
+    const auto scale = SlowlyPainted::scale;
     ASSERT_EQ ((owner.getHeight() * (int) scale + ComponentLayer::bandRows - 1) / ComponentLayer::bandRows, 4);
     EXPECT_FALSE (owner.layer->paintChanges (scale)) << "handed over half painted";
     EXPECT_TRUE (owner.layer->takeChanges().pieces.empty());
@@ -148,10 +157,34 @@ TEST (ComponentLayer, ALargeChangeIsPaintedOverSeveralCallsAndHandedOverWhole)
 
     for (int call = 0; call < 100 && ! handedOver; ++call)
     {
-        slow.repaint();
+        owner.slow.repaint();
         handedOver = owner.layer->paintChanges (scale);
     }
 
     EXPECT_TRUE (handedOver);
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, ComponentLayer::longestHoldMs - 1.0);
+}
+
+TEST (ComponentLayer, AnAreaLeftUnpaintedIsPaintedWhateverRepaintsKeepComing)
+{
+    SlowlyPainted owner;
+
+    // The whole picture repainted before every call, faster than it is painted (as
+    // automation that keeps repainting the top of a window from the moment it opens).
+    const juce::Rectangle<int> whole (160, 120);
+    juce::RectangleList<int> shown;
+    auto calls = 0;
+
+    for (; calls < 200 && ! shown.containsRectangle (whole); ++calls)
+    {
+        owner.slow.repaint();
+        owner.layer->paintChanges (SlowlyPainted::scale);
+
+        for (const auto& piece : owner.layer->takeChanges().pieces)
+            shown.add (piece.area);
+    }
+
+    juce::RectangleList<int> unshown (whole);
+    unshown.subtract (shown);
+    EXPECT_TRUE (unshown.isEmpty()) << "after " << calls << " calls, unpainted: " << unshown.getBounds().toString();
 }

@@ -141,6 +141,52 @@ TEST (DFTMeterDisplayFrames, NewRowsAskForFramesAndAHiddenWindowFeedsNoAnalyser)
     EXPECT_TRUE (spectrum.wantsFrame());
 }
 
+TEST (DFTMeterDisplayFrames, AnAnalyserIsWatchedExactlyWhileAShowingDisplayHasIt)
+{
+    DFTAnalyser first { 9, 1000.0, 20000.0 }, second { 9, 1000.0, 20000.0 };
+    DFTMeterDisplay spectrum;
+    juce::AudioBuffer<float> block (1, 2048);  // a row at 48 kHz
+    juce::Random noise (1);
+
+    for (int i = 0; i < block.getNumSamples(); ++i)
+        block.setSample (0, i, noise.nextFloat() - 0.5f);
+
+    first.prepare (48000.0);
+    second.prepare (48000.0);
+
+    const auto takesInput = [&] (DFTAnalyser& analyser)
+    {
+        const auto rows = analyser.getNumRows();
+        analyser.process (block);
+        return analyser.getNumRows() > rows;
+    };
+
+    // The analyser switched off while the window is hidden, then on once it shows.
+    spectrum.setSource (&first);
+    spectrum.windowShowingChanged (false);
+    spectrum.setSource (nullptr);
+    EXPECT_TRUE (takesInput (first)) << "let go, but still held back by the hidden window";
+    spectrum.windowShowingChanged (true);
+    spectrum.setSource (&first);
+    EXPECT_TRUE (takesInput (first)) << "switched on in a showing window";
+
+    // A source taken while hidden waits for the window; the one it replaced is let go.
+    spectrum.windowShowingChanged (false);
+    spectrum.setSource (&second);
+    EXPECT_FALSE (takesInput (second));
+    EXPECT_TRUE (takesInput (first));
+    spectrum.windowShowingChanged (true);
+    EXPECT_TRUE (takesInput (second));
+
+    // Switched off and on again while hidden: still held back until the window shows.
+    spectrum.windowShowingChanged (false);
+    spectrum.setSource (nullptr);
+    spectrum.setSource (&second);
+    EXPECT_FALSE (takesInput (second));
+    spectrum.windowShowingChanged (true);
+    EXPECT_TRUE (takesInput (second));
+}
+
 TEST (DFTMeterDisplayFrames, ARowStaysOnScreenForTheRowsTheModeReads)
 {
     const struct { int mode, historyRows, expected; } cases[] = {
