@@ -8,9 +8,14 @@
 # client compiled with this plug-in's identity. LATENCY is the delay in samples the
 # plug-in reports before its first prepare (0 when left out).
 set(KRO_VST_CLIENT_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/../framework/juceinternals/JuceVstClient.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClient.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../framework/client/PluginBuildInfo.cpp")
+# JUCE's own sources, compiled without warnings; our entry points keep theirs.
+set(KRO_JUCE_CLIENT_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/../framework/juceinternals/JuceVstClient.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/../framework/client/VstClientUtilities.cpp")
 set(KRO_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(KRO_VENDOR "Velmaren")
 set(KRO_VST_INSTALL_DIR "$ENV{HOME}/.vst" CACHE PATH "Where the plug-ins are installed")
@@ -37,7 +42,7 @@ function(kro_add_plugin target)
     kro_four_char_code("${KRO_VENDOR_CODE}" vendor_code)
 
     add_library(${target} SHARED ${ARG_SOURCES} ${KRO_VST_CLIENT_SOURCES})
-    set_source_files_properties(${KRO_VST_CLIENT_SOURCES} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-w")
+    set_source_files_properties(${KRO_JUCE_CLIENT_SOURCES} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-w")
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME "${ARG_OUTPUT_NAME}"
         PREFIX ""

@@ -1,7 +1,9 @@
 #include "EventLoopWait.h"
 
+#include "EditIdleBudget.h"
+#include "../juceinternals/EventLoopDescriptors.h"
+
 #include <juce_events/juce_events.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -56,7 +58,7 @@ void waitForEventLoop (juce::Thread& thread)
     {
         std::vector<pollfd> descriptors;
 
-        for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        for (const auto fd : JuceInternals::eventLoopDescriptors())
             descriptors.push_back ({ fd, POLLIN, 0 });
 
         descriptors.push_back ({ stop.descriptor, POLLIN, 0 });
@@ -64,6 +66,21 @@ void waitForEventLoop (juce::Thread& thread)
     }
 
     thread.removeListener (&stop);
+}
+
+bool serveMessageLoop (bool returnIfNoPendingMessages, juce::Thread* pluginMessageThread, bool (*dispatch) (bool))
+{
+    if (returnIfNoPendingMessages && pluginMessageThread == nullptr && EditIdleBudget::isSpentOnThisThread())
+        return false;
+
+    if (pluginMessageThread == nullptr || ! returnIfNoPendingMessages)
+        return dispatch (returnIfNoPendingMessages);
+
+    if (dispatch (true))
+        return true;
+
+    waitForEventLoop (*pluginMessageThread);
+    return dispatch (true);
 }
 
 } // namespace Velmaren

@@ -1,85 +1,24 @@
-// JUCE's VST 2.4 client, compiled once per plug-in with that plug-in's JucePlugin_*
-// settings, against our own ABI header.
+// Our entry points in front of JUCE's VST 2.4 client (juceinternals/JuceVstClient.cpp),
+// compiled once per plug-in: they guard what the host hands in.
+
+#include <framework/juceinternals/JuceVstClient.h>
+#include <framework/juceinternals/WindowManagerAtoms.h>
+
+#include <framework/client/HostCallGuard.h>
+#include <framework/client/EditIdleBudget.h>
+#include <framework/client/EditIdleGate.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cmath>
 #include <new>
 #include <vector>
 
-// JUCE exports the entry points itself; they are renamed here so that ours can stand in
-// front of them and guard what the host hands in. The link keeps only ours visible.
-#define VSTPluginMain juceVSTPluginMain
-#define asm(label) __asm__ ("juceVSTLegacyMain")
-// JUCE's message thread for a plug-in with no editor open polls its event loop and sleeps
-// a millisecond between polls, so a loaded plug-in would wake a thousand times a second.
-// The call it polls with is renamed here to one that blocks on the loop's own file
-// descriptors when the message thread has nothing to do.
-#define dispatchNextMessageOnSystemQueue dispatchNextMessageOrWait
-#include <juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp>
-#undef dispatchNextMessageOnSystemQueue
-#undef asm
-#undef VSTPluginMain
-
-#ifndef KRO_VST2_ABI_HEADER
- #error "JUCE's VST client must compile against our ABI header in platform/vst2, not any other"
-#endif
-
-// Only the guard's own headers: the framework's processor brings in GUI headers, which
-// must not meet the client's configuration of them.
-#include <framework/client/HostCallGuard.h>
-#include <framework/client/EditIdleBudget.h>
-#include <framework/client/EditIdleGate.h>
-#include <framework/client/EventLoopWait.h>
-#include <framework/editor/WindowManagerAtoms.h>
-
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-
-    /** JUCE's own dispatch; on JUCE's plug-in message thread, when nothing is pending,
-        it first waits for the event loop (or the thread's stop) instead of returning to
-        a one-millisecond sleep. The host's thread, which runs the loop while an editor
-        is open, never waits here, and inside an idle call it stops serving once the
-        call's budget is spent, as if nothing were pending. */
-    bool dispatchNextMessageOrWait (bool returnIfNoPendingMessages)
-    {
-        auto* messageThread = dynamic_cast<MessageThread*> (Thread::getCurrentThread());
-
-        if (returnIfNoPendingMessages && messageThread == nullptr && Velmaren::EditIdleBudget::isSpentOnThisThread())
-            return false;
-
-        if (messageThread == nullptr || ! returnIfNoPendingMessages)
-            return dispatchNextMessageOnSystemQueue (returnIfNoPendingMessages);
-
-        if (dispatchNextMessageOnSystemQueue (true))
-            return true;
-
-        Velmaren::waitForEventLoop (*messageThread);
-        return dispatchNextMessageOnSystemQueue (true);
-    }
-}
-
 namespace
 {
-    // JUCE keeps its wrapper's processor private. An explicit instantiation may name a
-    // private member, which is the one standard way to reach it from here.
-    using ProcessorMember = std::unique_ptr<juce::AudioProcessor> JuceVSTWrapper::*;
-    ProcessorMember wrapperProcessor();
-
-    template <ProcessorMember member>
-    struct ProcessorAccess
-    {
-        friend ProcessorMember wrapperProcessor() { return member; }
-    };
-
-    template struct ProcessorAccess<&JuceVSTWrapper::processor>;
-
-    /** Every plug-in built with this client has a processor of the framework's kind. */
-    juce::AudioProcessor& processorOf (Vst2::AEffect* effect)
-    {
-        auto& wrapper = *static_cast<JuceVSTWrapper*> (effect->object);
-        return *(wrapper.*wrapperProcessor());
-    }
+    using Velmaren::JuceInternals::processorOf;
+    using Vst2::VstInt32;
 
     Velmaren::HostCallGuard& guardOf (Vst2::AEffect* effect)
     {
@@ -94,7 +33,7 @@ namespace
 
     // A host that automates NaN or infinity must not reach a parameter: JUCE would pass
     // the value on to the parameter tree's listeners, and from there to the audio code.
-    void setFiniteParameter (Vst2::AEffect* effect, int32 index, float value)
+    void setFiniteParameter (Vst2::AEffect* effect, VstInt32 index, float value)
     {
         if (std::isfinite (value))
             juceSetParameter.load() (effect, index, value);
@@ -103,7 +42,7 @@ namespace
     /** Opcodes whose pointer JUCE's client uses without looking: a host that passes null
         gets 0. effEditOpen's is the parent window, which JUCE hands to the X server; window
         0 there is a protocol error, which ends a host that keeps Xlib's default handler. */
-    bool lacksItsPointer (int32 opcode, Vst2::VstIntPtr value, void* ptr)
+    bool lacksItsPointer (VstInt32 opcode, Vst2::VstIntPtr value, void* ptr)
     {
         switch (opcode)
         {
@@ -125,7 +64,7 @@ namespace
 
     /** JUCE's client frees the chunk it last handed out before it reads the one it is
         given, and a host may give back that very memory: the reader gets a copy. */
-    Vst2::VstIntPtr setChunkFromCopy (Vst2::AEffectDispatcherProc dispatch, Vst2::AEffect* effect, int32 index,
+    Vst2::VstIntPtr setChunkFromCopy (Vst2::AEffectDispatcherProc dispatch, Vst2::AEffect* effect, VstInt32 index,
                                       Vst2::VstIntPtr size, void* data, float opt)
     {
         if (data == nullptr || size <= 0)
@@ -161,7 +100,7 @@ namespace
     /** Rates and sizes are made ones the processing supports before JUCE stores them;
         resuming and suspending first stop processing (a call in flight finishes, later
         ones are served silence), so that no buffer changes under a process call. */
-    Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, int32 opcode, int32 index,
+    Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index,
                                        Vst2::VstIntPtr value, void* ptr, float opt)
     {
         const auto dispatch = juceDispatcher.load();
@@ -190,7 +129,7 @@ namespace
             case Vst2::effEditGetRect:
             case Vst2::effEditOpen:
                 if ((effect->flags & Vst2::effFlagsHasEditor) != 0)
-                    Velmaren::internWindowManagerAtoms();
+                    Velmaren::JuceInternals::internWindowManagerAtoms();
                 break;
 
             case Vst2::effSetSampleRate:
@@ -226,7 +165,7 @@ namespace
     }
 
     template <typename Sample, typename JuceProcess>
-    void guardedProcess (Vst2::AEffect* effect, Sample** inputs, Sample** outputs, int32 numFrames,
+    void guardedProcess (Vst2::AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 numFrames,
                          Velmaren::ProcessGuard<Sample> Velmaren::HostCallGuard::* calls, bool takesSamples,
                          JuceProcess juceProcess)
     {
@@ -246,13 +185,13 @@ namespace
                                 [&] { Velmaren::resetProcessingStateOf (processor); });
     }
 
-    void guardedProcessReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, int32 numFrames)
+    void guardedProcessReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, VstInt32 numFrames)
     {
         guardedProcess (effect, inputs, outputs, numFrames, &Velmaren::HostCallGuard::floatCalls, true,
                         juceProcessReplacing.load());
     }
 
-    void guardedProcessDoubleReplacing (Vst2::AEffect* effect, double** inputs, double** outputs, int32 numFrames)
+    void guardedProcessDoubleReplacing (Vst2::AEffect* effect, double** inputs, double** outputs, VstInt32 numFrames)
     {
         // Double precision only for a plug-in that said it takes it.
         const bool takesDoubles = (effect->flags & Vst2::effFlagsCanDoubleReplacing) != 0;
@@ -278,18 +217,20 @@ namespace
     }
 } // namespace
 
-JUCE_EXPORTED_FUNCTION Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster);
-JUCE_EXPORTED_FUNCTION Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster)
+// The two names a host looks for, with C linkage and visible outside the library.
+extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster);
+extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect* kroLegacyMain (Vst2::audioMasterCallback audioMaster) __asm__ ("main");
+
+Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster)
 {
     // JUCE's entry point asks the host its version first.
     if (audioMaster == nullptr)
         return nullptr;
 
-    return guardEntry (juceVSTPluginMain (audioMaster));
+    return guardEntry (Velmaren::JuceInternals::juceEntryPoint (audioMaster));
 }
 
-JUCE_EXPORTED_FUNCTION Vst2::AEffect* kroLegacyMain (Vst2::audioMasterCallback audioMaster) __asm__ ("main");
-JUCE_EXPORTED_FUNCTION Vst2::AEffect* kroLegacyMain (Vst2::audioMasterCallback audioMaster)
+Vst2::AEffect* kroLegacyMain (Vst2::audioMasterCallback audioMaster)
 {
     return VSTPluginMain (audioMaster);
 }

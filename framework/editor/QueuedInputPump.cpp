@@ -1,8 +1,6 @@
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-
 #include "QueuedInputPump.h"
+
+#include "../juceinternals/QueuedWindowEvents.h"
 
 namespace Velmaren
 {
@@ -27,26 +25,7 @@ void QueuedInputPump::setActive (bool shouldLook)
 
 bool QueuedInputPump::dispatchQueuedEvents()
 {
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    const auto& x11 = *juce::X11Symbols::getInstance();
-    int connection = -1;
-
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-
-        // Only what is already in Xlib's queue: what is still in the socket wakes the loop itself.
-        if (x11.xEventsQueued (display, QueuedAlready) == 0)
-            return false;
-
-        connection = x11.xConnectionNumber (display);
-    }
-
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
-    return true;
+    return JuceInternals::dispatchQueuedWindowEvents();
 }
 
 void QueuedInputPump::timerCallback()

@@ -1,6 +1,7 @@
 #include "TopLevelEditor.h"
 
 #include "BuildInfo.h"
+#include "../juceinternals/RepaintRouting.h"
 #include "../lookandfeel/Fonts.h"
 #include "../processor/SavedState.h"
 #include "../widgets/Showing.h"
@@ -58,7 +59,7 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
     context.setRenderer (this);
 
     componentLayer = new ComponentLayer (*this);
-    setCachedComponentImage (componentLayer);
+    JuceInternals::routeRepaintsTo (*this, componentLayer);
 
     setOpaque (true);
     assignFocusOrder (content.get());

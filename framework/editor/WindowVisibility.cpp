@@ -1,58 +1,9 @@
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "WindowVisibility.h"
+
+#include "../juceinternals/WindowWatch.h"
 
 namespace Velmaren
 {
-
-struct WindowVisibility::Connection
-{
-    ::Display* display = nullptr;
-    ::Window window = 0;
-    bool fullyCovered = false;
-
-    const juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-
-    ~Connection()
-    {
-        if (display == nullptr)
-            return;
-
-        juce::LinuxEventLoop::unregisterFdCallback (x11.xConnectionNumber (display));
-        x11.xCloseDisplay (display);
-    }
-
-    // Map and unmap of every window around ours, up to the root: the host hides its
-    // window, or a window manager its frame, and ours goes with it.
-    void selectAncestors()
-    {
-        for (auto current = window;;)
-        {
-            ::Window root = 0, parent = 0;
-            ::Window* children = nullptr;
-            unsigned int count = 0;
-
-            if (x11.xQueryTree (display, current, &root, &parent, &children, &count) == 0)
-                return;
-
-            if (children != nullptr)
-                x11.xFree (children);
-
-            if (parent == 0 || parent == root)
-                return;
-
-            x11.xSelectInput (display, parent, StructureNotifyMask);
-            current = parent;
-        }
-    }
-
-    bool isViewable()
-    {
-        XWindowAttributes attributes {};
-        return x11.xGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-    }
-};
 
 WindowVisibility::WindowVisibility (juce::Component& component, std::function<void (bool)> changed)
     : juce::ComponentMovementWatcher (&component),
@@ -65,7 +16,7 @@ WindowVisibility::~WindowVisibility() = default;
 
 int WindowVisibility::serverConnection() const noexcept
 {
-    return connection != nullptr ? connection->x11.xConnectionNumber (connection->display) : -1;
+    return connection != nullptr ? connection->descriptor() : -1;
 }
 
 void WindowVisibility::componentPeerChanged()
@@ -86,21 +37,13 @@ void WindowVisibility::watchPeer()
 
     if (connection == nullptr)
     {
-        auto opened = std::make_unique<Connection>();
-        opened->display = opened->x11.xOpenDisplay (nullptr);
+        connection = JuceInternals::WindowWatch::open ([this] { handleEvents(); });
 
-        if (opened->display == nullptr)
+        if (connection == nullptr)
             return;
-
-        connection = std::move (opened);
-        juce::LinuxEventLoop::registerFdCallback (connection->x11.xConnectionNumber (connection->display),
-                                                  [this] (int) { handleEvents(); });
     }
 
-    connection->window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    connection->fullyCovered = false;
-    connection->x11.xSelectInput (connection->display, connection->window, StructureNotifyMask | VisibilityChangeMask);
-    connection->selectAncestors();
+    connection->watch (peer->getNativeHandle());
     handleEvents();
 }
 
@@ -109,40 +52,8 @@ void WindowVisibility::handleEvents()
     if (connection == nullptr)
         return;
 
-    auto& c = *connection;
-
-    for (;;)
-    {
-        bool reparented = false;
-
-        while (c.x11.xPending (c.display) > 0)
-        {
-            XEvent event {};
-            c.x11.xNextEvent (c.display, &event);
-
-            if (event.type == VisibilityNotify && event.xvisibility.window == c.window)
-                c.fullyCovered = event.xvisibility.state == VisibilityFullyObscured;
-            else if (event.type == ReparentNotify)
-                reparented = true;
-            else if (event.type == DestroyNotify && event.xdestroywindow.window == c.window)
-                c.window = 0;
-        }
-
-        if (c.window == 0)
-            return;
-
-        if (reparented)
-            c.selectAncestors();
-
-        const auto viewable = c.isViewable();
-
-        // The round trips above may have queued events that the socket no longer signals.
-        if (c.x11.xEventsQueued (c.display, QueuedAlready) == 0)
-        {
-            update (viewable && ! c.fullyCovered);
-            return;
-        }
-    }
+    if (const auto seenNow = connection->readEvents())
+        update (*seenNow);
 }
 
 void WindowVisibility::update (bool isSeen)

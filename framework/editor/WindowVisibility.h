@@ -8,6 +8,11 @@
 namespace Velmaren
 {
 
+namespace JuceInternals
+{
+class WindowWatch;
+}
+
 /** Whether anyone can see a component's window: not when the window or any window around
     it (the host's) is unmapped, as a hidden or minimised editor is, nor when other windows
     cover it completely. JUCE does not know this of a window embedded in a host's, so this
@@ -28,8 +33,6 @@ public:
     int serverConnection() const noexcept;
 
 private:
-    struct Connection;
-
     void componentPeerChanged() override;
     void componentMovedOrResized (bool, bool) override {}
     void componentVisibilityChanged() override {}
@@ -40,7 +43,7 @@ private:
     void update (bool isSeen);
 
     std::function<void (bool)> onChange;
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<JuceInternals::WindowWatch> connection;
     bool seen = true;
 
     JUCE_DECLARE_NON_COPYABLE (WindowVisibility)

@@ -1,6 +1,6 @@
 #include "BackBufferMemory.h"
 
-#include "BackBufferAge.h"
+#include "../juceinternals/BackBufferAge.h"
 
 #include <algorithm>
 
@@ -26,10 +26,10 @@ namespace
 bool BackBufferMemory::holdsLastFrame()
 {
     if (driverTellsAge < 0)
-        driverTellsAge = driverTellsBackBufferAge() ? 1 : 0;
+        driverTellsAge = JuceInternals::driverTellsBackBufferAge() ? 1 : 0;
 
     // A driver without DRI3 reports the extension and answers 0 whatever it keeps.
-    const auto age = driverTellsAge == 1 ? backBufferAge() : 0;
+    const auto age = driverTellsAge == 1 ? JuceInternals::backBufferAge() : 0;
     ageKnown = age > 0;
 
     if (ageKnown)

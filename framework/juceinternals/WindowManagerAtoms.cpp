@@ -1,9 +1,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "JuceInternals.h"
 #include "WindowManagerAtoms.h"
 
-namespace Velmaren
+namespace Velmaren::JuceInternals
 {
 
 void internWindowManagerAtoms()
@@ -43,4 +44,4 @@ void internWindowManagerAtoms()
     interned = true;
 }
 
-} // namespace Velmaren
+} // namespace Velmaren::JuceInternals

@@ -1,4 +1,5 @@
 // GLX apart from JUCE's OpenGL headers, which declare the same GL names in their own namespace.
+#include "JuceInternals.h"
 #include "BackBufferAge.h"
 
 #include <GL/glx.h>
@@ -6,7 +7,7 @@
 
 #include <cstring>
 
-namespace Velmaren
+namespace Velmaren::JuceInternals
 {
 
 bool driverTellsBackBufferAge()
@@ -28,4 +29,4 @@ int backBufferAge()
     return (int) age;
 }
 
-} // namespace Velmaren
+} // namespace Velmaren::JuceInternals
