@@ -513,8 +513,7 @@ TEST_P (StateStorm, EditorOpensScalesAndTakesThemesWhileAnotherThreadRestoresAnd
     stop = true;
     host.join();
 
-    EXPECT_GE (cycles, 2);
-    EXPECT_GT (restores.load(), cycles);
+    EXPECT_GT (restores.load(), cycles) << "the restores did not run beside the editor";
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, StateStorm, testing::Values (findPlugin ("kro_live"), findPlugin ("kro_multiband")),

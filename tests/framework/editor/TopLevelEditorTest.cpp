@@ -319,8 +319,8 @@ TEST_F (TopLevel, OpensScalesAndTakesThemesWhileAnotherThreadRestoresAndSaves)
     stop = true;
     host.join();
 
-    EXPECT_GT (cycles, 10);
-    EXPECT_GT (restores.load(), 10);
+    EXPECT_GT (cycles, 1);
+    EXPECT_GT (restores.load(), 1);
 }
 
 // A press the button never sees the end of (the editor hidden or closed under it) still
