@@ -28,8 +28,7 @@ uniform int currentHistory;
 uniform int maxHistory;
 uniform float trim;
 uniform vec2 gainRange;
-uniform vec4 channelColours[16];
-uniform int coloursUsed;
+uniform vec4 firstColour;   // the colour scale's, at its bottom
 out vec4 fragment;
 
 vec2 viewProportion()
@@ -61,17 +60,6 @@ float levelOf (float value)
     return ((value + trim) - gainRange.x) / (gainRange.y - gainRange.x);
 }
 
-// The stops spread evenly; the last is reached at (n - 1) / n.
-vec4 gradientColour (float level)
-{
-    vec4 colour = channelColours[0];
-
-    for (int k = 1; k < coloursUsed; ++k)
-        colour = mix (colour, channelColours[k], smoothstep (float (k - 1) / float (coloursUsed), float (k) / float (coloursUsed), level));
-
-    return colour;
-}
-
 // Nothing is drawn outside the analyser's range.
 vec4 withinBins (float x, vec4 colour)
 {
@@ -90,6 +78,21 @@ vec4 columnAt()
 }
 )";
 
+    // The spectrum's colour scale as SpectrumColourScale keeps it, a table of evenly spaced
+    // entries from the bottom of the level axis to its top, read between the two either side.
+    constexpr const char* colourScaleReader = R"(
+uniform sampler2D levelColours;
+
+vec4 levelColour (float level)
+{
+    int last = textureSize (levelColours, 0).x - 1;
+    float position = clamp (level, 0.0, 1.0) * float (last);
+    int below = int (floor (position));
+    return mix (texelFetch (levelColours, ivec2 (below, 0), 0), texelFetch (levelColours, ivec2 (min (below + 1, last), 0), 0),
+                position - float (below));
+}
+)";
+
     constexpr const char* levelStripMain = R"(
 void main()
 {
@@ -103,7 +106,7 @@ void main()
     vec4 uv = transform * vec4 (viewProportion(), 0.0, 1.0);
     float level = levelOf (columnAt().r);
     float alpha = level > uv.y ? 1.0 : 1.0 - smoothstep (0.0, 0.0045, (uv.y - level) / transform[1][1]);
-    fragment = withinBins (uv.x, vec4 (channelColours[0].rgb, channelColours[0].a * alpha));
+    fragment = withinBins (uv.x, vec4 (firstColour.rgb, firstColour.a * alpha));
 })";
 
     // The oldest row at the top, the newest at the bottom.
@@ -118,7 +121,7 @@ void main()
     float row1 = row0 + 1.0;
     float level = mix (levelOf (valueAt (wrappedRow (int (row0)), x)), levelOf (valueAt (wrappedRow (int (row1)), x)),
                        smoothstep (row0, row1, row));
-    fragment = withinBins (x, gradientColour (level));
+    fragment = withinBins (x, levelColour (level));
 })";
 
     constexpr const char* averagedLineMain = R"(
@@ -132,13 +135,13 @@ void main()
     float feather = (0.005 + clamp (peak - average, 0.0, 0.005)) * transform[1][1];
     float line = (average - gainRange.x) / (gainRange.y - gainRange.x);
     alpha *= (1.0 - ramp (line + feather / 2.0, line + feather, uv.y)) * ramp (line - feather, line - feather / 2.0, uv.y);
-    fragment = withinBins (uv.x, vec4 (channelColours[0].rgb, channelColours[0].a * alpha));
+    fragment = withinBins (uv.x, vec4 (firstColour.rgb, firstColour.a * alpha));
 })";
 
     const std::array<std::string, 4> modeFragmentStages {
         std::string (fragmentPrelude) + columnReader + levelStripMain,
         std::string (fragmentPrelude) + columnReader + filledSpectrumMain,
-        std::string (fragmentPrelude) + spectrogramMain,
+        std::string (fragmentPrelude) + colourScaleReader + spectrogramMain,
         std::string (fragmentPrelude) + columnReader + averagedLineMain
     };
 
@@ -314,10 +317,12 @@ void DFTMeterDisplay::openGLContextClosing()
     glDeleteTextures (1, &historyTexture);
     glDeleteBuffers (1, &historyBuffer);
     glDeleteTextures (1, &columnTexture);
+    glDeleteTextures (1, &colourScaleTexture);
     quad.release();
     program.reset();
     programMode = none;
     columnTexture = 0;
+    colourScaleTexture = 0;
     columnWidth = 0;
     historyTexture = 0;
     historyBuffer = 0;
@@ -471,20 +476,7 @@ SpectrumColumns::LevelScale DFTMeterDisplay::levelScale (ValueSpan levelSpan) co
     scale.bottom = levelSpan.start;
     scale.top = levelSpan.end;
 
-    colours.read ([&] (const juce::ColourGradient& gradient)
-                  {
-                      scale.coloursUsed = juce::jmin (gradient.getNumColours(), maxColours);
-
-                      for (int i = 0; i < scale.coloursUsed; ++i)
-                      {
-                          const auto colour = gradient.getColour (i);
-                          const auto base = (size_t) i * 4;
-                          scale.stopColours[base] = colour.getFloatRed();
-                          scale.stopColours[base + 1] = colour.getFloatGreen();
-                          scale.stopColours[base + 2] = colour.getFloatBlue();
-                          scale.stopColours[base + 3] = colour.getFloatAlpha();
-                      }
-                  });
+    colours.read ([&] (const juce::ColourGradient& gradient) { scale.colours = SpectrumColourScale (gradient); });
 
     return scale;
 }
@@ -496,14 +488,15 @@ void DFTMeterDisplay::setUniforms (const Viewport& viewport)
     program->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
     program->setUniform ("inputBuffer", (GLint) 0);
     program->setUniform ("columnLevels", (GLint) 1);
+    program->setUniform ("levelColours", (GLint) 1);
     program->setUniform ("bufferSamples", (GLint) rowLength);
     program->setUniformMat4 ("transform", drawnTransform.data(), 1, GL_FALSE);
     program->setUniform ("currentHistory", (GLint) drawnHistory);
     program->setUniform ("maxHistory", (GLint) allocatedRows);
     program->setUniform ("trim", scale.trim);
     program->setUniform ("gainRange", scale.bottom, scale.top);
-    glUniform4fv (program->getUniformIDFromName ("channelColours"), maxColours, scale.stopColours.data());
-    program->setUniform ("coloursUsed", (GLint) scale.coloursUsed);
+    const auto first = scale.colours.colourAt (0.0f);
+    program->setUniform ("firstColour", first[0], first[1], first[2], first[3]);
 }
 
 void DFTMeterDisplay::uploadColumns (int mode, const Viewport& viewport, const SpectrumColumns::LevelScale& scale,
@@ -529,6 +522,16 @@ void DFTMeterDisplay::uploadColumns (int mode, const Viewport& viewport, const S
 
     glBindTexture (GL_TEXTURE_2D, columnTexture);
     glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, columnWidth, 1, GL_RGBA, GL_FLOAT, columns.data());
+    glBindTexture (GL_TEXTURE_2D, 0);
+}
+
+void DFTMeterDisplay::uploadColourScale (const SpectrumColourScale& scale)
+{
+    if (colourScaleTexture == 0)
+        colourScaleTexture = createPlainTexture (GL_RGBA32F, SpectrumColourScale::entries, 1, GL_RGBA, GL_FLOAT);
+
+    glBindTexture (GL_TEXTURE_2D, colourScaleTexture);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, SpectrumColourScale::entries, 1, GL_RGBA, GL_FLOAT, scale.table());
     glBindTexture (GL_TEXTURE_2D, 0);
 }
 
@@ -566,7 +569,9 @@ void DFTMeterDisplay::advanceFrame()
     const auto binMapping = rulerTransform.get().followedBy (binTransform);
     drawnTransform = toShaderMatrix (binMapping);
 
-    if (mode != spectrogram)
+    if (mode == spectrogram)
+        uploadColourScale (drawnScale.colours);
+    else
         uploadColumns (mode, viewport, drawnScale, binMapping);
 
     drawnHistory = currentHistory;
@@ -582,11 +587,8 @@ void DFTMeterDisplay::drawFrame()
 
     setUniforms (currentViewport());
 
-    if (programMode != spectrogram)
-    {
-        glActiveTexture (GL_TEXTURE1);
-        glBindTexture (GL_TEXTURE_2D, columnTexture);
-    }
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, programMode == spectrogram ? colourScaleTexture : columnTexture);
 
     quad.bind();
     glActiveTexture (GL_TEXTURE0);

@@ -46,8 +46,6 @@ public:
         averagedLine = 4
     };
 
-    static constexpr int maxColours = SpectrumColumns::maxColours;
-
     DFTMeterDisplay();
     ~DFTMeterDisplay() override;
 
@@ -69,7 +67,9 @@ public:
         number of 0 or more is refused: it would spoil every held level. */
     void setFallRate (float decibelsPerSecond);
 
-    /** The level-to-colour scale: the colours of the first 16 stops, spread evenly. */
+    /** The level-to-colour scale, read as SpectrumColourScale reads it: the stops at their
+        positions on the level axis. The filled spectrum and the averaged line take its
+        first colour. */
     void setColourGradient (const juce::ColourGradient& gradient);
     juce::ColourGradient getColourGradient() const;
 
@@ -110,6 +110,7 @@ private:
     SpectrumColumns::LevelScale levelScale (ValueSpan levelSpan) const;
     void setUniforms (const Viewport& viewport);
     void uploadColumns (int mode, const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const juce::AffineTransform& binMapping);
+    void uploadColourScale (const SpectrumColourScale& scale);
 
     // Set on the message thread, read once per frame.
     std::atomic<DFTAnalyser*> source { nullptr };
@@ -148,6 +149,7 @@ private:
     int programMode = none;
     std::unique_ptr<juce::OpenGLShaderProgram> program;
     GLuint columnTexture = 0;   // 0 for a mode without columns
+    GLuint colourScaleTexture = 0;   // the spectrogram's
     int columnWidth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DFTMeterDisplay)

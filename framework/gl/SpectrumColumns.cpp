@@ -1,6 +1,7 @@
 #include "SpectrumColumns.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Velmaren
@@ -49,28 +50,12 @@ float SpectrumColumns::valueAt (const History& history, int row, float binFracti
     return mix (history.levels[(size_t) below], history.levels[(size_t) above], ramp (below, above, position));
 }
 
-std::array<float, 4> SpectrumColumns::gradientColour (const LevelScale& scale, float level)
-{
-    std::array<float, 4> colour {};
-    std::copy (scale.stopColours.begin(), scale.stopColours.begin() + 4, colour.begin());
-
-    for (int k = 1; k < scale.coloursUsed; ++k)
-    {
-        const auto t = smoothstep ((float) (k - 1) / (float) scale.coloursUsed, (float) k / (float) scale.coloursUsed, level);
-
-        for (size_t i = 0; i < 4; ++i)
-            colour[i] = mix (colour[i], scale.stopColours[(size_t) k * 4 + i], t);
-    }
-
-    return colour;
-}
-
 void SpectrumColumns::levelStrip (const History& history, XMapping mapping, const LevelScale& scale, int width, std::vector<float>& out)
 {
     forEachColumn (mapping, width, out, [&] (float x, float* column)
     {
         const auto level = ((valueAt (history, history.newestRow, x) + scale.trim) - scale.bottom) / (scale.top - scale.bottom);
-        const auto colour = gradientColour (scale, level);
+        const auto colour = scale.colours.colourAt (level);
         std::copy (colour.begin(), colour.end(), column);
 
         // Nothing is drawn outside the analyser's range.

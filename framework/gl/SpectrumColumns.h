@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "SpectrumColourScale.h"
+
 #include <vector>
 
 namespace Velmaren
@@ -14,8 +15,6 @@ namespace Velmaren
 class SpectrumColumns
 {
 public:
-    static constexpr int maxColours = 16;
-
     struct History
     {
         const float* levels = nullptr;
@@ -32,8 +31,7 @@ public:
     struct LevelScale
     {
         float trim = 0.0f, bottom = 0.0f, top = 1.0f;
-        std::array<float, maxColours * 4> stopColours {};   // RGBA, 0 to 1
-        int coloursUsed = 0;
+        SpectrumColourScale colours;
     };
 
     /** Four floats a column, in columns' order: the colour (not premultiplied), with no
@@ -49,10 +47,6 @@ public:
 
     /** A row's level at a bin fraction (clamped to 0 to 1), eased between the bins either side. */
     static float valueAt (const History& history, int row, float binFraction);
-
-    /** The level's place on the scale's colours: its stops spread evenly, the last reached
-        at (n - 1) / n of the way up. */
-    static std::array<float, 4> gradientColour (const LevelScale& scale, float level);
 
     static float smoothstep (float edge0, float edge1, float x);
 };

@@ -2,6 +2,8 @@
 
 #include "Palette.h"
 
+#include "../gl/SpectrumColourScale.h"
+
 namespace Velmaren
 {
 namespace
@@ -115,20 +117,18 @@ void drawShading (juce::Graphics& g, bool inverted, juce::Rectangle<float> r, fl
     g.fillEllipse (insetNotBelowZero (r, inset));
 }
 
-void drawLevelColourScale (juce::Graphics& g, juce::ColourGradient levels, float width, float height, float shift, bool enabled)
+void drawLevelColourScale (juce::Graphics& g, const juce::ColourGradient& levels, float width, float height, float shift, bool enabled)
 {
     const auto top = height * shift;
     const auto edge = enabled ? 0.5f : 0.0f;
-    const auto lowest = levels.getColour (0), loudest = levels.getColour (levels.getNumColours() - 1);
+    const SpectrumColourScale scale (levels);
 
-    g.setColour (lowest);
+    g.setColour (SpectrumColourScale::toColour (scale.colourAt (0.0f)));
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, top + height - edge, width, juce::jmax (height, top + height - edge)));
-    g.setColour (loudest);
+    g.setColour (SpectrumColourScale::toColour (scale.colourAt (1.0f)));
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (0.0f, top + edge), width, top + edge));
 
-    levels.point1 = { 0.0f, top + height };
-    levels.point2 = { 0.0f, top };
-    g.setGradientFill (levels);
+    g.setGradientFill (scale.asGradient ({ 0.0f, top + height }, { 0.0f, top }));
     g.fillRect (0.0f, top, width, height);
 }
 

@@ -37,10 +37,11 @@ juce::Rectangle<float> insetNotBelowZero (juce::Rectangle<float> r, float inset)
 juce::Path roundedRectangle (juce::Rectangle<float> r, float cornerSize,
                              bool topLeft = true, bool topRight = true, bool bottomLeft = true, bool bottomRight = true);
 
-/** A spectrum's level-to-colour scale as a vertical strip from (0, 0) to (width, height):
-    its first colour at the bottom, its last at the top, moved down by shift (a proportion of
+/** A spectrum's level-to-colour scale, as the spectrum maps levels to colours
+    (SpectrumColourScale), as a vertical strip from (0, 0) to (width, height): the bottom of
+    the level axis at the bottom, its top at the top, moved down by shift (a proportion of
     the height, as an analyser's trim moves it), the end colours continuing beyond it. On an
     enabled component the two fills overlap the scale by half a pixel, so no seam shows. */
-void drawLevelColourScale (juce::Graphics& g, juce::ColourGradient levels, float width, float height, float shift, bool enabled);
+void drawLevelColourScale (juce::Graphics& g, const juce::ColourGradient& levels, float width, float height, float shift, bool enabled);
 
 } // namespace Velmaren

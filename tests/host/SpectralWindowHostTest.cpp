@@ -1,6 +1,7 @@
 // KRO Spectral Compressor's editor window in our test host: the range buttons as the
-// host hears them, a depth bar's drag, the band display in silence and under one loud
-// band, and pictures of the window in both themes for the gallery.
+// host hears them, a depth bar's drag, the band display in silence, under one loud band
+// and greyed while the momentary bypass is held, and pictures of the window in both
+// themes for the gallery.
 
 #include "EditorTestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -22,6 +24,9 @@ namespace
     // Full Range at the top.
     int rangeButtonY (int i) { return headerHeight + 8 + 32 + 24 * (5 - i) + 8; }
     constexpr int rangeButtonX = 62 + 7 + 8;
+
+    // The header's momentary-bypass button, 12 + 24 + 8 + 12 left of the window's right edge.
+    constexpr int bypassX = 640 - 56, bypassY = 20;
 
     // The band display's render view: content (202, 10, 398, 226), the band axis in its
     // bottom 20 pixels; level values rise from the bottom, reductions hang from the top.
@@ -55,6 +60,17 @@ namespace
         return -1;
     }
 
+    bool isTinted (std::uint32_t rgb)
+    {
+        const int r = (int) (rgb >> 16 & 0xff), g = (int) (rgb >> 8 & 0xff), b = (int) (rgb & 0xff);
+        return std::max ({ r, g, b }) - std::min ({ r, g, b }) > 12;
+    }
+
+    bool isLit (std::uint32_t rgb)
+    {
+        return std::max ({ rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff }) > 20;
+    }
+
     int countInDisplay (const Image& shot, bool (*test) (std::uint32_t))
     {
         int count = 0;
@@ -64,6 +80,30 @@ namespace
                 count += test (shot.pixel (x, y)) ? 1 : 0;
 
         return count;
+    }
+
+    // The editor's line across the display, between the two scales' zero marks: a fixed
+    // colour of its own, not one of the theme's.
+    constexpr int middleLineY = headerHeight + 10 + 113 + 9;
+
+    int tintedOffTheMiddleLine (const Image& shot)
+    {
+        int count = countInDisplay (shot, isTinted);
+
+        for (int x = displayLeft; x < displayLeft + displayWidth; ++x)
+            count -= isTinted (shot.pixel (x, middleLineY)) ? 1 : 0;
+
+        return count;
+    }
+
+    bool sameDisplay (const Image& a, const Image& b)
+    {
+        for (int y = displayTop; y < curvesBottom; ++y)
+            for (int x = displayLeft; x < displayLeft + displayWidth; ++x)
+                if (a.pixel (x, y) != b.pixel (x, y))
+                    return false;
+
+        return true;
     }
 
     /** The pixels of range button i. */
@@ -239,6 +279,40 @@ TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
 
     EXPECT_EQ (reductionRows (quietX), 0);
     EXPECT_GT (reductionRows (loudX), 20);
+    instance.suspend();
+}
+
+TEST_F (SpectralWindowInHost, HoldingTheMomentaryBypassGreysTheBandDisplayUntilReleased)
+{
+    // Vintage colours the grid as well as the curves.
+    setRootProperty (instance, "plugin_theme", "Vintage");
+    instance.setParameterFromText (threshold, "-20");
+    instance.setParameterFromText (knee, "5");
+    instance.resume();
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    ASSERT_TRUE (playUntil (window, 733.0, [&]
+                            {
+                                const auto shot = window.screenshot();
+                                return countInDisplay (shot, isRed) > 200 && countInDisplay (shot, isAmber) > 0;
+                            }));
+
+    // No audio from here on: the bands stay as published, only their looks may change.
+    waitUntilSettled (window);
+    const auto coloured = window.screenshot();
+    window.press (bypassX, bypassY);
+    Image held;
+    EXPECT_TRUE (window.idleUntil ([&]
+                                   {
+                                       held = window.screenshot();
+                                       return tintedOffTheMiddleLine (held) == 0;
+                                   }))
+        << tintedOffTheMiddleLine (held) << " pixels keep their colour";
+    EXPECT_GT (countInDisplay (held, isLit), 200) << "the curves are still drawn, in grey";
+
+    window.release (bypassX, bypassY);
+    EXPECT_TRUE (window.idleUntil ([&] { return sameDisplay (window.screenshot(), coloured); }));
     instance.suspend();
 }
 

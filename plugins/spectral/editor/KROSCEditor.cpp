@@ -265,13 +265,14 @@ void KROSCEditor::lookAndFeelChanged()
     for (auto& button : rangeButtons)
         button.setColour (Velmaren::Button::backgroundOnColourId, green);
 
-    const auto gridColour = (modern ? juce::Colours::white : green).withAlpha (0.25f);
+    // The renderers ask for a frame as their colours change, so the display follows at once.
+    const auto gridColour = (modern ? juce::Colours::white : shown (green)).withAlpha (0.25f);
     displayPanel.levelGrid.setColour (gridColour);
     displayPanel.reductionGrid.setColour (gridColour);
-    displayPanel.reducedLevelCurve.setLineColour (red);
-    displayPanel.levelCurve.setFillColour (amber.withAlpha (0.06f));
-    displayPanel.levelCurve.setLineColour (amber);
-    displayPanel.reductionCurve.setFillColour (red.withAlpha (0.3f));
+    displayPanel.reducedLevelCurve.setLineColour (shown (red));
+    displayPanel.levelCurve.setFillColour (shown (amber).withAlpha (0.06f));
+    displayPanel.levelCurve.setLineColour (shown (amber));
+    displayPanel.reductionCurve.setFillColour (shown (red).withAlpha (0.3f));
     repaint();
 }
 

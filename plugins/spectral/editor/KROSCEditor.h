@@ -17,7 +17,9 @@ class KROSCProcessor;
 /** The spectral compressor's editor, shown under the framework's header: the input meter
     with the threshold, six buttons choosing the frequency range, knee and output trim,
     the band display and the six group depths, each with its value box and the band it
-    covers in the chosen range. */
+    covers in the chosen range. While it is disabled (the momentary bypass held) every
+    theme colour it shows, the meter's and the band display's, takes its disabled form
+    (grey, darker); only the range buttons keep theirs. */
 class KROSCEditor : public Velmaren::AudioProcessorEditor,
                     private juce::Timer
 {

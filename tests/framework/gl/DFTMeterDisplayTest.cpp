@@ -1,6 +1,7 @@
 #include "DisplayTestSupport.h"
 
 #include <framework/gl/DFTMeterDisplay.h>
+#include <framework/lookandfeel/Drawing.h>
 
 namespace displaytest
 {
@@ -221,6 +222,49 @@ TEST_F (SpectrumOfASine, PeakSitsAtTheSinesColumnInEveryMode)
 
         EXPECT_NEAR ((float) best, expectedColumn(), 2.0f) << "mode " << mode;
         EXPECT_GT (columnScore (mode, frame, best), columnScore (mode, frame, (int) expectedColumn() - 12)) << "mode " << mode;
+    }
+}
+
+TEST_F (SpectrumOfASine, TheSinesColourIsTheOneTheLevelRulerShowsAtItsLevel)
+{
+    // An editor's scale: a faded hue at the axis's bottom, the full colour at 0.7, white at the top.
+    const auto green = juce::Colour (0xff78a518);
+    juce::ColourGradient levels;
+    levels.addColour (0.0, green.withRotatedHue (-0.3f).withAlpha (0.0f));
+    levels.addColour (0.7, green.withRotatedHue (-0.1f));
+    levels.addColour (1.0, juce::Colours::white);
+    spectrum.setColourGradient (levels);
+
+    // Read while no mode draws, so the render thread takes no row meanwhile. The sine's level
+    // goes 0.85 of the way up the axis, between the full colour and white, where all is opaque.
+    const auto row = analyser.getLatestRow();
+    const auto peak = juce::FloatVectorOperations::findMaximum (row.getReadPointer (0), row.getNumSamples());
+    makeLevelScale (window.levelRuler(), peak - 42.5f, peak + 7.5f, {});
+
+    // The colour key as a level ruler as tall as the view paints it.
+    juce::Image key (juce::Image::ARGB, 4, height, true);
+    {
+        juce::Graphics g (key);
+        Velmaren::drawLevelColourScale (g, levels, 4.0f, (float) height, 0.0f, true);
+    }
+    const auto shown = key.getPixelAt (2, (int) std::lround (0.15f * height));
+
+    for (const int mode : { DFTMeterDisplay::levelStrip, DFTMeterDisplay::spectrogram })
+    {
+        spectrum.setDisplayMode (mode);
+        const auto frame = window.stage.captureAfter();
+        const auto y = mode == DFTMeterDisplay::levelStrip ? height / 2 : 1;  // the spectrogram's newest row
+
+        // The column nearest the peak's bin shows the loudest colour.
+        auto column = (int) std::lround (expectedColumn());
+
+        for (int c = column - 3; c <= column + 3; ++c)
+            if (frame.brightness (c, y) > frame.brightness (column, y))
+                column = c;
+
+        EXPECT_NEAR (frame.channel (column, y, 0), shown.getRed(), 6) << "mode " << mode;
+        EXPECT_NEAR (frame.channel (column, y, 1), shown.getGreen(), 6) << "mode " << mode;
+        EXPECT_NEAR (frame.channel (column, y, 2), shown.getBlue(), 6) << "mode " << mode;
     }
 }
 
