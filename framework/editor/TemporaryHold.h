@@ -21,7 +21,11 @@ namespace Velmaren
     holds, it is announced to the processor's temporary values, so a state the host saves
     meanwhile holds the value from before the hold. Each change it makes is one host
     gesture (begin, value, end). Message thread only; the parameter and the temporary
-    values must outlive it (they are the processor's, and the editor goes first). */
+    values must outlive it (they are the processor's, and the editor goes first).
+
+    A hold announces every change of isHolding() through onHoldingChanged, a release on
+    its timer or a called-off release too, which no event of the editor's follows: a
+    display that reads isHolding() when it draws asks for its frame from there. */
 class TemporaryHold : private juce::Timer,
                       private juce::ComponentMovementWatcher
 {
@@ -56,8 +60,9 @@ public:
 
     static constexpr int wheelReleaseMs = 750, smoothWheelReleaseMs = 500;
 
-    /** Called whenever a hold begins or ends, however it ends, but not from the
-        destructor: whoever shows the hold is going too. */
+    /** Called whenever a hold begins or ends, however it ends (release(), the wheel's
+        timer, cancelPendingRelease(), hiding), but not from the destructor: whoever
+        shows the hold is going too. */
     std::function<void()> onHoldingChanged;
 
 private:

@@ -84,6 +84,11 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
     analyserControls.bind (analyserSettings);
     analyserSettings.applyAll();
 
+    // The live curve shows what the holds let through; a wheel's solo ends on its timer,
+    // with no event of the panel's to ask for the frame.
+    for (auto* hold : { &essSolo, &hiSolo })
+        hold->onHoldingChanged = [this] { renderView.requestFrame(); };
+
     setWantsKeyboardFocus (true);
     setSize (320, 242);
     publishCurveState();
@@ -391,9 +396,6 @@ void DeesserView::setSolos (bool ess, bool hi)
         else
             hold->release();
     }
-
-    // The live curve shows what the holds let through.
-    renderView.requestFrame();
 }
 
 void DeesserView::onAutoSoloClicked()

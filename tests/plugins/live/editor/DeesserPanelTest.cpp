@@ -373,6 +373,38 @@ TEST (DeesserPanel, AutoSoloFollowsTheMouseAndEnds)
     EXPECT_EQ (p.solo (IDs::essSolo), 0.0f);
 }
 
+TEST (DeesserPanel, ASoloThatEndsByItselfRedrawsTheCurve)
+{
+    // Silence: no reduction moves and asks for a frame, so the curve's solo band stays
+    // on screen unless the hold's end asks for one.
+    DeesserPanel p;
+    auto& view = p.view;
+    const auto curveFrameWanted = [&view] { return (view.renderView.takeWantedLayers() & Velmaren::RenderView::pictures) != 0; };
+    const auto wheelAndSettle = [&]
+    {
+        p.wheel (p.freeSpot, 0.1f);
+        EXPECT_TRUE (curveFrameWanted()) << "the solo begins";
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        curveFrameWanted();
+        ASSERT_TRUE (view.isEssSoloActive());
+    };
+
+    view.autoSoloButton.setToggleState (true, juce::dontSendNotification);
+    wheelAndSettle();
+
+    for (int i = 0; i < 100 && view.isEssSoloActive(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    ASSERT_FALSE (view.isEssSoloActive());
+    EXPECT_TRUE (curveFrameWanted()) << "the wheel's release timer ended the solo";
+
+    wheelAndSettle();
+    view.autoSoloButton.setToggleState (false, juce::dontSendNotification);
+    view.onAutoSoloClicked();
+    ASSERT_FALSE (view.isEssSoloActive());
+    EXPECT_TRUE (curveFrameWanted()) << "AUTO SOLO switched off ended the pending solo";
+}
+
 TEST (DeesserPanel, CtrlOverAHandleSolosItsBand)
 {
     DeesserPanel p;
