@@ -372,6 +372,7 @@ void BandControl::enablementChanged()
     const auto interactive = isEnabled() || clickToEnable;
     setMouseCursor (interactive ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     setInterceptsMouseClicks (interactive && ! ignoresClicks, false);
+    repaint();
 
     // Listeners learn the band's new on/off state.
     updatePosition (juce::sendNotificationAsync);

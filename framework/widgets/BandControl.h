@@ -14,7 +14,7 @@ namespace Velmaren
     on a horizontal ruler and its gain on a vertical one. Dragging moves frequency and
     gain; shift or the right button, or the wheel, change Q; a bubble shows the values.
     The band type decides which of gain and Q the user may change. The handle's enabled
-    state is the band's on/off state.
+    state is the band's on/off state, and it repaints when that changes.
 
     Owners and attachments write the public fields directly and then call updatePosition. */
 class BandControl : public juce::Component,

@@ -118,6 +118,7 @@ void Button::enablementChanged()
         dropFocusIfHeldBy (*this);
 
     buttonStateChanged();
+    repaint();
 }
 
 void Button::paint (juce::Graphics& g)

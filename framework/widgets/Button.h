@@ -7,7 +7,10 @@ namespace Velmaren
 {
 
 /** The framework's push and toggle button, painted by the look-and-feel in one of three
-    styles, with a momentary and a latching click mode beside JUCE's own. */
+    styles, with a momentary and a latching click mode beside JUCE's own. Like every
+    framework widget it repaints when it is enabled or disabled, since its look follows
+    that state and editors paint only what was repainted; its toggle state changes while
+    it is disabled too, so enabled again it shows its parameter as it is. */
 class Button : public juce::Button
 {
 public:

@@ -116,6 +116,7 @@ bool Dial::keyPressed (const juce::KeyPress& key)
 void Dial::enablementChanged()
 {
     applyClickEnablement (*this);
+    repaint();
 }
 
 void Dial::paintOverChildren (juce::Graphics& g)

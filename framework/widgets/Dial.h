@@ -8,7 +8,8 @@ namespace Velmaren
 {
 
 /** An endless relative knob: its position only shows movement, and what it reports is
-    the amount by which it was turned (one revolution = 1). */
+    the amount by which it was turned (one revolution = 1). It repaints when it is enabled
+    or disabled, since its look follows that state. */
 class Dial : public juce::Component,
              public juce::SettableTooltipClient
 {

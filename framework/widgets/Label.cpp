@@ -23,6 +23,7 @@ void Label::applyEnablement()
 void Label::enablementChanged()
 {
     applyEnablement();
+    repaint();
 }
 
 void Label::mouseEnter (const juce::MouseEvent& e)

@@ -9,7 +9,8 @@ class Slider;
 
 /** The framework's label, also the text box of sliders and combo boxes. Inside a slider
     it hands its mouse input to the slider, so that dragging the value text moves the
-    value, and an edit left empty restores the previous text. */
+    value, and an edit left empty restores the previous text. It repaints when it is
+    enabled or disabled, since its look follows that state. */
 class Label : public juce::Label
 {
 public:

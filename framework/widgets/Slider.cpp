@@ -76,6 +76,7 @@ void Slider::enablementChanged()
     // JUCE's own handling is left out on purpose: the text box keeps its editability
     // and gets no clicks anyway while the slider passes none to its children.
     applyClickEnablement (*this);
+    repaint();
 }
 
 bool Slider::keyPressed (const juce::KeyPress& key)

@@ -6,7 +6,8 @@ namespace Velmaren
 {
 
 /** The framework's knob and fader: scale markers, a fill mode for the value indication,
-    the framework's mouse and keyboard conventions and a pointing-hand cursor. */
+    the framework's mouse and keyboard conventions and a pointing-hand cursor. It repaints
+    when it is enabled or disabled, since its look follows that state. */
 class Slider : public juce::Slider,
                public juce::MarkerList::MarkerListHolder
 {

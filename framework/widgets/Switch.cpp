@@ -70,6 +70,7 @@ void Switch::enablementChanged()
 {
     applyClickEnablement (*this);
     buttonStateChanged();
+    repaint();
 }
 
 bool Switch::keyPressed (const juce::KeyPress& key)

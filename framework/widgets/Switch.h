@@ -7,7 +7,8 @@ namespace Velmaren
 {
 
 /** A two-position slide switch: a toggle button that takes clicks, drags, the wheel and
-    the arrow keys. */
+    the arrow keys. It repaints when it is enabled or disabled, since its look follows
+    that state. */
 class Switch : public juce::Button
 {
 public:

@@ -8,6 +8,7 @@
 #include <framework/lookandfeel/Fonts.h>
 
 #include <DispatchUntil.h>
+#include <RepaintCounter.h>
 #include <TemporaryHome.h>
 #include <kro/vsthost/DesktopAtoms.h>
 
@@ -324,6 +325,38 @@ TEST_F (MultibandWindow, BandAndSideChainLockOuts)
 
     set (IDs::sideExt, 0.0f);
     EXPECT_FALSE (e.listenButton.isEnabled());
+}
+
+TEST_F (MultibandWindow, LockedOutSwitchesAreRedrawnAndShowTheirParameters)
+{
+    auto& e = window.editor;
+    auto& solo = e.soloButtons[2];
+    auto& soloRepaints = RepaintCounter::installOn (solo);
+    auto& depthRepaints = RepaintCounter::installOn (e.depthBoxes[2]);
+
+    // The host solos band 3 while it is out: with the band back, S is lit and redrawn.
+    set (IDs::bandIn (2), 0.0f);
+    EXPECT_GT (depthRepaints.count, 0);
+    set (IDs::bandSolo (2), 1.0f);
+    soloRepaints.count = depthRepaints.count = 0;
+    set (IDs::bandIn (2), 1.0f);
+    EXPECT_EQ (plain (IDs::bandSolo (2)), 1.0f);
+    EXPECT_TRUE (solo.isEnabled());
+    EXPECT_TRUE (solo.getToggleState());
+    EXPECT_GT (soloRepaints.count, 0);
+    EXPECT_GT (depthRepaints.count, 0);
+    set (IDs::bandSolo (2), 0.0f);
+
+    // With the key on, a solo locks listening out and its end lets it in, redrawn each time.
+    set (IDs::sideExt, 1.0f);
+    auto& listenRepaints = RepaintCounter::installOn (e.listenButton);
+    set (IDs::bandSolo (0), 1.0f);
+    EXPECT_FALSE (e.listenButton.isEnabled());
+    EXPECT_GT (listenRepaints.count, 0);
+    listenRepaints.count = 0;
+    set (IDs::bandSolo (0), 0.0f);
+    EXPECT_TRUE (e.listenButton.isEnabled());
+    EXPECT_GT (listenRepaints.count, 0);
 }
 
 TEST_F (MultibandWindow, WheelStepsOnAZoneChangeItsDepth)
