@@ -21,10 +21,6 @@ constexpr float lowestFrequency = 100.0f, highestFrequency = 20000.0f;
 // ln (20000 / 100): the axis' log span, held as a constant rather than taken from the range.
 constexpr float logSpan = 5.2983174f;
 
-// A handle's frequency round-trips through its skewed parameter and may come back a
-// rounding step away: gaps this close to the minimum count as the minimum.
-constexpr float gapTolerance = 1.0e-4f;
-
 using Settings = KRODS::EditorSettings;
 
 struct ThemeColours
@@ -117,9 +113,9 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
     addAndMakeVisible (essGroup);
 
     setUpDial (centerDial, "Center", "Ess Center");
-    centerDial.onTurn = [this] (Velmaren::Dial&, float delta) { startGestureTimer(); onCenterDialChanged (delta); };
+    centerDial.onTurn = [this] (Velmaren::Dial&, float delta) { startGestureTimer(); bands.turnCenter (delta); };
     setUpDial (widthDial, "Width", "Ess Width");
-    widthDial.onTurn = [this] (Velmaren::Dial&, float delta) { startGestureTimer(); onWidthDialChanged (delta); };
+    widthDial.onTurn = [this] (Velmaren::Dial&, float delta) { startGestureTimer(); bands.turnWidth (delta); };
 
     setUpButton (hiInButton, "Hi In", {});
     hiInButton.onClick = [this] { onHiInClicked(); };
@@ -226,8 +222,9 @@ void KRODSEditor::setUpDisplay()
     renderViews.add (&d.renderView);
 
     setUpRulers();
-    setUpHandle (d.essHandle, "S", IDs::essFrequency, IDs::essDepth);
-    setUpHandle (d.hiHandle, "H", IDs::hiFrequency, IDs::hiDepth);
+    bands.onBandsChanged = [this] { publishCurveState(); };
+    bindHandle (d.essHandle, IDs::essFrequency, IDs::essDepth);
+    bindHandle (d.hiHandle, IDs::hiFrequency, IDs::hiDepth);
 }
 
 void KRODSEditor::setUpRulers()
@@ -266,14 +263,8 @@ void KRODSEditor::setUpRulers()
     d.renderView.addAndMakeVisible (d.frequencyRuler);
 }
 
-void KRODSEditor::setUpHandle (Velmaren::BandControl& handle, const juce::String& name, const char* frequencyID, const char* depthID)
+void KRODSEditor::bindHandle (Velmaren::BandControl& handle, const char* frequencyID, const char* depthID)
 {
-    handle.setName (name);
-    handle.setSize (20, 20);
-    handle.qFixed = true;
-    handle.showValueBubble = false;
-    handle.setRulers (&display.frequencyRuler, &display.depthRuler);
-    handle.addListener (this);
     handle.addMouseListener (this, true);
     attachments.add (new Velmaren::BandControlAttachment (*this, { {}, {}, frequencyID, depthID, {} }, handle));
     display.renderView.addAndMakeVisible (handle);
@@ -321,59 +312,12 @@ void KRODSEditor::onHiInClicked()
 }
 
 //==============================================================================
-float KRODSEditor::proportionOf (const Velmaren::BandControl& handle) const
-{
-    return juce::jlimit (0.0f, 1.0f, frequencyTo0To1 (lowestFrequency, highestFrequency, handle.getFrequency()));
-}
-
-float KRODSEditor::frequencyAt (float proportion) const
-{
-    return frequencyFrom0To1 (lowestFrequency, highestFrequency, proportion);
-}
-
 void KRODSEditor::publishCurveState()
 {
     const auto& ess = display.essHandle;
     const auto& hi = display.hiHandle;
     curveState.set ({ ess.getFrequency(), ess.getGain(), hi.getFrequency(), hi.getGain(), isEnabled() });
     display.renderView.requestFrame();
-}
-
-void KRODSEditor::bandChanged (Velmaren::BandControl* handle)
-{
-    publishCurveState();
-
-    auto& ess = display.essHandle;
-    auto& hi = display.hiHandle;
-    const auto pS = proportionOf (ess), pH = proportionOf (hi);
-
-    // The moved handle pushes the other one ahead of it.
-    if (handle == &ess && pH < pS + minimumGap - gapTolerance)
-        hi.setFrequency (juce::sendNotificationAsync, frequencyAt (juce::jmin (pS + minimumGap, 1.0f)));
-    else if (handle == &hi && pS > pH - minimumGap + gapTolerance)
-        ess.setFrequency (juce::sendNotificationSync, frequencyAt (juce::jmax (pH - minimumGap, 0.0f)));
-}
-
-void KRODSEditor::moveEssBand (float dS, float dH)
-{
-    const auto pS = proportionOf (display.essHandle), pH = proportionOf (display.hiHandle);
-
-    if (dS < 0.0f && dH > 0.0f && pH - pS <= minimumGap + gapTolerance)
-        return;
-
-    const auto newS = juce::jlimit (0.0f, 1.0f, pS - dS), newH = juce::jlimit (0.0f, 1.0f, pH - dH);
-    display.essHandle.setFrequency (juce::sendNotificationSync, frequencyAt (newS));
-    display.hiHandle.setFrequency (juce::sendNotificationSync, frequencyAt (newH));
-}
-
-void KRODSEditor::onCenterDialChanged (float delta)
-{
-    moveEssBand (-delta, -delta);
-}
-
-void KRODSEditor::onWidthDialChanged (float delta)
-{
-    moveEssBand (delta, -delta);
 }
 
 //==============================================================================
@@ -494,29 +438,11 @@ void KRODSEditor::refreshMeter()
 //==============================================================================
 void KRODSEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.eventComponent == &display.renderView)
-    {
-        stopGestureTimer();
-        applyAutoSolo (e, true);
-
-        // Both handles take the press as their drag start: a drag then moves the pair.
-        for (auto* handle : { &display.essHandle, &display.hiHandle })
-            handle->mouseDown (e.getEventRelativeTo (handle));
-
-        return;
-    }
-
-    if (isOrIsChildOf (e.eventComponent, centerDial) || isOrIsChildOf (e.eventComponent, widthDial))
+    if (e.eventComponent == &display.renderView || isOrIsChildOf (e.eventComponent, centerDial)
+        || isOrIsChildOf (e.eventComponent, widthDial))
         stopGestureTimer();
 
     applyAutoSolo (e, true);
-}
-
-void KRODSEditor::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.eventComponent == &display.renderView)
-        for (auto* handle : { &display.essHandle, &display.hiHandle })
-            handle->mouseDrag (e.getEventRelativeTo (handle));
 }
 
 void KRODSEditor::mouseUp (const juce::MouseEvent& e)
@@ -541,8 +467,7 @@ void KRODSEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (autoSoloButton.getToggleState() && ! e.mods.isAltDown())
         essSoloHold.wheelStep (false);
 
-    const auto step = (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) / 5.0f;
-    moveEssBand (step, -step);
+    bands.wheelMove (wheel);
 }
 
 //==============================================================================

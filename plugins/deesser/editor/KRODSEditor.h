@@ -2,6 +2,7 @@
 
 #include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/DeesserBands.h>
 #include <framework/editor/EditorSettings.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
@@ -30,7 +31,6 @@ class KRODS;
     dials that move the ess band's edges together, the solos with Auto Solo, and the
     analyser's controls. */
 class KRODSEditor : public Velmaren::AudioProcessorEditor,
-                    private Velmaren::BandControl::Listener,
                     private juce::MultiTimer,
                     private juce::Value::Listener
 {
@@ -57,6 +57,8 @@ public:
     Velmaren::Meter meter;
     Velmaren::MeterThumb thresholdThumb;
     DisplayPanel display;
+    /** The handles without a value bubble. */
+    Velmaren::DeesserBands bands { display.renderView, display.frequencyRuler, display.depthRuler, display.essHandle, display.hiHandle, false };
     Velmaren::Slider attackKnob, essFrequencyKnob, essDepthKnob, hiFrequencyKnob, hiDepthKnob;
     Velmaren::Dial centerDial, widthDial;
     Velmaren::Button essSoloButton, hiSoloButton, hiInButton, rtaInButton;
@@ -67,12 +69,6 @@ public:
     static float frequencyTo0To1 (float start, float end, float hertz);
     static float frequencyFrom0To1 (float start, float end, float proportion);
     static float frequencySnapToLegalValue (float start, float end, float hertz);
-
-    /** Moves the ess band's lower edge down by dS and its upper edge down by dH, in
-        proportions of the axis; a narrowing stops at the minimum gap. */
-    void moveEssBand (float dS, float dH);
-    void onCenterDialChanged (float delta);
-    void onWidthDialChanged (float delta);
 
     /** The shelves at the handles' settings, blended with 0 dB by the amount (1 is the
         full depth); render thread. */
@@ -92,12 +88,11 @@ public:
         control belongs to, while Auto Solo is on and alt is not held. */
     void applyAutoSolo (const juce::MouseEvent& e, bool pressed);
 
-    static constexpr float minimumGap = 0.05f;
+    static constexpr float minimumGap = Velmaren::DeesserBands::minimumGap;
     static constexpr int meterTimer = 0;
     static constexpr int meterIntervalMs = 17;
 
     void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void lookAndFeelChanged() override;
@@ -116,7 +111,6 @@ private:
         bool enabled = true;
     };
 
-    void bandChanged (Velmaren::BandControl* handle) override;
     void timerCallback (int timerID) override;
     void shownChanged (bool isShown) override;
     void valueChanged (juce::Value& value) override;
@@ -124,7 +118,7 @@ private:
     void setUpMeter();
     void setUpDisplay();
     void setUpRulers();
-    void setUpHandle (Velmaren::BandControl& handle, const juce::String& name, const char* frequencyID, const char* depthID);
+    void bindHandle (Velmaren::BandControl& handle, const char* frequencyID, const char* depthID);
     void setUpAnalyserControls();
     Velmaren::AnalyserControls::Setup analyserSetup();
     void setUpKnob (Velmaren::Slider& knob, juce::Component& group, const juce::String& name, const juce::String& tooltip,
@@ -133,8 +127,6 @@ private:
     void setUpDial (Velmaren::Dial& dial, const juce::String& name, const juce::String& tooltip);
 
     Band bandOf (const juce::Component* component) const;
-    float proportionOf (const Velmaren::BandControl& handle) const;
-    float frequencyAt (float proportion) const;
     Velmaren::TemporaryHold* holdOf (Band band);
     void publishCurveState();
     void refreshMeter();

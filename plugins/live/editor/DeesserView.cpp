@@ -11,10 +11,6 @@ constexpr float lowestFrequency = 1000.0f, highestFrequency = 20000.0f;
 
 // ln (20000 / 1000): the frequency ruler is logarithmic over this span.
 const float logSpan = std::log (highestFrequency / lowestFrequency);
-constexpr double logSpanPrecise = 2.995732273553991;
-
-// The ess band stays this far (of the ruler's span) below the hi band: a ratio of about 1.16.
-constexpr float minimumBandSpacing = 0.05f;
 
 float frequencyFrom0To1 (float start, float, float p)
 {
@@ -29,11 +25,6 @@ float frequencyTo0To1 (float start, float, float f)
 float frequencySnapToLegalValue (float start, float end, float f)
 {
     return juce::jlimit (start, end, f);
-}
-
-double proportionOfFrequency (float hertz)
-{
-    return std::log (hertz / lowestFrequency) / logSpanPrecise;
 }
 
 void addMarkers (Velmaren::Ruler& ruler, std::initializer_list<std::pair<const char*, double>> markers)
@@ -65,8 +56,9 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
     renderView.addMouseListener (this, false);
     displayPanel.addAndMakeVisible (renderView);
     setUpRulers();
-    setUpHandle (essHandle, "S");
-    setUpHandle (hiHandle, "H");
+    bands.onBandsChanged = [this] { publishCurveState(); };
+    placeHandle (essHandle);
+    placeHandle (hiHandle);
     addAndMakeVisible (displayPanel);
 
     autoSoloButton.setButtonText ("AUTO SOLO");
@@ -147,14 +139,8 @@ void DeesserView::setUpRulers()
     renderView.addAndMakeVisible (frequencyRuler);
 }
 
-void DeesserView::setUpHandle (Velmaren::BandControl& handle, const juce::String& name)
+void DeesserView::placeHandle (Velmaren::BandControl& handle)
 {
-    handle.setName (name);
-    handle.setSize (20, 20);
-    handle.qFixed = true;
-    handle.showValueBubble = true;
-    handle.setRulers (&frequencyRuler, &depthRuler);
-    handle.addListener (this);
     handle.addMouseListener (this, true);
     renderView.addAndMakeVisible (handle);
 }
@@ -364,28 +350,6 @@ void DeesserView::paintGradientBackground (juce::Graphics& g)
     g.fillRect (area);
 }
 
-void DeesserView::bandChanged (Velmaren::BandControl* band)
-{
-    publishCurveState();
-
-    if (bandChangeGuard)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (bandChangeGuard, true);
-    const auto range = frequencyRuler.getNormalisableRange();
-    const auto ess = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (essHandle.getFrequency()));
-    const auto hi = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (hiHandle.getFrequency()));
-
-    if (std::abs (hi - ess) >= minimumBandSpacing && hi > ess)
-        return;
-
-    // The moved band pushes the other one ahead of it.
-    if (band == &essHandle)
-        hiHandle.setFrequency (juce::sendNotificationAsync, range.convertFrom0to1 (juce::jmin (ess + minimumBandSpacing, 1.0f)));
-    else if (band == &hiHandle)
-        essHandle.setFrequency (juce::sendNotificationSync, range.convertFrom0to1 (juce::jmax (hi - minimumBandSpacing, 0.0f)));
-}
-
 //==============================================================================
 void DeesserView::setSolos (bool ess, bool hi)
 {
@@ -413,11 +377,6 @@ void DeesserView::mouseDown (const juce::MouseEvent& e)
         else
             setSolos (autoSoloButton.getToggleState(), false);
 
-        bandDragActive = true;
-
-        for (auto* handle : { &essHandle, &hiHandle })
-            handle->mouseDown (e.getEventRelativeTo (handle));
-
         return;
     }
 
@@ -425,16 +384,8 @@ void DeesserView::mouseDown (const juce::MouseEvent& e)
         setSolos (essHandle.isMouseButtonDown(), hiHandle.isMouseButtonDown());
 }
 
-void DeesserView::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.originalComponent == &renderView && bandDragActive)
-        for (auto* handle : { &essHandle, &hiHandle })
-            handle->mouseDrag (e.getEventRelativeTo (handle));
-}
-
 void DeesserView::mouseUp (const juce::MouseEvent&)
 {
-    bandDragActive = false;
     setSolos (false, false);
 }
 
@@ -464,16 +415,8 @@ void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         essSolo.wheelStep (false);
     }
 
-    const auto step = (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) / 5.0;
-    const auto spread = [] (Velmaren::BandControl& handle, double proportion)
-    {
-        if (proportion != proportionOfFrequency (handle.getFrequency()))
-            handle.setFrequency (juce::sendNotificationSync, (float) (lowestFrequency * std::exp (proportion * logSpanPrecise)));
-    };
-
     // Forward widens the span between the bands, backward narrows it.
-    spread (essHandle, juce::jlimit (0.0, 1.0, proportionOfFrequency (essHandle.getFrequency()) - step));
-    spread (hiHandle, juce::jlimit (0.0, 1.0, proportionOfFrequency (hiHandle.getFrequency()) + step));
+    bands.wheelMove (wheel);
 }
 
 void DeesserView::modifierKeysChanged (const juce::ModifierKeys& modifiers)

@@ -4,6 +4,7 @@
 #include "PanelStyle.h"
 
 #include <framework/editor/AnalyserControls.h>
+#include <framework/editor/DeesserBands.h>
 #include <framework/editor/EditorSettings.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
@@ -26,8 +27,7 @@ class KROLVProcessor;
     works on the display with AUTO SOLO on (or with Ctrl over a handle) the band being
     edited is heard alone. The panel keeps its analyser settings in the processor's saved
     state; the editor binds the other controls to parameters. */
-class DeesserView : public juce::Component,
-                    private Velmaren::BandControl::Listener
+class DeesserView : public juce::Component
 {
 public:
     explicit DeesserView (KROLVProcessor& processor);
@@ -48,6 +48,8 @@ public:
     Velmaren::DFTMeterDisplay spectrum;
     Velmaren::Ruler depthRuler, rangeRuler, frequencyRuler;
     Velmaren::BandControl essHandle, hiHandle;
+    /** The handles with their value bubbles. */
+    Velmaren::DeesserBands bands { renderView, frequencyRuler, depthRuler, essHandle, hiHandle, true };
     Velmaren::Button autoSoloButton;
     Velmaren::Slider attackKnob;
     Velmaren::Button rtaInButton;
@@ -85,7 +87,6 @@ public:
     PanelStyle::Captions getCaptions() const;
 
     void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
@@ -105,10 +106,8 @@ private:
         bool enabled = true;
     };
 
-    void bandChanged (Velmaren::BandControl* band) override;
-
     void setUpRulers();
-    void setUpHandle (Velmaren::BandControl& handle, const juce::String& name);
+    void placeHandle (Velmaren::BandControl& handle);
     void setUpDisplay();
     void setUpAnalyserControls();
     Velmaren::AnalyserControls::Setup analyserSetup();
@@ -117,7 +116,6 @@ private:
 
     KROLVProcessor& processor;
     juce::AudioProcessorParameter& reductionMeter;
-    bool bandChangeGuard = false, bandDragActive = false;
     Velmaren::SpinGuarded<CurveState> curveState;
 
     // Gone before the controls they act on, and ending any solo the panel holds: a
