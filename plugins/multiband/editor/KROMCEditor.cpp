@@ -1,7 +1,6 @@
 #include "KROMCEditor.h"
 
 #include "KROMC.h"
-#include "SideEqIcons.h"
 
 #include <framework/lookandfeel/Drawing.h>
 #include <framework/lookandfeel/Fonts.h>
@@ -19,15 +18,6 @@ namespace
 {
 using IDs = KROMC::ParameterIDs;
 using Settings = KROMC::EditorSettings;
-
-// A zone drag or wheel step deepens the band by this much per display height (or per step of 1).
-constexpr float depthPerStep = 13.0f;
-
-// The band strip's columns are this far apart.
-constexpr int bandPitch = 160;
-
-// Shape items 1..9 as the handle's band types (the curve model's numbering).
-constexpr int shapeBandTypes[] = { 1, 2, 7, 8, 15, 19, 13, 23, 24 };
 
 struct Palette
 {
@@ -50,9 +40,14 @@ juce::Point<int> centreOf (const juce::Component& handle, const juce::Component&
     return relativeTo.getLocalPoint (&handle, local);
 }
 
-float wheelDelta (const juce::MouseWheelDetails& wheel)
+std::array<juce::AudioProcessorParameter*, KROMCEditor::numBands> reductionMetersOf (KROMC& processor)
 {
-    return wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+    std::array<juce::AudioProcessorParameter*, KROMCEditor::numBands> meters {};
+
+    for (int band = 0; band < KROMCEditor::numBands; ++band)
+        meters[(size_t) band] = processor.parameters.getParameter (IDs::reductionMeter (band));
+
+    return meters;
 }
 } // namespace
 
@@ -61,36 +56,25 @@ const juce::Identifier KROMCEditor::keepOnMark ("keepOn");
 //==============================================================================
 KROMCEditor::KROMCEditor (KROMC& processorToShow)
     : Velmaren::AudioProcessorEditor (processorToShow),
-      processor (processorToShow)
+      processor (processorToShow),
+      bandStripGroup (*processorToShow.lookAndFeel),
+      compressorGroup (*processorToShow.lookAndFeel),
+      sideChainGroup (*processorToShow.lookAndFeel),
+      curves (reductionMetersOf (processorToShow), compressorPanel.renderView)
 {
     if (auto* bus = processor.getBus (true, 0))
         inputChannelCount = bus->getNumberOfChannels();
 
     for (int band = 0; band < numBands; ++band)
-    {
-        reductionMeters[(size_t) band] = processor.parameters.getParameter (IDs::reductionMeter (band));
         soloHolds[(size_t) band] = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::bandSolo (band)),
-                                                                                   processor.temporaryValues, *this);
-    }
+                                                                               processor.temporaryValues, *this);
 
     listenHold = std::make_unique<Velmaren::TemporaryHold> (*processor.parameters.getParameter (IDs::sideListen),
                                                               processor.temporaryValues, *this);
 
-    inputMeter.setScaleLabels (true);
-    inputMeter.buildScaleMarkers (false);
-    addAndMakeVisible (inputMeter);
-    thresholdThumb.setThumbSize (18);
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
-    thresholdThumb.setMeter (&inputMeter);
-    addAndMakeVisible (thresholdThumb);
-    attachments.add (new Velmaren::SliderAttachment (*this, IDs::threshold, thresholdThumb));
-
+    setUpInputMeter();
     setUpCompressorPanel();
-    setUpAnalyserRow();
-
-    for (int band = 0; band < numBands; ++band)
-        setUpBand (band);
-
+    bindBandStrip();
     addAndMakeVisible (bandStripGroup);
 
     autoSoloButton.setName ("Auto Solo");
@@ -99,8 +83,8 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     autoSoloButton.setClickingTogglesState (true);
     addAndMakeVisible (autoSoloButton);
 
-    setUpCompressorGroup();
-    setUpSideChain();
+    bindCompressorGroup();
+    bindSideChain();
     setUpSideEqPanel();
     bindEditorSettings();
 
@@ -111,7 +95,7 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     updateBandButtons();
     publishCurveInputs();
 
-    startTimer (meterTimer, meterIntervalMs);
+    startTimer (meterIntervalMs);
     setSize (width, height);
 }
 
@@ -122,26 +106,33 @@ KROMCEditor::~KROMCEditor()
         hold.reset();
 
     listenHold.reset();
-
-    if (isTimerRunning (wheelGestureTimer))
-        endAllGestures();
-
-    stopTimer (meterTimer);
 }
 
 void KROMCEditor::shownChanged (bool isShown)
 {
     if (isShown)
-        startTimer (meterTimer, meterIntervalMs);
+        startTimer (meterIntervalMs);
     else
-        stopTimer (meterTimer);
+        stopTimer();
+}
+
+void KROMCEditor::setUpInputMeter()
+{
+    inputMeter.setScaleLabels (true);
+    inputMeter.buildScaleMarkers (false);
+    addAndMakeVisible (inputMeter);
+    thresholdThumb.setThumbSize (18);
+    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
+    thresholdThumb.setMeter (&inputMeter);
+    addAndMakeVisible (thresholdThumb);
+    attachments.add (new Velmaren::SliderAttachment (*this, IDs::threshold, thresholdThumb));
 }
 
 void KROMCEditor::setUpCompressorPanel()
 {
     auto& panel = compressorPanel;
-    panel.curve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { compressorCurveShape (data); };
-    panel.curve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { bandCurveShape (data); };
+    panel.curve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { curves.fillShape (data); };
+    panel.curve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { curves.lineShape (data); };
     panel.renderView.addMouseListener (this, false);
 
     for (int k = 0; k < CompressorDisplayPanel::numHandles; ++k)
@@ -155,24 +146,6 @@ void KROMCEditor::setUpCompressorPanel()
 
     addAndMakeVisible (panel);
     renderViews.add (&panel.renderView);
-}
-
-void KROMCEditor::setUpAnalyserRow()
-{
-    rtaInButton.setName ("RTA In");
-    rtaInButton.setButtonText ("RTA");
-    rtaPostButton.setName ("RTA Post");
-    rtaPostButton.setButtonText ("POST");
-    rtaPostButton.setTooltip ("RTA Post Compressor");
-    rtaDecayKnob.setName ("RTA Decay");
-    rtaTypeBox.setName ("RTA Type");
-    rtaTypeBox.setAlwaysShowItemImage (false);
-    rtaChannelBox.setAlwaysShowItemImage (false);
-    rtaChannelBox.setJustificationType (juce::Justification::centred);
-
-    for (auto* control : std::initializer_list<juce::Component*> { &rtaInButton, &rtaPostButton, &rtaDecayKnob, &rtaLengthKnob,
-                                                                   &rtaTypeBox, &rtaChannelBox })
-        bandStripGroup.addAndMakeVisible (control);
 }
 
 Velmaren::AnalyserControls::Setup KROMCEditor::analyserSetup()
@@ -195,104 +168,53 @@ Velmaren::AnalyserControls::Setup KROMCEditor::analyserSetup()
     return setup;
 }
 
-void KROMCEditor::setUpBand (int band)
+void KROMCEditor::bindBandStrip()
 {
-    const auto b = (size_t) band;
-    auto& meter = bandMeters[b];
-    meter.setRange ({ -20.0f, 20.0f });
-    meter.setScaleLabels (true);
-
-    for (const auto mark : { -15, -10, -5, 0, 5, 10, 15 })
-        meter.getMarkers (true)->setMarker (juce::String (mark), juce::RelativeCoordinate ((double) mark));
-
-    bandStripGroup.addAndMakeVisible (meter);
-
-    bandThresholdThumbs[b].setMeter (&meter);
-    bandStripGroup.addAndMakeVisible (bandThresholdThumbs[b]);
-    attachments.add (new Velmaren::SliderAttachment (*this, IDs::bandThreshold (band), bandThresholdThumbs[b]));
-
-    for (auto [button, text, id] : { std::tuple { &inButtons[b], "In", IDs::bandIn (band) }, std::tuple { &soloButtons[b], "S", IDs::bandSolo (band) } })
+    for (int band = 0; band < numBands; ++band)
     {
-        button->setButtonText (text);
-        button->setClickingTogglesState (true);
-        button->addListener (this);
-        bandStripGroup.addAndMakeVisible (button);
-        attachments.add (new Velmaren::ButtonAttachment (*this, id, *button));
-    }
+        const auto b = (size_t) band;
+        attachments.add (new Velmaren::SliderAttachment (*this, IDs::bandThreshold (band), bandThresholdThumbs[b]));
 
-    if (band > 0)
-    {
-        auto& box = crossoverBoxes[b - 1];
-        box.setJustificationType (juce::Justification::centredRight);
-        box.addMouseListener (this, true);
-        bandStripGroup.addAndMakeVisible (box);
-        attachments.add (new Velmaren::LabelAttachment (*this, IDs::crossover (band - 1), box));
-    }
+        for (auto [button, id] : { std::pair { &inButtons[b], IDs::bandIn (band) }, std::pair { &soloButtons[b], IDs::bandSolo (band) } })
+        {
+            button->addListener (this);
+            attachments.add (new Velmaren::ButtonAttachment (*this, id, *button));
+        }
 
-    depthBoxes[b].setJustificationType (juce::Justification::centredRight);
-    bandStripGroup.addAndMakeVisible (depthBoxes[b]);
-    attachments.add (new Velmaren::LabelAttachment (*this, IDs::bandDepth (band), depthBoxes[b]));
+        if (band > 0)
+        {
+            auto& box = crossoverBoxes[b - 1];
+            box.addMouseListener (this, true);
+            attachments.add (new Velmaren::LabelAttachment (*this, IDs::crossover (band - 1), box));
+        }
+
+        attachments.add (new Velmaren::LabelAttachment (*this, IDs::bandDepth (band), depthBoxes[b]));
+    }
 }
 
-void KROMCEditor::setUpCompressorGroup()
+void KROMCEditor::bindCompressorGroup()
 {
-    expandSwitch.setName ("Expand");
-    expandSwitch.setTooltip ("Expand Mode");
-    expandSwitch.setOrientation (Velmaren::Switch::horizontal);
     expandSwitch.addListener (this);
-    compressorGroup.addAndMakeVisible (expandSwitch);
     attachments.add (new Velmaren::ButtonAttachment (*this, IDs::mode, expandSwitch));
 
     for (auto [knob, id] : { std::pair { &attackKnob, IDs::attack }, std::pair { &releaseKnob, IDs::release },
                              std::pair { &kneeKnob, IDs::knee }, std::pair { &makeupKnob, IDs::makeup } })
-    {
-        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        compressorGroup.addAndMakeVisible (knob);
         attachments.add (new Velmaren::SliderAttachment (*this, id, *knob));
-    }
 
     addAndMakeVisible (compressorGroup);
 }
 
-void KROMCEditor::setUpSideChain()
+void KROMCEditor::bindSideChain()
 {
-    externalKeyButton.setName ("Ext. Key");
-    externalKeyButton.setButtonText ("Ext. Key");
-    externalKeyButton.setTooltip ("External Key Input");
     externalKeyButton.onClick = [this] { onExternalKeyClicked(); };
-    sideEqInButton.setButtonText ("EQ");
     sideEqInButton.onClick = [this] { onSideEqInClicked(); };
-    listenButton.setButtonText ("S");
     listenButton.onClick = [this] { onSidechainListenClicked(); };
 
     for (auto [button, id] : { std::pair { &externalKeyButton, IDs::sideExt }, std::pair { &sideEqInButton, IDs::eqIn },
                                std::pair { &listenButton, IDs::sideListen } })
-    {
-        button->setClickingTogglesState (true);
-        sideChainGroup.addAndMakeVisible (button);
         attachments.add (new Velmaren::ButtonAttachment (*this, id, *button));
-    }
 
-    auto& menu = *shapeBox.getRootMenu();
-    const auto addPasses = [&menu] (const char* name, SideEqIcons::Icon icon, int firstId)
-    {
-        juce::PopupMenu slopes;
-        slopes.addItem (firstId, "6dB");
-        slopes.addItem (firstId + 1, "12dB");
-        menu.addSubMenu (name, slopes, true, SideEqIcons::create (icon));
-    };
-
-    addPasses ("Low Pass", SideEqIcons::lowPass, 1);
-    addPasses ("High Pass", SideEqIcons::highPass, 3);
-    menu.addItem (5, "Low Shelf", true, false, SideEqIcons::create (SideEqIcons::lowShelf));
-    menu.addItem (6, "High Shelf", true, false, SideEqIcons::create (SideEqIcons::highShelf));
-    menu.addItem (7, "Bell", true, false, SideEqIcons::create (SideEqIcons::bell));
-    menu.addItem (8, "Notch", true, false, SideEqIcons::create (SideEqIcons::notch));
-    menu.addItem (9, "Search", true, false, SideEqIcons::create (SideEqIcons::bandPass));
-    shapeBox.setAlwaysShowItemImage (true);
     shapeBox.onChange = [this] { onSideEqShapeChanged(); };
-    sideChainGroup.addAndMakeVisible (shapeBox);
     attachments.add (new Velmaren::ComboBoxAttachment (*this, IDs::eqShape, shapeBox));
 
     addAndMakeVisible (sideChainGroup);
@@ -325,43 +247,8 @@ void KROMCEditor::resized()
     sideEqPanel.setBounds (609, 524, SideEqDisplayPanel::width, SideEqDisplayPanel::height);
     autoSoloButton.setBounds (8, 544, 50, 37);
 
-    // The knobs leave room for their captions beside them.
-    const auto caption = Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 12.0f);
-    rtaInButton.setBounds (78, 8, 44, 30);
-    rtaPostButton.setBounds (130, 8, 44, 30);
-    rtaDecayKnob.setBounds (182, 8, 30, 30);
-    rtaLengthKnob.setBounds (rtaDecayKnob.getRight() + caption.getStringWidth ("DECAY") + 12, 8, 30, 30);
-    rtaTypeBox.setBounds (rtaLengthKnob.getRight() + caption.getStringWidth ("LENGTH") + 16, 8, 92, 30);
-    rtaChannelBox.setBounds (rtaTypeBox.getRight() + 8, 8, 92, 30);
-
     for (int band = 0; band < numBands; ++band)
-    {
-        const auto b = (size_t) band;
-        const auto x = bandPitch * band;
-        bandMeters[b].setBounds (33 + x, 60, 20, 110);
-        inButtons[b].setBounds (55 + x, 60, 31, 30);
-        soloButtons[b].setBounds (88 + x, 60, 31, 30);
-        depthBoxes[b].setBounds (55 + x, 94, 64, 20);
-
-        if (band > 0)
-            crossoverBoxes[b - 1].setBounds (55 + x, 118, 64, 20);
-
-        badges[b] = { 74 + x, 390, 148, 126 };
-    }
-
-    expandSwitch.setBounds (8, 25, 45, 25);
-    int knobX = 83;
-
-    for (auto* knob : { &attackKnob, &releaseKnob, &kneeKnob, &makeupKnob })
-    {
-        knob->setBounds (knobX, 4, 60, 60);
-        knobX += 90;
-    }
-
-    externalKeyButton.setBounds (4, 19, 47, 30);
-    sideEqInButton.setBounds (53, 19, 44, 30);
-    listenButton.setBounds (4, 51, 47, 30);
-    shapeBox.setBounds (53, 51, 44, 30);
+        badges[(size_t) band] = { 74 + BandStripGroup::bandPitch * band, 390, 148, 126 };
 }
 
 //==============================================================================
@@ -380,9 +267,9 @@ BandRules KROMCEditor::rules() const
     return BandRules (switches);
 }
 
-void KROMCEditor::publishCurveInputs()
+CompressorCurves::Inputs KROMCEditor::curveInputs() const
 {
-    CurveInputs inputs;
+    CompressorCurves::Inputs inputs;
 
     for (size_t b = 0; b < (size_t) numBands; ++b)
     {
@@ -394,44 +281,20 @@ void KROMCEditor::publishCurveInputs()
 
     inputs.expand = expandSwitch.getToggleState();
     inputs.enabled = isEnabled();
-    curveInputs.set (inputs);
-    compressorPanel.renderView.requestFrame();
+    return inputs;
 }
 
-void KROMCEditor::compressorCurveShape (Velmaren::CurveShapeData data) const
+void KROMCEditor::publishCurveInputs()
 {
-    const auto inputs = curveInputs.get();
-
-    if (MultibandCurve::anySolo (inputs.bands))
-    {
-        MultibandCurve::addSoloMask (inputs.bands, data);
-        return;
-    }
-
-    if (! inputs.enabled)
-        return;
-
-    std::array<float, numBands> amounts {};
-
-    for (size_t band = 0; band < (size_t) numBands; ++band)
-    {
-        auto* meter = reductionMeters[band];
-
-        if (meter == nullptr)
-            return;
-
-        amounts[band] = inputs.expand ? 1.0f - meter->getValue() : meter->getValue();
-    }
-
-    MultibandCurve::addLiveReduction (inputs.bands, amounts, data);
+    curves.publish (curveInputs());
 }
 
-void KROMCEditor::bandCurveShape (Velmaren::CurveShapeData data) const
+ZoneGestures::Switches KROMCEditor::zoneSwitches()
 {
-    MultibandCurve::addSettings (curveInputs.get().bands, data);
+    return { [this] (int band) { return inButtons[(size_t) band].getToggleState(); },
+             [this] { return autoSoloButton.getToggleState(); },
+             [this] { return listenButton.getToggleState(); } };
 }
-
-//==============================================================================
 void KROMCEditor::buttonClicked (juce::Button* button)
 {
     for (size_t b = 0; b < (size_t) numBands; ++b)
@@ -563,14 +426,9 @@ void KROMCEditor::onSideEqInClicked()
     sideEqPanel.repaint();
 }
 
-int KROMCEditor::bandTypeOfShape (int shapeItem)
-{
-    return shapeItem >= 1 && shapeItem <= 9 ? shapeBandTypes[shapeItem - 1] : 0;
-}
-
 void KROMCEditor::onSideEqShapeChanged()
 {
-    sideEqPanel.handle.setType (bandTypeOfShape (shapeBox.getSelectedId()), juce::sendNotification);
+    sideEqPanel.handle.setType (SideChainGroup::bandTypeOfShape (shapeBox.getSelectedId()), juce::sendNotification);
 }
 
 //==============================================================================
@@ -581,34 +439,18 @@ void KROMCEditor::onAutoSoloClicked()
         hold->cancelPendingRelease();
 }
 
-void KROMCEditor::timerCallback (int timerID)
+void KROMCEditor::timerCallback()
 {
-    if (timerID == wheelGestureTimer)
-    {
-        stopTimer (wheelGestureTimer);
-        endAllGestures();
-    }
-    else if (timerID == meterTimer && Velmaren::isShowingInWindow (*this))
-    {
-        // A hidden window shows nothing: the window takes the spectrum's input away and the
-        // holds let go by themselves, and the saved analyser setting stays as the user left it.
+    // A hidden window shows nothing: the window takes the spectrum's input away and the
+    // holds let go by themselves, and the saved analyser setting stays as the user left it.
+    if (Velmaren::isShowingInWindow (*this))
         refreshMeters();
-    }
 }
 
 void KROMCEditor::refreshMeters()
 {
-    // The live curve follows the reduction meters: a frame when one of them moved.
-    std::array<float, numBands> reductions {};
-
-    for (size_t band = 0; band < (size_t) numBands; ++band)
-        reductions[band] = reductionMeters[band] != nullptr ? reductionMeters[band]->getValue() : 0.0f;
-
-    if (reductions != drawnReductions)
-    {
-        drawnReductions = reductions;
-        compressorPanel.renderView.requestFrame();
-    }
+    // The live curve follows the reduction meters.
+    curves.followReductions();
 
     if (processor.isInputSilent())
     {
@@ -633,7 +475,7 @@ void KROMCEditor::refreshMeters()
 //==============================================================================
 bool KROMCEditor::isUserMovingCrossovers() const
 {
-    if (zoneDragBand >= 0 || wheelingZone)
+    if (zones.isMovingZone())
         return true;
 
     for (const auto& handle : compressorPanel.handles)
@@ -685,122 +527,19 @@ void KROMCEditor::spaceCrossovers (Velmaren::BandControl& moved)
 }
 
 //==============================================================================
-void KROMCEditor::setHoveredBand (int band)
-{
-    if (band != hoveredBand)
-    {
-        hoveredBand = band;
-        repaint (compressorPanel.getBounds());
-    }
-}
-
 void KROMCEditor::mouseEnter (const juce::MouseEvent& e)
 {
-    auto& view = compressorPanel.renderView;
-
-    if (e.eventComponent == &view)
-        setHoveredBand (view.isEnabled() ? compressorPanel.bandAt (e.getEventRelativeTo (&view).x) : -1);
+    zones.mouseEnter (e);
 }
 
 void KROMCEditor::mouseMove (const juce::MouseEvent& e)
 {
-    auto& view = compressorPanel.renderView;
-
-    if (e.eventComponent != &view || ! view.isEnabled())
-    {
-        setHoveredBand (-1);
-        return;
-    }
-
-    setHoveredBand (compressorPanel.bandAt (e.getEventRelativeTo (&view).x));
-    const auto draggable = hoveredBand >= 0 && inButtons[(size_t) hoveredBand].getToggleState();
-    view.setMouseCursor (draggable ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    zones.mouseMove (e);
 }
 
 void KROMCEditor::mouseExit (const juce::MouseEvent& e)
 {
-    if (e.eventComponent == &compressorPanel.renderView && compressorPanel.renderView.isEnabled())
-        setHoveredBand (-1);
-}
-
-void KROMCEditor::zoneMouseDown (const juce::MouseEvent& e)
-{
-    const auto band = hoveredBand;
-
-    if (band < 0 || ! inButtons[(size_t) band].getToggleState() || ! e.eventComponent->isEnabled())
-        return;
-
-    for (size_t k = 0; k < (size_t) numBands; ++k)
-    {
-        dragStartFrequencies[k] = compressorPanel.handles[k].getFrequency();
-        dragStartDepths[k] = compressorPanel.handles[k].getGain();
-    }
-
-    // The whole drag is one host gesture for each parameter it moves.
-    stopGestureTimer();
-    zoneDragBand = band;
-
-    if (autoSoloButton.getToggleState())
-    {
-        for (auto& hold : soloHolds)
-            if (hold->isReleasePending())
-                hold->release();
-
-        if (! listenButton.getToggleState())
-            soloHolds[(size_t) band]->press();
-    }
-
-    repaint (compressorPanel.getBounds());
-}
-
-void KROMCEditor::zoneMouseDrag (const juce::MouseEvent& e)
-{
-    if (zoneDragBand < 0 || ! e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    const auto& view = compressorPanel.renderView;
-    const auto moved = e.position - e.mouseDownPosition;
-    const auto dx = (double) moved.x / juce::jmax (1, view.getWidth());
-    const auto dy = moved.y / (float) juce::jmax (1, view.getHeight());
-    const auto shifted = [dx] (float start)
-    {
-        const auto k = FrequencyAxis::logSpanPrecise;
-        return (float) (FrequencyAxis::lowest * std::exp ((std::log (start / FrequencyAxis::lowest) / k + dx) * k));
-    };
-
-    const auto own = (size_t) zoneDragBand;
-    auto& handles = compressorPanel.handles;
-
-    if (! handles[own].frequencyFixed)
-        handles[own].setFrequency (juce::sendNotification, shifted (dragStartFrequencies[own]));
-
-    if (own + 1 < (size_t) numBands)
-        handles[own + 1].setFrequency (juce::sendNotification, shifted (dragStartFrequencies[own + 1]));
-
-    handles[own].setGain (juce::sendNotification, -depthPerStep * (std::abs (dragStartDepths[own]) / depthPerStep + dy));
-}
-
-void KROMCEditor::zoneWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    const auto band = hoveredBand;
-
-    if (band < 0 || e.mods.isAnyMouseButtonDown() || ! inButtons[(size_t) band].getToggleState())
-        return;
-
-    // A burst of steps, each less than a release time after the last, is one host gesture.
-    stopGestureTimer();
-    startTimer (wheelGestureTimer, wheelGestureMs);
-    const juce::ScopedValueSetter<bool> wheeling (wheelingZone, true);
-    auto& handle = compressorPanel.handles[(size_t) band];
-
-    for (size_t k = 0; k < (size_t) numBands; ++k)
-        dragStartDepths[k] = compressorPanel.handles[k].getGain();
-
-    const auto step = -wheelDelta (wheel) / 5.0f;
-    handle.setGain (juce::sendNotification, -depthPerStep * (std::abs (dragStartDepths[(size_t) band]) / depthPerStep + step));
-
-    if (autoSoloButton.getToggleState() && ! listenButton.getToggleState())
-        soloHolds[(size_t) band]->wheelStep (wheel.isSmooth);
+    zones.mouseExit (e);
 }
 
 void KROMCEditor::sideEqMouseEvent (const juce::MouseEvent& e, bool down)
@@ -824,7 +563,7 @@ void KROMCEditor::sideEqWheel (const juce::MouseWheelDetails& wheel)
 void KROMCEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &compressorPanel.renderView)
-        zoneMouseDown (e);
+        zones.mouseDown (e);
     else if (e.eventComponent == &sideEqPanel.renderView)
         sideEqMouseEvent (e, true);
 }
@@ -832,29 +571,15 @@ void KROMCEditor::mouseDown (const juce::MouseEvent& e)
 void KROMCEditor::mouseDrag (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &compressorPanel.renderView)
-        zoneMouseDrag (e);
+        zones.mouseDrag (e);
 }
 
 void KROMCEditor::mouseUp (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &compressorPanel.renderView)
-    {
-        const auto band = zoneDragBand;
-
-        if (band < 0)
-            return;
-
-        zoneDragBand = -1;
-        endAllGestures();
-
-        soloHolds[(size_t) band]->release();
-
-        repaint (compressorPanel.getBounds());
-    }
+        zones.mouseUp (e);
     else if (e.eventComponent == &sideEqPanel.renderView)
-    {
         sideEqMouseEvent (e, false);
-    }
 }
 
 void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -865,7 +590,7 @@ void KROMCEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         return;
 
     if (e.eventComponent == &compressorPanel.renderView)
-        zoneWheel (e, wheel);
+        zones.mouseWheelMove (e, wheel);
     else if (e.eventComponent == &sideEqPanel.renderView && ! e.mods.isAnyMouseButtonDown())
         sideEqWheel (wheel);
 }
@@ -992,7 +717,6 @@ void KROMCEditor::paintOverChildren (juce::Graphics& g)
 
     paintBandNumbers (g);
     paintBadges (g);
-    paintCaptions (g);
     paintSideEqScale (g);
     Velmaren::AudioProcessorEditor::paintOverChildren (g);
 }
@@ -1020,7 +744,7 @@ void KROMCEditor::paintBandNumbers (juce::Graphics& g)
 
         const auto zone = compressorPanel.zoneOf (band) + panel.getX();
 
-        if (! dragging && hoveredBand == band)
+        if (! dragging && zones.getHoveredBand() == band)
         {
             g.setColour (juce::Colour (0x26ffffff));
             g.fillRect (zone.getStart(), panel.getY(), zone.getLength(), panel.getHeight());
@@ -1054,36 +778,6 @@ void KROMCEditor::paintBadges (juce::Graphics& g)
         g.setColour (looks.getUIColour (1));
         g.drawText (juce::String (band + 1), square, juce::Justification::centred, false);
     }
-}
-
-void KROMCEditor::paintCaptions (juce::Graphics& g)
-{
-    g.setColour (processor.lookAndFeel->getUIColour (4));
-    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 12.0f));
-
-    for (auto* knob : std::initializer_list<juce::Component*> { &attackKnob, &releaseKnob, &kneeKnob, &makeupKnob, &expandSwitch })
-    {
-        const auto area = getLocalArea (knob->getParentComponent(), knob->getBounds());
-        const auto gap = knob == &expandSwitch ? 17 : 3;
-        g.drawText (knob->getName(), area.getX() - 5, area.getBottom() + gap, area.getWidth() + 10, 12, juce::Justification::centred, true);
-    }
-
-    const auto between = [this, &g] (const char* text, juce::Component& left, juce::Component& right)
-    {
-        const auto a = getLocalArea (&bandStripGroup, left.getBounds()), b = getLocalArea (&bandStripGroup, right.getBounds());
-        auto area = juce::Rectangle<int>::leftTopRightBottom (a.getRight(), a.getY(), b.getX(), b.getBottom());
-
-        if (area.getWidth() > 3)
-            area.removeFromLeft (4);
-
-        g.drawText (text, area, juce::Justification::centredLeft, true);
-    };
-
-    between ("DECAY", rtaDecayKnob, rtaLengthKnob);
-    between ("LENGTH", rtaLengthKnob, rtaTypeBox);
-
-    const auto group = sideChainGroup.getBounds();
-    g.drawText ("Sidechain Input", group.getX() + 7, group.getY() + 5, group.getWidth() - 12, group.getHeight() - 12, juce::Justification::topLeft, true);
 }
 
 void KROMCEditor::paintSideEqScale (juce::Graphics& g)

@@ -1,22 +1,21 @@
 #pragma once
 
 #include "BandRules.h"
+#include "BandStripGroup.h"
+#include "CompressorCurves.h"
+#include "CompressorGroup.h"
 #include "DisplayPanels.h"
-#include "MultibandCurve.h"
+#include "SideChainGroup.h"
+#include "ZoneGestures.h"
 
 #include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
-#include <framework/gl/SpinLock.h>
 #include <framework/widgets/Button.h>
-#include <framework/widgets/ComboBox.h>
-#include <framework/widgets/Label.h>
 #include <framework/widgets/Meter.h>
 #include <framework/widgets/MeterThumb.h>
-#include <framework/widgets/Slider.h>
-#include <framework/widgets/Switch.h>
 
 #include <array>
 #include <memory>
@@ -28,22 +27,19 @@ class KROMC;
     thresholds, In and S, depth and crossover boxes) under the analyser's controls, the
     compressor's switch and knobs, the side-chain controls with the side EQ's display,
     and Auto Solo, which solos the band (or listens to the key) while the mouse works on
-    a display. */
+    a display. Each panel builds and places its own controls; the editor binds them to
+    the parameters and keeps the rules between them: the band and side-chain lock-outs,
+    the crossovers' spacing, and the marks it draws over the panels. */
 class KROMCEditor : public Velmaren::AudioProcessorEditor,
                     public juce::Button::Listener,
                     private Velmaren::BandControl::Listener,
-                    private juce::MultiTimer
+                    private juce::Timer
 {
 public:
     static constexpr int width = 714, height = 615;
     static constexpr int numBands = 4;
 
-    using CompressorDisplayPanel = ::CompressorDisplayPanel;
-    using SideEqDisplayPanel = ::SideEqDisplayPanel;
-
-    // The multi-timer's ids: the meters, and the end of a wheel burst's host gesture.
-    static constexpr int meterTimer = 4, wheelGestureTimer = 5;
-    static constexpr int meterIntervalMs = 17, wheelGestureMs = 750;
+    static constexpr int meterIntervalMs = 17;
 
     /** What a solo button carries while its band is out: switching the band in brings the
         solo back. */
@@ -74,15 +70,7 @@ public:
     void onSideEqShapeChanged();
     void updateBandButtons();
 
-    /** The curves, on the render thread: what the bands cut now (or what a solo lets
-        through), filled; the bands' settings as a line. */
-    void compressorCurveShape (Velmaren::CurveShapeData data) const;
-    void bandCurveShape (Velmaren::CurveShapeData data) const;
-
-    /** The side EQ's band type of a shape item (1..9); 0 for anything else. */
-    static int bandTypeOfShape (int shapeItem);
-
-    int getHoveredBand() const noexcept       { return hoveredBand; }
+    int getHoveredBand() const noexcept       { return zones.getHoveredBand(); }
     int getInputChannelCount() const noexcept { return inputChannelCount; }
 
     /** The automatic solo of a band (0..3) and the automatic listen of Auto Solo. */
@@ -94,24 +82,31 @@ public:
 
     KROMC& processor;
 
-    juce::GroupComponent bandStripGroup, compressorGroup, sideChainGroup;
     Velmaren::Meter inputMeter;
     Velmaren::MeterThumb thresholdThumb;
     CompressorDisplayPanel compressorPanel;
+    BandStripGroup bandStripGroup;
+    CompressorGroup compressorGroup;
+    SideChainGroup sideChainGroup;
     SideEqDisplayPanel sideEqPanel;
-    std::array<Velmaren::Button, numBands> inButtons, soloButtons;
-    Velmaren::Button externalKeyButton, listenButton;
-    std::array<Velmaren::Meter, numBands> bandMeters;
-    std::array<Velmaren::MeterThumb, numBands> bandThresholdThumbs;
-    std::array<Velmaren::Label, numBands - 1> crossoverBoxes;  // box k - 1 begins band k (bands from 0)
-    std::array<Velmaren::Label, numBands> depthBoxes;
-    Velmaren::Slider attackKnob, releaseKnob, kneeKnob, makeupKnob;
-    Velmaren::Button autoSoloButton, sideEqInButton;
-    Velmaren::Switch expandSwitch;
-    Velmaren::ComboBox shapeBox;
-    Velmaren::Button rtaInButton, rtaPostButton;
-    Velmaren::Slider rtaDecayKnob, rtaLengthKnob;
-    Velmaren::ComboBox rtaTypeBox, rtaChannelBox;
+    Velmaren::Button autoSoloButton;
+
+    // The panels' controls, under the names the editor's rules use.
+    Velmaren::Button &rtaInButton = bandStripGroup.rtaInButton, &rtaPostButton = bandStripGroup.rtaPostButton;
+    Velmaren::Slider &rtaDecayKnob = bandStripGroup.rtaDecayKnob, &rtaLengthKnob = bandStripGroup.rtaLengthKnob;
+    Velmaren::ComboBox &rtaTypeBox = bandStripGroup.rtaTypeBox, &rtaChannelBox = bandStripGroup.rtaChannelBox;
+    std::array<Velmaren::Meter, numBands>& bandMeters = bandStripGroup.bandMeters;
+    std::array<Velmaren::MeterThumb, numBands>& bandThresholdThumbs = bandStripGroup.bandThresholdThumbs;
+    std::array<Velmaren::Button, numBands>& inButtons = bandStripGroup.inButtons;
+    std::array<Velmaren::Button, numBands>& soloButtons = bandStripGroup.soloButtons;
+    std::array<Velmaren::Label, numBands - 1>& crossoverBoxes = bandStripGroup.crossoverBoxes;
+    std::array<Velmaren::Label, numBands>& depthBoxes = bandStripGroup.depthBoxes;
+    Velmaren::Switch& expandSwitch = compressorGroup.expandSwitch;
+    Velmaren::Slider &attackKnob = compressorGroup.attackKnob, &releaseKnob = compressorGroup.releaseKnob,
+                     &kneeKnob = compressorGroup.kneeKnob, &makeupKnob = compressorGroup.makeupKnob;
+    Velmaren::Button &externalKeyButton = sideChainGroup.externalKeyButton, &sideEqInButton = sideChainGroup.sideEqInButton,
+                     &listenButton = sideChainGroup.listenButton;
+    Velmaren::ComboBox& shapeBox = sideChainGroup.shapeBox;
 
     /** Within -100..100 dB, from 0. */
     Velmaren::SpectrumTrim spectrumTrim { compressorPanel.spectrum, compressorPanel.analyserRuler, { 0.0f, 100.0f } };
@@ -126,52 +121,39 @@ public:
     std::array<juce::Rectangle<int>, numBands> badges;
 
 private:
-    /** What the curves read on the render thread, copied whole by the message thread. */
-    struct CurveInputs
-    {
-        MultibandCurve::Bands bands;
-        bool expand = false, enabled = true;
-    };
-
-    void timerCallback (int timerID) override;
+    void timerCallback() override;
     void shownChanged (bool isShown) override;
     void bandChanged (Velmaren::BandControl* band) override;
 
+    void setUpInputMeter();
     void setUpCompressorPanel();
-    void setUpAnalyserRow();
     Velmaren::AnalyserControls::Setup analyserSetup();
-    void setUpBand (int band);
-    void setUpCompressorGroup();
-    void setUpSideChain();
+    void bindBandStrip();
+    void bindCompressorGroup();
+    void bindSideChain();
     void setUpSideEqPanel();
     void bindEditorSettings();
 
     BandRules rules() const;
+    CompressorCurves::Inputs curveInputs() const;
     void publishCurveInputs();
+    ZoneGestures::Switches zoneSwitches();
     bool isUserMovingCrossovers() const;
     void spaceCrossovers (Velmaren::BandControl& moved);
-    void setHoveredBand (int band);
-    void zoneMouseDown (const juce::MouseEvent& e);
-    void zoneMouseDrag (const juce::MouseEvent& e);
-    void zoneWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
     void sideEqMouseEvent (const juce::MouseEvent& e, bool down);
     void sideEqWheel (const juce::MouseWheelDetails& wheel);
     void paintBandNumbers (juce::Graphics& g);
     void paintBadges (juce::Graphics& g);
-    void paintCaptions (juce::Graphics& g);
     void paintSideEqScale (juce::Graphics& g);
     bool isModern() const;
     juce::Colour dimmed (juce::Colour colour, float brightness = 0.25f) const;
 
-    int hoveredBand = -1, zoneDragBand = -1;
-    bool wheelingZone = false, spacingCrossovers = false;
-    std::array<float, numBands> dragStartFrequencies {}, dragStartDepths {};
+    bool spacingCrossovers = false;
     int inputChannelCount = 0;
-    Velmaren::SpinGuarded<CurveInputs> curveInputs;
-    std::array<juce::AudioProcessorParameter*, numBands> reductionMeters {};  // looked up once: the render thread reads them
-    std::array<float, numBands> drawnReductions {};  // as the live curve was last asked to draw them
     std::array<std::unique_ptr<Velmaren::TemporaryHold>, numBands> soloHolds;
     std::unique_ptr<Velmaren::TemporaryHold> listenHold;
+    CompressorCurves curves;
+    ZoneGestures zones { compressorPanel, *this, soloHolds, zoneSwitches() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KROMCEditor)
 };
