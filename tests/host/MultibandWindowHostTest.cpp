@@ -173,6 +173,40 @@ TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindo
     EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"1"), std::string::npos);
 }
 
+// A band switched out and in again while the wheel holds its solo: the solo ends as it
+// was before the wheel, on or off, and stays so once the window is gone.
+TEST_F (MultibandWindowInHost, AnAutoSoloEndsAsItBeganWhateverTheBandsInDidMeanwhile)
+{
+    const auto inButton = [] (int band) { return std::pair { columnX (band, 55 + 15), stripY (60 + 15) }; };
+
+    for (const float soloBefore : { 0.0f, 1.0f })
+    {
+        PluginInstance plugin (load (findPlugin ("kro_multiband")));
+        plugin.setParameter (parameterIndex (plugin, "Band 3 Solo"), soloBefore);
+        restoreWithAutoSolo (plugin);
+        const auto solo = [&] { return plugin.getParameter (parameterIndex (plugin, "Band 3 Solo")); };
+
+        {
+            EditorWindow window (plugin);
+            waitUntilSettled (window);
+
+            window.wheel (frequencyX (1500.0), gainY (-6.0), -1);
+            ASSERT_TRUE (window.idleUntil ([&] { return solo() == 1.0f; }));
+            const auto [x, y] = inButton (3);
+            window.click (x, y);
+            ASSERT_TRUE (window.idleUntil ([&] { return solo() == 0.0f; }));
+            window.idle (std::chrono::milliseconds (1500));
+            window.click (x, y);
+            window.idle (std::chrono::milliseconds (500));
+            EXPECT_EQ (solo(), soloBefore);
+        }
+
+        EXPECT_EQ (solo(), soloBefore);
+        EXPECT_NE (stateText (plugin.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"" + std::to_string ((int) soloBefore)),
+                   std::string::npos);
+    }
+}
+
 // A window closed while a button was held down leaves nothing behind in the process: the
 // next instance's wheel auto solo is released on its timer.
 TEST_F (MultibandWindowInHost, AWheelHoldAfterAWindowClosedMidPressReleasesOnTime)
