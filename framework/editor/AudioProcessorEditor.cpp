@@ -18,6 +18,16 @@ namespace
 
     constexpr int tooltipDelayMs = 700;
 
+    // A window that closes or hides under a held button never hears its release, and
+    // JUCE's record of the buttons (process-wide) would keep it down: every later editor
+    // would take its wheel for a drag and open no gesture for it. Asking for the real
+    // state marks the record stale, so the next pointer event reads the buttons afresh.
+    void forgetPressOfLeavingWindow()
+    {
+        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+            juce::ModifierKeys::getCurrentModifiersRealtime();
+    }
+
     juce::Colour outlineColourFor (juce::Colour suggested)
     {
         if (suggested == juce::Colour (0xffff0000)) return suggested.withAlpha (0.35f);
@@ -51,6 +61,7 @@ AudioProcessorEditor::~AudioProcessorEditor()
     openGestures.clear();
     gestureTimer.stopTimer();
     holdTooltipWindow (false);
+    forgetPressOfLeavingWindow();
 
     attachments.clear (true);
     renderViews.clear();
@@ -87,6 +98,10 @@ void AudioProcessorEditor::holdTooltipWindow (bool hold)
 void AudioProcessorEditor::visibilityChanged()
 {
     holdTooltipWindow (isVisible());
+
+    if (! isVisible())
+        forgetPressOfLeavingWindow();
+
     shownChanged (isVisible());
 }
 

@@ -12,7 +12,10 @@ namespace Velmaren
 /** Base of every plug-in's own editor, the content under the top-level editor's header.
     It owns the window's OpenGL context (configured and attached by the top-level editor),
     the render views the frame draws, the parameter attachments and the host gestures
-    they share, and takes part in one tooltip window shared by every editor that shows. */
+    they share, and takes part in one tooltip window shared by every editor that shows.
+
+    An editor that closes or hides while a mouse button is held leaves no held button
+    behind in the process: the next editor's wheel and clicks work as they should. */
 class AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:

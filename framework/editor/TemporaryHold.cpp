@@ -64,6 +64,11 @@ void TemporaryHold::release()
     ended();
 }
 
+float TemporaryHold::getLastingValue() const
+{
+    return holding && ! keepOn ? valueBefore : parameter.getValue();
+}
+
 void TemporaryHold::cancelPendingRelease()
 {
     if (! isTimerRunning())

@@ -23,6 +23,10 @@ namespace Velmaren
     gesture (begin, value, end). Message thread only; the parameter and the temporary
     values must outlive it (they are the processor's, and the editor goes first).
 
+    The hold ends in the value it began from, whatever another rule did to the parameter
+    meanwhile: a rule that remembers the parameter's value to bring it back later (a band
+    switched out remembers its solo) takes the lasting value, never the held one.
+
     A hold announces every change of isHolding() through onHoldingChanged, a release on
     its timer or a called-off release too, which no event of the editor's follows: a
     display that reads isHolding() when it draws asks for its frame from there. */
@@ -54,6 +58,10 @@ public:
     /** Any thread, a render callback's too. */
     bool isHolding() const noexcept         { return holding.load(); }
     bool isReleasePending() const noexcept  { return isTimerRunning(); }
+
+    /** The parameter's normalised value as it lasts: the one it began from while a hold
+        of its own is on, else the parameter's current one. */
+    float getLastingValue() const;
 
     /** The parameter had the held value when this hold began: its release leaves it. */
     bool isKeptOn() const noexcept          { return keepOn; }

@@ -28,6 +28,14 @@ namespace
         return headerHeight + 10 + (int) std::lround (322.0 * (1.0 - (decibels + 14.0) / 15.0));
     }
 
+    // Auto Solo as a restored state brings it, so that no click precedes what a test does.
+    void restoreWithAutoSolo (PluginInstance& plugin)
+    {
+        const auto text = stateText (plugin.getChunk (ChunkScope::bank));
+        plugin.setChunk (ChunkScope::bank, stateChunk (std::regex_replace (text, std::regex ("<AUTO_SOLO value=\"[^\"]*\""),
+                                                                             "<AUTO_SOLO value=\"1\"")));
+    }
+
     // Band b's (from 1) column in the band strip, which sits at content (72, 338).
     int columnX (int band, int x) { return 72 + 160 * (band - 1) + x; }
     int stripY (int y) { return headerHeight + 338 + y; }
@@ -163,6 +171,67 @@ TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindo
 
     EXPECT_EQ (value ("Band 3 Solo"), 0.0f);
     EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"1"), std::string::npos);
+}
+
+// A band switched out and in again while the wheel holds its solo: the solo ends as it
+// was before the wheel, on or off, and stays so once the window is gone.
+TEST_F (MultibandWindowInHost, AnAutoSoloEndsAsItBeganWhateverTheBandsInDidMeanwhile)
+{
+    const auto inButton = [] (int band) { return std::pair { columnX (band, 55 + 15), stripY (60 + 15) }; };
+
+    for (const float soloBefore : { 0.0f, 1.0f })
+    {
+        PluginInstance plugin (load (findPlugin ("kro_multiband")));
+        plugin.setParameter (parameterIndex (plugin, "Band 3 Solo"), soloBefore);
+        restoreWithAutoSolo (plugin);
+        const auto solo = [&] { return plugin.getParameter (parameterIndex (plugin, "Band 3 Solo")); };
+
+        {
+            EditorWindow window (plugin);
+            waitUntilSettled (window);
+
+            window.wheel (frequencyX (1500.0), gainY (-6.0), -1);
+            ASSERT_TRUE (window.idleUntil ([&] { return solo() == 1.0f; }));
+            const auto [x, y] = inButton (3);
+            window.click (x, y);
+            ASSERT_TRUE (window.idleUntil ([&] { return solo() == 0.0f; }));
+            window.idle (std::chrono::milliseconds (1500));
+            window.click (x, y);
+            window.idle (std::chrono::milliseconds (500));
+            EXPECT_EQ (solo(), soloBefore);
+        }
+
+        EXPECT_EQ (solo(), soloBefore);
+        EXPECT_NE (stateText (plugin.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"" + std::to_string ((int) soloBefore)),
+                   std::string::npos);
+    }
+}
+
+// A window closed while a button was held down leaves nothing behind in the process: the
+// next instance's wheel auto solo is released on its timer.
+TEST_F (MultibandWindowInHost, AWheelHoldAfterAWindowClosedMidPressReleasesOnTime)
+{
+    {
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        window.press (frequencyX (1500.0), gainY (-6.0));
+    }
+
+    PluginInstance next (load (findPlugin ("kro_multiband")));
+    restoreWithAutoSolo (next);
+    const auto solo = [&] { return next.getParameter (parameterIndex (next, "Band 3 Solo")); };
+    constexpr int left = 200, top = 100;
+    EditorWindow window (next, left, top);
+    waitUntilSettled (window);
+
+    // The button comes up outside the window, where the plug-in hears nothing of it.
+    window.release (-left / 2, -top / 2);
+    window.moveTo (frequencyX (1500.0), gainY (-6.0));
+    window.wheel (frequencyX (1500.0), gainY (-6.0), -1);
+    ASSERT_TRUE (window.idleUntil ([&] { return solo() == 1.0f; }, std::chrono::seconds (3)));
+    const auto on = std::chrono::steady_clock::now();
+    ASSERT_TRUE (window.idleUntil ([&] { return solo() == 0.0f; }, std::chrono::seconds (4)));
+    EXPECT_LT (std::chrono::steady_clock::now() - on, std::chrono::milliseconds (1500));
 }
 
 // Hosts map their window after the editor opened: that must not switch a saved analyser off.

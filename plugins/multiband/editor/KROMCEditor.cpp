@@ -325,10 +325,12 @@ void KROMCEditor::buttonClicked (juce::Button* button)
             {
                 solo.setEnabled (false);
 
-                // Switching the band in again brings its solo back.
+                // Switching the band in again brings its solo back, as it was before any hold.
                 if (solo.getToggleState())
                 {
-                    solo.getProperties().set (keepOnMark, 1);
+                    if (soloHolds[b]->getLastingValue() > 0.5f)
+                        solo.getProperties().set (keepOnMark, 1);
+
                     solo.setToggleState (false, juce::sendNotification);
                 }
             }
