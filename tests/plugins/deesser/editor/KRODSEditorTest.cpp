@@ -218,8 +218,9 @@ TEST_F (DeesserEditor, TrimOnTheSpectrumRuler)
     }
 }
 
-// A push lands the other handle exactly a twentieth of the axis away; a gap that misses
-// that by a parameter's rounding step counts as kept, so the handles never push back.
+// A push of the user's move (inside the editor's gesture period, as a knob's turn) lands
+// the other handle exactly a twentieth of the axis away; a gap that misses that by a
+// parameter's rounding step counts as kept, so the handles never push back.
 TEST_F (DeesserEditor, GapRuleToleratesRoundingSteps)
 {
     auto& ess = display.essHandle;
@@ -232,7 +233,9 @@ TEST_F (DeesserEditor, GapRuleToleratesRoundingSteps)
         const auto hiBefore = hi.getFrequency();
         const auto essProportion = proportionOf (hiBefore) - KRODSEditor::minimumGap + offset;
 
+        editor.stopGestureTimer();
         ess.setFrequency (juce::sendNotificationSync, frequencyAt (essProportion));
+        editor.endAllGestures();
         pumpMessages (50);
 
         if (pushed)
