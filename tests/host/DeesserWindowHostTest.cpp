@@ -381,13 +381,8 @@ TEST (DeesserWindowInHost, HostValuesPassTheGapRuleUntouched)
     waitUntilSettled (window);
 
     // The restore tells the host of each value it changes, once, as it restores.
-    auto text = stateText (instance.getChunk (ChunkScope::bank));
-    for (const auto& [id, hertz] : { std::pair { "krods_ess_frequency", "7000" }, std::pair { "krods_hi_frequency", "7500" } })
-        text = std::regex_replace (text, std::regex (std::string ("id=\"") + id + "\" value=\"[^\"]*\""),
-                                   std::string ("id=\"") + id + "\" value=\"" + hertz + "\"");
-
     instance.host().automation().clear();
-    instance.setChunk (ChunkScope::bank, stateChunk (text));
+    restoreWithParameters (instance, { { "krods_ess_frequency", "7000" }, { "krods_hi_frequency", "7500" } });
     const auto toldByTheRestore = events.size();
     window.idle (std::chrono::milliseconds (300));
 
