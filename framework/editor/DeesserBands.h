@@ -23,15 +23,15 @@ namespace Velmaren
 
     The rule is the user's: it applies only to the user's own moves, that is while a
     mouse button is down on a handle or the display, while the wheel or a dial moves the
-    bands through this piece, and while the editor's gesture period is on (a knob bound to
-    a frequency being turned). Values that come from the host (automation, a restored
+    bands through this piece, and while the editor's gesture period is on (which a knob
+    bound to a frequency opens while it is turned). Values that come from the host (automation, a restored
     state) stand as they come, even when they break the gap: rewriting them would send
     the host values it never asked for, and they would differ with the editor open or
     closed.
 
     The owner adds the handles to the render view (above anything else in it), binds them
-    to parameters and places this piece after the handles, the rulers and the view, so
-    that it goes first. Message thread only. */
+    to parameters and declares this piece after the handles, the rulers and the view, so
+    that it is gone first. Message thread only. */
 class DeesserBands : private BandControl::Listener,
                      private juce::MouseListener
 {
