@@ -1,5 +1,7 @@
 #include "DeesserBands.h"
 
+#include "AudioProcessorEditor.h"
+
 namespace Velmaren
 {
 
@@ -56,7 +58,7 @@ void DeesserBands::bandChanged (BandControl* handle)
     if (onBandsChanged)
         onBandsChanged();
 
-    if (pushing)
+    if (pushing || ! isUsersMove())
         return;
 
     const juce::ScopedValueSetter<bool> push (pushing, true);
@@ -67,7 +69,7 @@ void DeesserBands::bandChanged (BandControl* handle)
 
     // The moved handle pushes the other one ahead of it.
     if (handle == &ess)
-        hi.setFrequency (juce::sendNotificationAsync, frequencyAt (juce::jmin (pS + minimumGap, 1.0f)));
+        hi.setFrequency (juce::sendNotificationSync, frequencyAt (juce::jmin (pS + minimumGap, 1.0f)));
     else
         ess.setFrequency (juce::sendNotificationSync, frequencyAt (juce::jmax (pH - minimumGap, 0.0f)));
 }
@@ -79,6 +81,8 @@ void DeesserBands::moveEssBand (float dS, float dH)
     if (dS < 0.0f && dH > 0.0f && pH - pS <= minimumGap + gapTolerance)
         return;
 
+    const juce::ScopedValueSetter<bool> move (moving, true);
+
     ess.setFrequency (juce::sendNotificationSync, frequencyAt (juce::jlimit (0.0f, 1.0f, pS - dS)));
     hi.setFrequency (juce::sendNotificationSync, frequencyAt (juce::jlimit (0.0f, 1.0f, pH - dH)));
 }
@@ -89,8 +93,19 @@ void DeesserBands::wheelMove (const juce::MouseWheelDetails& wheel)
     moveEssBand (step, -step);
 }
 
+bool DeesserBands::isUsersMove() const
+{
+    if (buttonDown || moving)
+        return true;
+
+    auto* editor = view.findParentComponentOfClass<AudioProcessorEditor>();
+    return editor != nullptr && editor->isGestureOpen();
+}
+
 void DeesserBands::mouseDown (const juce::MouseEvent& e)
 {
+    buttonDown = true;
+
     if (e.eventComponent != &view)
         return;
 
@@ -110,6 +125,7 @@ void DeesserBands::mouseDrag (const juce::MouseEvent& e)
 
 void DeesserBands::mouseUp (const juce::MouseEvent&)
 {
+    buttonDown = false;
     draggingBackground = false;
 }
 

@@ -15,14 +15,23 @@ namespace Velmaren
     the dials move the ess band's edges relative to each other.
 
     The gap rule: the ess band stays at least minimumGap of the frequency axis below the
-    hi band. A moved "S" pushes "H" up ahead of it (later, from the message loop) and a
-    moved "H" pushes "S" down at once. A gap that misses the minimum by a parameter's
-    rounding step counts as kept, so the handles never push back. A relative move that
-    would narrow a band already at the minimum does nothing.
+    hi band. A moved "S" pushes "H" up ahead of it and a moved "H" pushes "S" down, at
+    once, so that the push lands inside the gesture of the move that caused it. A gap that
+    misses the minimum by a parameter's rounding step counts as kept, so the handles never
+    push back. A relative move that would narrow a band already at the minimum does
+    nothing.
+
+    The rule is the user's: it applies only to the user's own moves, that is while a
+    mouse button is down on a handle or the display, while the wheel or a dial moves the
+    bands through this piece, and while the editor's gesture period is on (which a knob
+    bound to a frequency opens while it is turned). Values that come from the host (automation, a restored
+    state) stand as they come, even when they break the gap: rewriting them would send
+    the host values it never asked for, and they would differ with the editor open or
+    closed.
 
     The owner adds the handles to the render view (above anything else in it), binds them
-    to parameters and places this piece after the handles, the rulers and the view, so
-    that it goes first. Message thread only. */
+    to parameters and declares this piece after the handles, the rulers and the view, so
+    that it is gone first. Message thread only. */
 class DeesserBands : private BandControl::Listener,
                      private juce::MouseListener
 {
@@ -56,13 +65,14 @@ private:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
+    bool isUsersMove() const;
     float proportionOf (const BandControl& handle) const;
     float frequencyAt (float proportion) const;
 
     RenderView& view;
     Ruler& frequencies;
     BandControl &ess, &hi;
-    bool draggingBackground = false, pushing = false;
+    bool buttonDown = false, draggingBackground = false, moving = false, pushing = false;
 
     JUCE_DECLARE_NON_COPYABLE (DeesserBands)
 };

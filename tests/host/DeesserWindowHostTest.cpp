@@ -1,6 +1,7 @@
 // KRO De-Esser's editor window in our test host: what drags of the band handles and the
 // display, dial turns and wheel steps do to the band parameters (with the minimum gap
-// between the bands at its limit), the threshold thumb, Hi In and auto solo.
+// between the bands at its limit), what the host sets while it is open, the threshold
+// thumb, Hi In and auto solo.
 
 #include "EditorTestSupport.h"
 
@@ -44,7 +45,8 @@ namespace
     {
         double start, end, skew;
 
-        double plain (float normalised) const { return start + (end - start) * std::pow ((double) normalised, 1.0 / skew); }
+        double plain (float value) const { return start + (end - start) * std::pow ((double) value, 1.0 / skew); }
+        float normalised (double value) const { return (float) std::pow ((value - start) / (end - start), skew); }
     };
 
     const Range essFrequencyRange { 200.0, 8000.0, 0.3374418 }, hiFrequencyRange { 2000.0, 12000.0, 0.5445136 };
@@ -364,4 +366,64 @@ TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
             EXPECT_EQ (std::count_if (edits.begin(), edits.end(), [] (const auto& e) { return e.kind == EditKind::beginEdit; }), 1) << name;
         }
     }
+}
+
+// With the editor open, bands the host sets closer than the minimum gap, by a restore or
+// by automation, stand as they come and the plug-in sends the host nothing of its own;
+// the user's drag of S into H still pushes H, inside one gesture per band.
+TEST (DeesserWindowInHost, HostValuesPassTheGapRuleUntouched)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    const auto& events = instance.host().automation().events();
+
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    // The restore tells the host of each value it changes, once, as it restores.
+    instance.host().automation().clear();
+    restoreWithParameters (instance, { { "krods_ess_frequency", "7000" }, { "krods_hi_frequency", "7500" } });
+    const auto toldByTheRestore = events.size();
+    window.idle (std::chrono::milliseconds (300));
+
+    EXPECT_NEAR (deesser.essFrequency(), 7000.0, 1.0);
+    EXPECT_NEAR (deesser.hiFrequency(), 7500.0, 1.0);
+    EXPECT_EQ (events.size(), toldByTheRestore) << "the editor sent values after the restore";
+
+    // Automation ramps S from 3 kHz to 8 kHz under H at 9 kHz.
+    instance.setParameter (deesser.hiFrequencyIndex, hiFrequencyRange.normalised (9000.0));
+    instance.host().automation().clear();
+
+    for (int step = 0; step <= 20; ++step)
+    {
+        instance.setParameter (deesser.essFrequencyIndex, essFrequencyRange.normalised (3000.0 + 250.0 * step));
+        window.idle (std::chrono::milliseconds (20));
+    }
+
+    settle (window);
+    EXPECT_NEAR (deesser.essFrequency(), 8000.0, 1.0);
+    EXPECT_NEAR (deesser.hiFrequency(), 9000.0, 1.0);
+    EXPECT_TRUE (events.empty()) << events.size() << " calls to the host during the automation";
+
+    // Back at S 4 kHz and H 9 kHz, the user drags S up into H.
+    instance.setParameter (deesser.essFrequencyIndex, essFrequencyRange.normalised (4000.0));
+    settle (window);
+    instance.host().automation().clear();
+    window.drag (xOf (4000.0), yOf (-10.0), xOf (4000.0) + 60, yOf (-10.0));
+
+    for (const auto index : { deesser.essFrequencyIndex, deesser.hiFrequencyIndex })
+    {
+        EXPECT_TRUE (window.idleUntil ([&]
+                                       {
+                                           const auto edits = editsOf (instance, index);
+                                           return ! edits.empty() && edits.back().kind == EditKind::endEdit;
+                                       }, std::chrono::seconds (3)));
+
+        const auto edits = editsOf (instance, index);
+        ASSERT_FALSE (edits.empty());
+        EXPECT_EQ (edits.front().kind, EditKind::beginEdit);
+        EXPECT_EQ (std::count_if (edits.begin(), edits.end(), [] (const auto& e) { return e.kind == EditKind::beginEdit; }), 1);
+    }
+
+    EXPECT_NEAR (proportionOf (deesser.hiFrequency()), proportionOf (deesser.essFrequency()) + 0.05, 1.0e-3);
 }

@@ -80,15 +80,21 @@ inline std::vector<unsigned char> stateChunk (const std::string& text)
     return chunk;
 }
 
-inline std::optional<std::string> rootProperty (PluginInstance& instance, const std::string& name)
+/** The first group of the pattern's first match in the saved state's text. */
+inline std::optional<std::string> findInState (PluginInstance& instance, const std::string& pattern)
 {
     const auto text = stateText (instance.getChunk (ChunkScope::bank));
     std::smatch match;
 
-    if (std::regex_search (text, match, std::regex (" " + name + "=\"([^\"]*)\"")))
+    if (std::regex_search (text, match, std::regex (pattern)))
         return match[1].str();
 
     return std::nullopt;
+}
+
+inline std::optional<std::string> rootProperty (PluginInstance& instance, const std::string& name)
+{
+    return findInState (instance, " " + name + "=\"([^\"]*)\"");
 }
 
 inline void setRootProperty (PluginInstance& instance, const std::string& name, const std::string& value)
@@ -102,6 +108,24 @@ inline void setRootProperty (PluginInstance& instance, const std::string& name, 
 inline double storedScale (PluginInstance& instance)
 {
     return std::stod (rootProperty (instance, "plugin_size").value_or ("nan"));
+}
+
+/** A parameter's value in the saved state, as the state writes it. */
+inline std::optional<std::string> storedParameter (PluginInstance& instance, const std::string& id)
+{
+    return findInState (instance, "id=\"" + id + "\" value=\"([^\"]*)\"");
+}
+
+/** Restores the instance's own state with the parameters' values replaced, as a host
+    restores a project. */
+inline void restoreWithParameters (PluginInstance& instance, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    auto text = stateText (instance.getChunk (ChunkScope::bank));
+
+    for (const auto& [id, value] : values)
+        text = std::regex_replace (text, std::regex ("id=\"" + id + "\" value=\"[^\"]*\""), "id=\"" + id + "\" value=\"" + value + "\"");
+
+    instance.setChunk (ChunkScope::bank, stateChunk (text));
 }
 
 struct Area

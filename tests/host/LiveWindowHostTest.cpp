@@ -1,5 +1,6 @@
 // KRO Live's editor window in our test host: a click on a block's In button and a drag of
-// a knob are one host gesture each, and the window paints whole while the host automates.
+// a knob are one host gesture each, the window paints whole while the host automates, and
+// the de-esser's bands stand as the host sets them.
 
 #include "EditorTestSupport.h"
 
@@ -169,4 +170,38 @@ TEST_F (LiveWindowInHost, OpensWhollyPaintedWhileTheHostAutomatesSwitches)
 
     EXPECT_LE (tallestBlackBand (shot), 8);
     saveToGallery (shot, "kro_live_automated.png");
+}
+
+// With the editor open, the de-esser's bands as the host restores or automates them stand
+// even closer than the panel's minimum gap, and the plug-in sends the host nothing back.
+TEST_F (LiveWindowInHost, HostSetDeesserBandsStand)
+{
+    const auto& events = instance.host().automation().events();
+    const auto saved = [this] (const std::string& id) { return std::stod (storedParameter (instance, id).value_or ("nan")); };
+
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    instance.host().automation().clear();
+    restoreWithParameters (instance, { { "deesser_ess_frequency", "7000" }, { "deesser_hi_frequency", "7500" } });
+    const auto toldByTheRestore = events.size();
+    window.idle (std::chrono::milliseconds (300));
+
+    EXPECT_NEAR (saved ("deesser_ess_frequency"), 7000.0, 1.0);
+    EXPECT_NEAR (saved ("deesser_hi_frequency"), 7500.0, 1.0);
+    EXPECT_EQ (events.size(), toldByTheRestore) << "the editor sent values after the restore";
+
+    // Automation ramps the ess band from 5 kHz up past the hi band, to 8 kHz.
+    const int essFrequency = parameterIndex (instance, "De-Esser Ess Frequency");
+    instance.host().automation().clear();
+
+    for (int step = 0; step <= 10; ++step)
+    {
+        instance.setParameter (essFrequency, 0.9f + 0.01f * (float) step);
+        window.idle (std::chrono::milliseconds (20));
+    }
+
+    window.idle (std::chrono::milliseconds (150));
+    EXPECT_NEAR (saved ("deesser_hi_frequency"), 7500.0, 1.0);
+    EXPECT_TRUE (events.empty()) << events.size() << " calls to the host during the automation";
 }

@@ -88,7 +88,6 @@ public:
         control belongs to, while Auto Solo is on and alt is not held. */
     void applyAutoSolo (const juce::MouseEvent& e, bool pressed);
 
-    static constexpr float minimumGap = Velmaren::DeesserBands::minimumGap;
     static constexpr int meterTimer = 0;
     static constexpr int meterIntervalMs = 17;
 

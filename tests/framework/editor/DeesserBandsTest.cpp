@@ -1,6 +1,6 @@
 // A de-esser display's two band handles: where drags of a handle or the background, the
 // dials and the wheel leave the bands, with the gap between them at and away from its
-// minimum.
+// minimum, and that values set from outside a user's move stand as they come.
 
 #include "EditorTestSupport.h"
 
@@ -24,8 +24,9 @@ float frequencyTo0To1 (float start, float, float hertz)      { return std::log (
 float frequencyFrom0To1 (float start, float, float proportion) { return start * std::exp (proportion * std::log (200.0f)); }
 float snap (float start, float end, float hertz)               { return juce::jlimit (start, end, hertz); }
 
-/** A 400 x 200 display on the desktop, S at 0.4 of the axis and H at 0.6, both at -6 dB. */
-struct Display : juce::Component
+/** A 400 x 200 display in an editor on the desktop, S at 0.4 of the axis and H at 0.6,
+    both at -6 dB. */
+struct Display
 {
     Display()
     {
@@ -34,11 +35,11 @@ struct Display : juce::Component
         depthRuler.setOrientation (Velmaren::Ruler::vertical, true);
         depthRuler.setRange ({ -14.0f, 2.0f });
 
-        addAndMakeVisible (view);
+        editor.addAndMakeVisible (view);
         view.addAndMakeVisible (ess);
         view.addAndMakeVisible (hi);
-        setSize (400, 200);
-        view.setBounds (getLocalBounds());
+        editor.setSize (400, 200);
+        view.setBounds (editor.getLocalBounds());
 
         for (auto [handle, proportion] : { std::pair { &ess, 0.4f }, std::pair { &hi, 0.6f } })
         {
@@ -47,9 +48,17 @@ struct Display : juce::Component
             handle->updatePosition (juce::dontSendNotification);
         }
 
-        addToDesktop (0);
-        setVisible (true);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
         pumpMessages();
+    }
+
+    ~Display() { editor.removeFromDesktop(); }
+
+    /** Moves a handle as the host's value reaches it through its attachment. */
+    void setFromOutside (Velmaren::BandControl& handle, float proportion)
+    {
+        handle.setFrequency (juce::sendNotification, frequencyFrom0To1 (100.0f, 20000.0f, proportion));
     }
 
     float proportionOf (const Velmaren::BandControl& handle) const { return frequencyTo0To1 (100.0f, 20000.0f, handle.getFrequency()); }
@@ -57,7 +66,7 @@ struct Display : juce::Component
     /** A drag of the left button by dx pixels, in steps, from a point of the display. */
     void drag (juce::Point<float> from, float dx)
     {
-        PeerMouse mouse (*this);
+        PeerMouse mouse (editor);
         mouse.press (from);
 
         for (int step = 1; step <= 4; ++step)
@@ -69,6 +78,8 @@ struct Display : juce::Component
 
     juce::Point<float> centreOf (const Velmaren::BandControl& handle) const { return handle.getBounds().getCentre().toFloat(); }
 
+    editortest::TestProcessor processor;
+    Velmaren::AudioProcessorEditor editor { processor };
     Velmaren::RenderView view;
     Velmaren::Ruler frequencyRuler, depthRuler;
     Velmaren::BandControl ess, hi;
@@ -139,4 +150,39 @@ TEST (DeesserBands, RelativeMovesStopNarrowingAtTheGap)
         EXPECT_NEAR (display.proportionOf (display.ess), c.essProportion, 1.0e-4f) << c.move;
         EXPECT_NEAR (display.proportionOf (display.hi), c.hiProportion, 1.0e-4f) << c.move;
     }
+}
+
+// Values from outside a user's move (the host's automation, a restored state) stand even
+// where they break the gap; a knob turned in the editor's gesture period is the user's.
+TEST (DeesserBands, OnlyTheUsersMovesArePushed)
+{
+    struct Case
+    {
+        const char* move;
+        bool inGesturePeriod;
+        bool essMoved;
+        float to, essProportion, hiProportion;
+    };
+
+    for (const auto& c : { Case { "S set past H", false, true, 0.7f, 0.7f, 0.6f },
+                           Case { "H set just above S", false, false, 0.41f, 0.4f, 0.41f },
+                           Case { "S turned into H", true, true, 0.58f, 0.58f, 0.58f + gap },
+                           Case { "H turned into S", true, false, 0.42f, 0.42f - gap, 0.42f } })
+    {
+        Display display;
+
+        if (c.inGesturePeriod)
+            display.editor.stopGestureTimer();
+
+        display.setFromOutside (c.essMoved ? display.ess : display.hi, c.to);
+        display.editor.endAllGestures();
+        EXPECT_NEAR (display.proportionOf (display.ess), c.essProportion, 1.0e-4f) << c.move;
+        EXPECT_NEAR (display.proportionOf (display.hi), c.hiProportion, 1.0e-4f) << c.move;
+    }
+
+    // The user's next move applies the rule again.
+    Display display;
+    display.setFromOutside (display.hi, 0.43f);
+    display.drag (display.centreOf (display.ess), 4.0f);
+    EXPECT_NEAR (display.proportionOf (display.hi), display.proportionOf (display.ess) + gap, 1.0e-4f);
 }

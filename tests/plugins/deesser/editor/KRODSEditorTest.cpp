@@ -218,25 +218,29 @@ TEST_F (DeesserEditor, TrimOnTheSpectrumRuler)
     }
 }
 
-// A push lands the other handle exactly a twentieth of the axis away; a gap that misses
-// that by a parameter's rounding step counts as kept, so the handles never push back.
+// A push of the user's move (inside the editor's gesture period, as a knob's turn) lands
+// the other handle exactly a twentieth of the axis away; a gap that misses that by a
+// parameter's rounding step counts as kept, so the handles never push back.
 TEST_F (DeesserEditor, GapRuleToleratesRoundingSteps)
 {
     auto& ess = display.essHandle;
     auto& hi = display.hiHandle;
+    constexpr auto gap = Velmaren::DeesserBands::minimumGap;
 
     for (const auto& [offset, pushed] : { std::pair { -1.0e-3f, false }, std::pair { 5.0e-5f, false }, std::pair { 1.0e-3f, true } })
     {
         setPlain (IDs::hiFrequency, 9000.0f);
         setPlain (IDs::essFrequency, 4000.0f);
         const auto hiBefore = hi.getFrequency();
-        const auto essProportion = proportionOf (hiBefore) - KRODSEditor::minimumGap + offset;
+        const auto essProportion = proportionOf (hiBefore) - gap + offset;
 
+        editor.stopGestureTimer();
         ess.setFrequency (juce::sendNotificationSync, frequencyAt (essProportion));
+        editor.endAllGestures();
         pumpMessages (50);
 
         if (pushed)
-            EXPECT_NEAR (proportionOf (hi.getFrequency()), proportionOf (ess.getFrequency()) + KRODSEditor::minimumGap, 1.0e-4f) << offset;
+            EXPECT_NEAR (proportionOf (hi.getFrequency()), proportionOf (ess.getFrequency()) + gap, 1.0e-4f) << offset;
         else
             EXPECT_EQ (hi.getFrequency(), hiBefore) << offset;
     }

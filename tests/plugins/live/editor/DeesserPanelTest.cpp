@@ -253,19 +253,30 @@ TEST (DeesserPanel, BandsKeepTheirSpacing)
     DeesserPanel p;
     auto& view = p.view;
     const auto spacing = std::pow (20.0, 0.05);
+    const auto drag = [&p] (const juce::Component& handle, float dx)
+    {
+        const auto from = p.centreOf (handle), to = from.translated (dx, 0.0f);
+        p.press (from);
+        p.mouse (to, leftButton);
+        p.release (to);
+    };
 
-    // "S" pushed up into "H" pushes "H" ahead of it (after the message loop).
-    view.essHandle.setFrequency (juce::sendNotificationSync, 8500.0f);
+    // A band the host sets (through the editor's attachment) stands, even too close.
+    view.essHandle.setFrequency (juce::sendNotification, 8500.0f);
     p.settle();
-    EXPECT_NEAR (view.hiHandle.getFrequency() / 8500.0, spacing, 1.0e-3);
+    EXPECT_EQ (view.hiHandle.getFrequency(), 9000.0f);
 
-    // "H" pulled down under "S" pushes "S" at once.
-    view.hiHandle.setFrequency (juce::sendNotificationSync, 3000.0f);
-    EXPECT_NEAR (3000.0 / view.essHandle.getFrequency(), spacing, 1.0e-3);
+    // "S" dragged up into "H" pushes "H" ahead of it.
+    view.essHandle.setFrequency (juce::sendNotification, 4000.0f);
+    drag (view.essHandle, 40.0f);
+    EXPECT_NEAR (view.hiHandle.getFrequency() / view.essHandle.getFrequency(), spacing, 1.0e-3);
+
+    // "H" dragged down under "S" pushes "S".
+    drag (view.hiHandle, -60.0f);
+    EXPECT_NEAR (view.hiHandle.getFrequency() / view.essHandle.getFrequency(), spacing, 1.0e-3);
 
     // At the top end "H" stays at 20 kHz.
-    view.essHandle.setFrequency (juce::sendNotificationSync, 19500.0f);
-    p.settle();
+    drag (view.essHandle, 200.0f);
     EXPECT_NEAR (view.hiHandle.getFrequency(), 20000.0f, 0.5f);
 }
 
