@@ -87,7 +87,6 @@ void AudioProcessorEditor::holdTooltipWindow (bool hold)
 void AudioProcessorEditor::visibilityChanged()
 {
     holdTooltipWindow (isVisible());
-    shownChanged (isVisible());
 }
 
 void AudioProcessorEditor::paint (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
+#include <framework/editor/MeterTimer.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
 #include <framework/gl/DFTMeterDisplay.h>
@@ -31,7 +32,6 @@ class KRODS;
     analyser's controls. */
 class KRODSEditor : public Velmaren::AudioProcessorEditor,
                     private Velmaren::BandControl::Listener,
-                    private juce::MultiTimer,
                     private juce::Value::Listener
 {
 public:
@@ -93,7 +93,6 @@ public:
     void applyAutoSolo (const juce::MouseEvent& e, bool pressed);
 
     static constexpr float minimumGap = 0.05f;
-    static constexpr int meterTimer = 0;
     static constexpr int meterIntervalMs = 17;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -117,8 +116,6 @@ private:
     };
 
     void bandChanged (Velmaren::BandControl* handle) override;
-    void timerCallback (int timerID) override;
-    void shownChanged (bool isShown) override;
     void valueChanged (juce::Value& value) override;
 
     void setUpMeter();
@@ -137,7 +134,8 @@ private:
     float frequencyAt (float proportion) const;
     Velmaren::TemporaryHold* holdOf (Band band);
     void publishCurveState();
-    void refreshMeter();
+    void followCurveInputs();
+    void showLevels();
 
     KRODS& deesser;
     juce::AudioProcessorParameter &hiInParameter, &essSoloParameter, &hiSoloParameter, &reductionMeter;
@@ -155,6 +153,9 @@ private:
     // that none outlives it in the host or the saved project.
     Velmaren::EditorSettings settings;
     Velmaren::TemporaryHold essSoloHold, hiSoloHold;
+
+    Velmaren::MeterTimer meterTimer { *this, Velmaren::AudioProcessorEditor::processor, meterIntervalMs,
+                                      { [this] { showLevels(); }, [this] { meter.reset(); }, [this] { followCurveInputs(); } } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRODSEditor)
 };

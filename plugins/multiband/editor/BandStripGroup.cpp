@@ -47,10 +47,7 @@ void BandStripGroup::setUpBand (int band)
     for (const auto mark : { -15, -10, -5, 0, 5, 10, 15 })
         meter.getMarkers (true)->setMarker (juce::String (mark), juce::RelativeCoordinate ((double) mark));
 
-    addAndMakeVisible (meter);
-
-    bandThresholdThumbs[b].setMeter (&meter);
-    addAndMakeVisible (bandThresholdThumbs[b]);
+    Velmaren::addMeterWithThumb (*this, meter, bandThresholdThumbs[b], Velmaren::MeterThumb::leftOfMeter | Velmaren::MeterThumb::aboveMeter, 0);
 
     for (auto [button, label] : { std::pair { &inButtons[b], "In" }, std::pair { &soloButtons[b], "S" } })
     {

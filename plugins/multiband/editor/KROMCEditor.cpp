@@ -10,7 +10,6 @@
 #include <framework/parameters/ComboBoxAttachment.h>
 #include <framework/parameters/LabelAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
-#include <framework/widgets/Showing.h>
 
 #include <cmath>
 
@@ -95,7 +94,6 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     updateBandButtons();
     publishCurveInputs();
 
-    startTimer (meterIntervalMs);
     setSize (width, height);
 }
 
@@ -108,23 +106,11 @@ KROMCEditor::~KROMCEditor()
     listenHold.reset();
 }
 
-void KROMCEditor::shownChanged (bool isShown)
-{
-    if (isShown)
-        startTimer (meterIntervalMs);
-    else
-        stopTimer();
-}
-
 void KROMCEditor::setUpInputMeter()
 {
     inputMeter.setScaleLabels (true);
     inputMeter.buildScaleMarkers (false);
-    addAndMakeVisible (inputMeter);
-    thresholdThumb.setThumbSize (18);
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
-    thresholdThumb.setMeter (&inputMeter);
-    addAndMakeVisible (thresholdThumb);
+    Velmaren::addMeterWithThumb (*this, inputMeter, thresholdThumb, Velmaren::MeterThumb::rightOfMeter, 18);
     attachments.add (new Velmaren::SliderAttachment (*this, IDs::threshold, thresholdThumb));
 }
 
@@ -439,29 +425,8 @@ void KROMCEditor::onAutoSoloClicked()
         hold->cancelPendingRelease();
 }
 
-void KROMCEditor::timerCallback()
+void KROMCEditor::showLevels()
 {
-    // A hidden window shows nothing: the window takes the spectrum's input away and the
-    // holds let go by themselves, and the saved analyser setting stays as the user left it.
-    if (Velmaren::isShowingInWindow (*this))
-        refreshMeters();
-}
-
-void KROMCEditor::refreshMeters()
-{
-    // The live curve follows the reduction meters.
-    curves.followReductions();
-
-    if (processor.isInputSilent())
-    {
-        inputMeter.reset();
-
-        for (auto& meter : bandMeters)
-            meter.reset();
-
-        return;
-    }
-
     if (auto* input = processor.parameters.getParameter (IDs::inMeter))
         inputMeter.setLevel (0, input->getValue());
 
@@ -470,6 +435,14 @@ void KROMCEditor::refreshMeters()
 
     for (size_t b = 0; b < (size_t) numBands; ++b)
         bandMeters[b].setLevelDb (0, 20.0f * std::log10 (1e-20f + processor.bandLevels[b].load (std::memory_order_relaxed)) - threshold);
+}
+
+void KROMCEditor::restMeters()
+{
+    inputMeter.reset();
+
+    for (auto& meter : bandMeters)
+        meter.reset();
 }
 
 //==============================================================================

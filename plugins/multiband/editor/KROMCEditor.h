@@ -11,6 +11,7 @@
 #include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
+#include <framework/editor/MeterTimer.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
 #include <framework/widgets/Button.h>
@@ -32,8 +33,7 @@ class KROMC;
     the crossovers' spacing, and the marks it draws over the panels. */
 class KROMCEditor : public Velmaren::AudioProcessorEditor,
                     public juce::Button::Listener,
-                    private Velmaren::BandControl::Listener,
-                    private juce::Timer
+                    private Velmaren::BandControl::Listener
 {
 public:
     static constexpr int width = 714, height = 615;
@@ -77,9 +77,6 @@ public:
     Velmaren::TemporaryHold& getSoloHold (int band) { return *soloHolds[(size_t) band]; }
     Velmaren::TemporaryHold& getListenHold()        { return *listenHold; }
 
-    /** The meters' tick: levels, or empty meters while the input is silent. */
-    void refreshMeters();
-
     KROMC& processor;
 
     Velmaren::Meter inputMeter;
@@ -121,11 +118,11 @@ public:
     std::array<juce::Rectangle<int>, numBands> badges;
 
 private:
-    void timerCallback() override;
-    void shownChanged (bool isShown) override;
     void bandChanged (Velmaren::BandControl* band) override;
 
     void setUpInputMeter();
+    void showLevels();
+    void restMeters();
     void setUpCompressorPanel();
     Velmaren::AnalyserControls::Setup analyserSetup();
     void bindBandStrip();
@@ -154,6 +151,11 @@ private:
     std::unique_ptr<Velmaren::TemporaryHold> listenHold;
     CompressorCurves curves;
     ZoneGestures zones { compressorPanel, *this, soloHolds, zoneSwitches() };
+
+    // Hidden, the window shows nothing: the spectrum's input is taken away by the window,
+    // the holds let go by themselves, and the saved analyser setting stays as it was.
+    Velmaren::MeterTimer meterTimer { *this, Velmaren::AudioProcessorEditor::processor, meterIntervalMs,
+                                      { [this] { showLevels(); }, [this] { restMeters(); }, [this] { curves.followReductions(); } } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KROMCEditor)
 };
