@@ -30,7 +30,7 @@ class KROMC;
     and Auto Solo, which solos the band (or listens to the key) while the mouse works on
     a display. Each panel builds and places its own controls; the editor binds them to
     the parameters and keeps the rules between them: the band and side-chain lock-outs,
-    the crossovers' spacing, and the marks it draws over the panels. */
+    the crossovers' spacing, and the badges that frame the band strip's columns. */
 class KROMCEditor : public Velmaren::AudioProcessorEditor,
                     public juce::Button::Listener,
                     private Velmaren::BandControl::Listener
@@ -134,16 +134,14 @@ private:
     BandRules rules() const;
     CompressorCurves::Inputs curveInputs() const;
     void publishCurveInputs();
+    CompressorDisplayPanel::BandMarks bandMarks() const;
     ZoneGestures::Switches zoneSwitches();
     bool isUserMovingCrossovers() const;
     void spaceCrossovers (Velmaren::BandControl& moved);
     void sideEqMouseEvent (const juce::MouseEvent& e, bool down);
     void sideEqWheel (const juce::MouseWheelDetails& wheel);
-    void paintBandNumbers (juce::Graphics& g);
     void paintBadges (juce::Graphics& g);
-    void paintSideEqScale (juce::Graphics& g);
     bool isModern() const;
-    juce::Colour dimmed (juce::Colour colour, float brightness = 0.25f) const;
 
     bool spacingCrossovers = false;
     int inputChannelCount = 0;
