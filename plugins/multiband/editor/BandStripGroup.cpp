@@ -67,6 +67,16 @@ void BandStripGroup::setUpBand (int band)
     addAndMakeVisible (depthBoxes[b]);
 }
 
+void BandStripGroup::setColours (const MultibandColours::Palette& palette, bool enabled)
+{
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        bandMeters[b].setChannelColour (0, enabled ? palette.green : MultibandColours::dimmed (palette.green, 0.4f));
+        MultibandColours::colourSwitch (soloButtons[b], palette, palette.amber, palette.soloTextOff);
+        MultibandColours::colourSwitch (inButtons[b], palette, palette.green, MultibandColours::greyText);
+    }
+}
+
 void BandStripGroup::resized()
 {
     // The knobs leave room for their captions beside them.

@@ -1,5 +1,7 @@
 #include "DisplayPanels.h"
 
+#include "MultibandColours.h"
+
 #include <framework/lookandfeel/Fonts.h>
 
 #include <algorithm>
@@ -28,11 +30,6 @@ juce::NormalisableRange<float> FrequencyAxis::range()
              [] (float start, float, float p) { return start * std::exp (p * logSpan); },
              [] (float start, float, float v) { return std::log (v / start) / logSpan; },
              [] (float start, float end, float v) { return juce::jlimit (start, end, v); } };
-}
-
-juce::Colour dimmedColour (juce::Colour colour, float brightness)
-{
-    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
 }
 
 //==============================================================================
@@ -130,7 +127,7 @@ juce::Point<int> CompressorDisplayPanel::centreOf (const Velmaren::BandControl& 
 void CompressorDisplayPanel::paintOverChildren (juce::Graphics& g)
 {
     const auto white = juce::Colours::white;
-    g.setColour (isEnabled() ? white : dimmedColour (white));
+    g.setColour (isEnabled() ? white : MultibandColours::dimmed (white));
 
     for (size_t k = 1; k < (size_t) numHandles; ++k)
     {
@@ -144,8 +141,8 @@ void CompressorDisplayPanel::paintOverChildren (juce::Graphics& g)
 void CompressorDisplayPanel::paintBandNumbers (juce::Graphics& g, const BandMarks& marks)
 {
     const auto enabled = isEnabled();
-    const auto white = enabled ? juce::Colours::white : dimmedColour (juce::Colours::white);
-    const auto amber = enabled ? marks.soloColour : dimmedColour (marks.soloColour);
+    const auto white = enabled ? juce::Colours::white : MultibandColours::dimmed (juce::Colours::white);
+    const auto amber = enabled ? marks.soloColour : MultibandColours::dimmed (marks.soloColour);
     const auto soloing = std::find (marks.solo.begin(), marks.solo.end(), true) != marks.solo.end();
     const auto dragging = renderView.isMouseButtonDown();
     g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 20.0f));
@@ -168,7 +165,7 @@ void CompressorDisplayPanel::paintBandNumbers (juce::Graphics& g, const BandMark
             g.fillRect (zone.getStart(), 0, zone.getLength(), getHeight());
         }
 
-        g.setColour (! soloing ? white : marks.solo[b] ? amber : dimmedColour (white));
+        g.setColour (! soloing ? white : marks.solo[b] ? amber : MultibandColours::dimmed (white));
         const auto bottom = centreOf (handles[b]).y;
         g.drawText (juce::String (band + 1), juce::Rectangle<int>::leftTopRightBottom (zone.getStart(), 0, zone.getEnd(), bottom),
                     juce::Justification::centred, true);
@@ -223,8 +220,8 @@ void SideEqDisplayPanel::paintOverChildren (juce::Graphics& g)
 {
     const auto rulerWidth = gainRuler.getWidth(), w = getWidth(), h = getHeight();
     const auto on = isEnabled();
-    const auto line = on ? scaleLineColour : dimmedColour (scaleLineColour);
-    const auto text = on ? juce::Colours::white.withAlpha (0.5f) : dimmedColour (juce::Colours::white.withAlpha (0.5f));
+    const auto line = on ? scaleLineColour : MultibandColours::dimmed (scaleLineColour);
+    const auto text = on ? juce::Colours::white.withAlpha (0.5f) : MultibandColours::dimmed (juce::Colours::white.withAlpha (0.5f));
     const auto labelWidth = juce::jmin (w, rulerWidth);
 
     g.setColour (line);

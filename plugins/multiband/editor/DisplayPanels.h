@@ -22,10 +22,6 @@ namespace FrequencyAxis
     juce::NormalisableRange<float> range();
 }
 
-/** How the editor shows a colour while it, or the part it is drawn on, is off: without
-    any saturation, darker by the factor. */
-juce::Colour dimmedColour (juce::Colour colour, float brightness = 0.25f);
-
 /** The compressor display: the gain ruler at the left, the render view with its grid,
     spectrum and curve, the frequency ruler along the render view's bottom, the analyser
     ruler at the right, and the four band handles. Handle k (k = 2..4) stands at band k's

@@ -18,21 +18,6 @@ namespace
 using IDs = KROMC::ParameterIDs;
 using Settings = KROMC::EditorSettings;
 
-struct Palette
-{
-    juce::Colour green, blue, amber, red, rulerText, buttonOff, soloTextOff;
-};
-
-Palette paletteFor (bool modern)
-{
-    if (modern)
-        return { juce::Colour (0xff78a518), juce::Colour (0xff3b87c6), juce::Colour (0xfffcbf08), juce::Colour (0xffba0707),
-                 juce::Colour (0xffdedede), juce::Colour (0xff323133), juce::Colour (0xff888888) };
-
-    return { juce::Colour (0xff73b46e), juce::Colour (0xff8bdaef), juce::Colour (0xffddc721), juce::Colour (0xffe04141),
-             juce::Colour (0xff73b46e), juce::Colour (0xff000000), juce::Colour (0xffddc721) };
-}
-
 std::array<juce::AudioProcessorParameter*, KROMCEditor::numBands> reductionMetersOf (KROMC& processor)
 {
     std::array<juce::AudioProcessorParameter*, KROMCEditor::numBands> meters {};
@@ -281,7 +266,7 @@ CompressorDisplayPanel::BandMarks KROMCEditor::bandMarks() const
     }
 
     marks.hoveredBand = zones.getHoveredBand();
-    marks.soloColour = paletteFor (isModern()).amber;
+    marks.soloColour = MultibandColours::forTheme (isModern()).amber;
     return marks;
 }
 
@@ -593,14 +578,15 @@ void KROMCEditor::enablementChanged()
 void KROMCEditor::lookAndFeelChanged()
 {
     const auto modern = isModern();
-    const auto colours = paletteFor (modern);
+    const auto colours = MultibandColours::forTheme (modern);
     const auto enabled = isEnabled();
-    const auto whenEnabled = [enabled] (juce::Colour c, float brightness) { return enabled ? c : dimmedColour (c, brightness); };
+    const auto whenEnabled = [enabled] (juce::Colour c, float brightness) { return enabled ? c : MultibandColours::dimmed (c, brightness); };
 
     inputMeter.setChannelColour (0, whenEnabled (colours.green, 0.4f));
-
-    for (auto& meter : bandMeters)
-        meter.setChannelColour (0, whenEnabled (colours.green, 0.4f));
+    bandStripGroup.setColours (colours, enabled);
+    compressorGroup.setColours (colours);
+    sideChainGroup.setColours (colours);
+    MultibandColours::colourSwitch (autoSoloButton, colours, colours.amber, colours.soloTextOff);
 
     auto& panel = compressorPanel;
     panel.curve.setFillColour (whenEnabled (colours.red.withAlpha (0.35f), 0.25f));
@@ -612,36 +598,11 @@ void KROMCEditor::lookAndFeelChanged()
     const auto rtaOn = rtaInButton.getToggleState();
     const auto scrolling = panel.spectrum.getDisplayMode() == Velmaren::DFTMeterDisplay::spectrogram;
     panel.analyserRuler.setColour (Velmaren::Ruler::textColourId,
-                                   ! rtaOn ? dimmedColour (colours.rulerText) : scrolling ? juce::Colours::black : colours.rulerText);
-
-    attackKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.blue);
-    releaseKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.blue);
-    kneeKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.amber);
-    makeupKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.green);
-
-    const auto colourButton = [&colours] (Velmaren::Button& button, juce::Colour on, juce::Colour textOff)
-    {
-        button.setColour (Velmaren::Button::backgroundOffColourId, colours.buttonOff);
-        button.setColour (Velmaren::Button::textOnColourId, juce::Colours::black);
-        button.setColour (Velmaren::Button::backgroundOnColourId, on);
-        button.setColour (Velmaren::Button::textOffColourId, textOff);
-    };
-
-    const juce::Colour greyText (0xff888888);
-    colourButton (autoSoloButton, colours.amber, colours.soloTextOff);
-    colourButton (externalKeyButton, colours.green, greyText);
-    colourButton (listenButton, colours.amber, colours.soloTextOff);
-    colourButton (sideEqInButton, colours.green, greyText);
-
-    for (size_t b = 0; b < (size_t) numBands; ++b)
-    {
-        colourButton (soloButtons[b], colours.amber, colours.soloTextOff);
-        colourButton (inButtons[b], colours.green, greyText);
-    }
+                                   ! rtaOn ? MultibandColours::dimmed (colours.rulerText) : scrolling ? juce::Colours::black : colours.rulerText);
 
     const auto sideEqOn = enabled && sideEqPanel.isEnabled();
-    sideEqPanel.curve.setFillColour (sideEqOn ? colours.green : dimmedColour (colours.green));
-    sideEqPanel.curve.setLineColour (sideEqOn ? juce::Colours::white : dimmedColour (juce::Colours::white));
+    sideEqPanel.curve.setFillColour (sideEqOn ? colours.green : MultibandColours::dimmed (colours.green));
+    sideEqPanel.curve.setLineColour (sideEqOn ? juce::Colours::white : MultibandColours::dimmed (juce::Colours::white));
     sideEqPanel.handle.setColour (Velmaren::BandControl::fillColourId, juce::Colours::white);
     sideEqPanel.scaleLineColour = (modern ? juce::Colours::white : juce::Colour (0xff808080)).withAlpha (0.15f);
 
