@@ -101,8 +101,6 @@ void AudioProcessorEditor::visibilityChanged()
 
     if (! isVisible())
         forgetPressOfLeavingWindow();
-
-    shownChanged (isVisible());
 }
 
 void AudioProcessorEditor::paint (juce::Graphics& g)

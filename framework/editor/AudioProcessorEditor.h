@@ -66,12 +66,6 @@ public:
 
     static constexpr int gestureTimeoutMs = 750;
 
-protected:
-    /** The top-level editor hides this editor while no one can see the window, and shows
-        it again when someone can. What only refreshes the picture (meters) stops while
-        hidden; shown again, it starts at once. */
-    virtual void shownChanged (bool isShown)  { juce::ignoreUnused (isShown); }
-
 private:
     void visibilityChanged() override;
     void holdTooltipWindow (bool hold);

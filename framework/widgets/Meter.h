@@ -9,7 +9,7 @@ namespace Velmaren
 
 /** A bar meter: one bar per channel along a dB scale, vertical or horizontal, anchored at
     either end, with scale markers drawn as ticks under the bars or as text over them.
-    Editors feed it from their meter timers; it takes no clicks. */
+    Editors feed it on the ticks of their MeterTimer; it takes no clicks. */
 class Meter : public juce::Component,
               public juce::MarkerList::MarkerListHolder
 {

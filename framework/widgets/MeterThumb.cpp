@@ -44,6 +44,15 @@ void MeterThumb::setMeter (Meter* meterToFollow)
         place();
 }
 
+void addMeterWithThumb (juce::Component& parent, Meter& meter, MeterThumb& thumb, int placementFlags, int thumbSize)
+{
+    parent.addAndMakeVisible (meter);
+    thumb.setPlacementFlags (placementFlags);
+    thumb.setThumbSize (thumbSize);
+    thumb.setMeter (&meter);
+    parent.addAndMakeVisible (thumb);
+}
+
 void MeterThumb::setPlacementFlags (int newFlags)
 {
     placementFlags = newFlags;

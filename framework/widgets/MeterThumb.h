@@ -61,4 +61,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterThumb)
 };
 
+/** A meter and its threshold thumb in their parent: the meter, then the thumb over it,
+    following it on the given side at the given size. */
+void addMeterWithThumb (juce::Component& parent, Meter& meter, MeterThumb& thumb, int placementFlags, int thumbSize);
+
 } // namespace Velmaren

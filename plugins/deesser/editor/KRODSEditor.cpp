@@ -9,7 +9,6 @@
 #include <framework/parameters/BandControlAttachment.h>
 #include <framework/parameters/ButtonAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
-#include <framework/widgets/Showing.h>
 
 namespace
 {
@@ -140,7 +139,6 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
     settings.applyAll();
     publishCurveState();
 
-    startTimer (meterTimer, meterIntervalMs);
     lookAndFeelChanged();
     setSize (width, height);
 }
@@ -150,25 +148,13 @@ KRODSEditor::~KRODSEditor()
     hiInButton.getToggleStateValue().removeListener (this);
 }
 
-void KRODSEditor::shownChanged (bool isShown)
-{
-    if (isShown)
-        startTimer (meterTimer, meterIntervalMs);
-    else
-        stopTimer (meterTimer);
-}
-
 void KRODSEditor::setUpMeter()
 {
     meter.buildScaleMarkers (false);
     meter.setNumChannels (2);
-    addAndMakeVisible (meter);
 
     thresholdThumb.setTooltip ("Threshold");
-    thresholdThumb.setThumbSize (20);
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
-    thresholdThumb.setMeter (&meter);
-    addAndMakeVisible (thresholdThumb);
+    Velmaren::addMeterWithThumb (*this, meter, thresholdThumb, Velmaren::MeterThumb::rightOfMeter, 20);
     attachments.add (new Velmaren::SliderAttachment (*this, IDs::threshold, thresholdThumb));
 }
 
@@ -407,13 +393,7 @@ void KRODSEditor::onAutoSoloClicked()
                 hold->release();
 }
 
-void KRODSEditor::timerCallback (int timerID)
-{
-    if (timerID == meterTimer && Velmaren::isShowingInWindow (*this))
-        refreshMeter();
-}
-
-void KRODSEditor::refreshMeter()
+void KRODSEditor::followCurveInputs()
 {
     // The live curve follows the reduction and the solos: its frames come when they move.
     const auto curveInputs = std::make_tuple (reductionMeter.getValue(), essSoloParameter.getValue(), hiSoloParameter.getValue(),
@@ -424,13 +404,10 @@ void KRODSEditor::refreshMeter()
         lastCurveInputs = curveInputs;
         display.renderView.requestFrame();
     }
+}
 
-    if (deesser.isInputSilent())
-    {
-        meter.reset();
-        return;
-    }
-
+void KRODSEditor::showLevels()
+{
     meter.setLevel (0, deesser.parameters.getParameter (IDs::inputMeter)->getValue());
     meter.setLevel (1, deesser.parameters.getParameter (IDs::essMeter)->getValue());
 }

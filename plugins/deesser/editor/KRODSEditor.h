@@ -4,6 +4,7 @@
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/DeesserBands.h>
 #include <framework/editor/EditorSettings.h>
+#include <framework/editor/MeterTimer.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
 #include <framework/gl/DFTMeterDisplay.h>
@@ -31,7 +32,6 @@ class KRODS;
     dials that move the ess band's edges together, the solos with Auto Solo, and the
     analyser's controls. */
 class KRODSEditor : public Velmaren::AudioProcessorEditor,
-                    private juce::MultiTimer,
                     private juce::Value::Listener
 {
 public:
@@ -88,7 +88,6 @@ public:
         control belongs to, while Auto Solo is on and alt is not held. */
     void applyAutoSolo (const juce::MouseEvent& e, bool pressed);
 
-    static constexpr int meterTimer = 0;
     static constexpr int meterIntervalMs = 17;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -110,8 +109,6 @@ private:
         bool enabled = true;
     };
 
-    void timerCallback (int timerID) override;
-    void shownChanged (bool isShown) override;
     void valueChanged (juce::Value& value) override;
 
     void setUpMeter();
@@ -128,7 +125,8 @@ private:
     Band bandOf (const juce::Component* component) const;
     Velmaren::TemporaryHold* holdOf (Band band);
     void publishCurveState();
-    void refreshMeter();
+    void followCurveInputs();
+    void showLevels();
 
     KRODS& deesser;
     juce::AudioProcessorParameter &hiInParameter, &essSoloParameter, &hiSoloParameter, &reductionMeter;
@@ -146,6 +144,9 @@ private:
     // that none outlives it in the host or the saved project.
     Velmaren::EditorSettings settings;
     Velmaren::TemporaryHold essSoloHold, hiSoloHold;
+
+    Velmaren::MeterTimer meterTimer { *this, Velmaren::AudioProcessorEditor::processor, meterIntervalMs,
+                                      { [this] { showLevels(); }, [this] { meter.reset(); }, [this] { followCurveInputs(); } } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRODSEditor)
 };

@@ -7,12 +7,7 @@ CompressorView::CompressorView (KROLVProcessor& processorToShow)
 {
     inputMeter.setOrientation (Velmaren::Meter::horizontal);
     inputMeter.buildScaleMarkers (false);
-    addAndMakeVisible (inputMeter);
-
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::belowMeter);
-    thresholdThumb.setThumbSize (14);
-    thresholdThumb.setMeter (&inputMeter);
-    addAndMakeVisible (thresholdThumb);
+    Velmaren::addMeterWithThumb (*this, inputMeter, thresholdThumb, Velmaren::MeterThumb::belowMeter, 14);
 
     reductionMeter.setOrientation (Velmaren::Meter::horizontal);
     reductionMeter.setDirection (Velmaren::Meter::fromEnd);
@@ -31,17 +26,16 @@ CompressorView::CompressorView (KROLVProcessor& processorToShow)
     setSize (320, 200);
 }
 
-void CompressorView::refreshMeters()
+void CompressorView::showLevels()
 {
-    if (processor.isInputSilent())
-    {
-        inputMeter.reset();
-        reductionMeter.reset();
-        return;
-    }
-
     inputMeter.setLevel (0, processor.compressorBlock.inputLevel.load (std::memory_order_relaxed));
     reductionMeter.setLevel (0, processor.compressorBlock.reductionGain.load (std::memory_order_relaxed));
+}
+
+void CompressorView::restMeters()
+{
+    inputMeter.reset();
+    reductionMeter.reset();
 }
 
 void CompressorView::resized()

@@ -19,8 +19,9 @@ public:
     Velmaren::Slider ratioKnob, attackKnob, releaseKnob, makeupKnob;
     juce::GroupComponent knobGroup;
 
-    /** Shows the block's current levels; empty while the input is silent. */
-    void refreshMeters();
+    /** Shows the block's current levels; restMeters empties them while the input is silent. */
+    void showLevels();
+    void restMeters();
 
     PanelStyle::Captions getCaptions() const;
 

@@ -44,12 +44,7 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
 {
     meter.buildScaleMarkers (false);
     meter.setNumChannels (2);
-    addAndMakeVisible (meter);
-
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
-    thresholdThumb.setThumbSize (14);
-    thresholdThumb.setMeter (&meter);
-    addAndMakeVisible (thresholdThumb);
+    Velmaren::addMeterWithThumb (*this, meter, thresholdThumb, Velmaren::MeterThumb::rightOfMeter, 14);
 
     setUpDisplay();
     renderView.setInterceptsMouseClicks (true, true);
@@ -173,7 +168,7 @@ Velmaren::AnalyserControls::Setup DeesserView::analyserSetup()
     return setup;
 }
 
-void DeesserView::refreshMeters()
+void DeesserView::followReduction()
 {
     // The live curve follows the reduction: its frames come when the reduction moves.
     if (const auto value = reductionMeter.getValue(); value != curveReduction)
@@ -181,19 +176,21 @@ void DeesserView::refreshMeters()
         curveReduction = value;
         renderView.requestFrame();
     }
+}
 
-    if (processor.isInputSilent())
-    {
-        meter.reset();
-        return;
-    }
-
+void DeesserView::showLevels()
+{
     // Ess band first, then the input level drawn over it.
     if (auto* ess = processor.parameters.getParameter (IDs::essMeter))
         meter.setLevel (1, ess->getValue());
 
     if (auto* input = processor.parameters.getParameter (IDs::inputMeter))
         meter.setLevel (0, input->getValue());
+}
+
+void DeesserView::restMeters()
+{
+    meter.reset();
 }
 
 //==============================================================================

@@ -63,8 +63,12 @@ public:
                                                   { rtaInButton, nullptr, rtaDecaySlider, rtaLengthSlider, rtaTypeBox, nullptr },
                                                   analyserSetup() };
 
-    /** Shows the de-esser's current input and ess-band levels; empty while the input is silent. */
-    void refreshMeters();
+    /** The live curve follows the reduction on every meter tick. */
+    void followReduction();
+
+    /** Shows the de-esser's current input and ess-band levels; restMeters empties them while the input is silent. */
+    void showLevels();
+    void restMeters();
 
     void onAutoSoloClicked();
 

@@ -8,12 +8,7 @@ GateView::GateView (KROLVProcessor& processorToShow)
     : processor (processorToShow)
 {
     inputMeter.buildScaleMarkers (false);
-    addAndMakeVisible (inputMeter);
-
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
-    thresholdThumb.setThumbSize (14);
-    thresholdThumb.setMeter (&inputMeter);
-    addAndMakeVisible (thresholdThumb);
+    Velmaren::addMeterWithThumb (*this, inputMeter, thresholdThumb, Velmaren::MeterThumb::rightOfMeter, 14);
 
     reductionMeter.buildScaleMarkers (false);
     reductionMeter.setDirection (Velmaren::Meter::fromEnd);
@@ -51,17 +46,16 @@ void GateView::onExpandClicked()
     repaint();
 }
 
-void GateView::refreshMeters()
+void GateView::showLevels()
 {
-    if (processor.isInputSilent())
-    {
-        inputMeter.reset();
-        reductionMeter.reset();
-        return;
-    }
-
     inputMeter.setLevel (0, processor.parameters.getParameter (Gate::ParameterIDs::inputMeter)->getValue());
     reductionMeter.setLevel (0, processor.parameters.getParameter (Gate::ParameterIDs::reductionMeter)->getValue());
+}
+
+void GateView::restMeters()
+{
+    inputMeter.reset();
+    reductionMeter.reset();
 }
 
 void GateView::resized()

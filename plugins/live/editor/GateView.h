@@ -22,8 +22,9 @@ public:
     Velmaren::Slider holdKnob, hysteresisKnob, ratioKnob, kneeKnob, depthKnob, attackKnob, releaseKnob;
     juce::GroupComponent modeGroup, dynamicsGroup;
 
-    /** Shows the block's current levels; empty while the input is silent. */
-    void refreshMeters();
+    /** Shows the block's current levels; restMeters empties them while the input is silent. */
+    void showLevels();
+    void restMeters();
 
     /** Shows the two knobs of the mode the EXPAND switch is in. It runs on every state
         change of the switch, so a change from the host swaps them too. */

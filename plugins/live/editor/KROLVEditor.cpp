@@ -9,7 +9,6 @@
 #include <framework/parameters/BandControlAttachment.h>
 #include <framework/parameters/ButtonAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
-#include <framework/widgets/Showing.h>
 
 #include <vector>
 
@@ -29,8 +28,6 @@ namespace
     constexpr int secondColumnWidth = 220;
     constexpr int equalizerPanelHeight = 500;
     constexpr int masterPanelHeight = 250;
-
-    constexpr int meterIntervalMs = 25;
 
     constexpr juce::uint32 modernSwitchColour = 0xff78a518, modernResetColour = 0xffba0707;
     constexpr juce::uint32 vintageSwitchColour = 0xff00ff00, vintageResetColour = 0xffe04141;
@@ -169,14 +166,12 @@ KROLVEditor::KROLVEditor (KROLVProcessor& processorToShow)
 
     renderViews.add (&deesserView.renderView);
 
-    startTimer (meterIntervalMs);
     setSize (width, height);
 }
 
 KROLVEditor::~KROLVEditor()
 {
     userPresetEditor.reset();
-    stopTimer();
 }
 
 void KROLVEditor::setUpBlockButtons (int block)
@@ -584,22 +579,18 @@ void KROLVEditor::layOutPanel (Container& panel, int block)
 }
 
 //==============================================================================
-void KROLVEditor::shownChanged (bool isShown)
+void KROLVEditor::showLevels()
 {
-    if (isShown)
-        startTimer (meterIntervalMs);
-    else
-        stopTimer();
+    gateView.showLevels();
+    deesserView.showLevels();
+    compressorView.showLevels();
+    masterView.showLevels();
 }
 
-void KROLVEditor::timerCallback()
+void KROLVEditor::restMeters()
 {
-    if (! Velmaren::isShowingInWindow (*this))
-        return;
-
-    // Each view rests its meters while the processor reports silent input.
-    gateView.refreshMeters();
-    deesserView.refreshMeters();
-    compressorView.refreshMeters();
-    masterView.refreshMeters();
+    gateView.restMeters();
+    deesserView.restMeters();
+    compressorView.restMeters();
+    masterView.restMeters();
 }

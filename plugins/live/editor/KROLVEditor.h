@@ -14,6 +14,7 @@
 #include "SendViews.h"
 
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/MeterTimer.h>
 #include <framework/widgets/Button.h>
 
 #include <array>
@@ -26,8 +27,7 @@ class KROLVProcessor;
     be heard are dimmed together with their routing tiles; hovering a tile lights up its
     block's panel. */
 class KROLVEditor : public Velmaren::AudioProcessorEditor,
-                    public juce::Button::Listener,
-                    private juce::Timer
+                    public juce::Button::Listener
 {
 public:
     static constexpr int width = 980;
@@ -113,8 +113,10 @@ public:
     Container* getHoveredPanel() const noexcept     { return hoveredPanel; }
 
 private:
-    void timerCallback() override;
-    void shownChanged (bool isShown) override;
+    static constexpr int meterIntervalMs = 25;
+
+    void showLevels();
+    void restMeters();
 
     void setUpBlockButtons (int block);
     void bindBlockControls (int block);
@@ -149,6 +151,9 @@ private:
     std::array<SwitchButton, numBlocks> inButtons, soloButtons;
     std::array<Velmaren::IconButton, numBlocks> resetButtons;
     GestureButton<Velmaren::Button> delayPreButton, reverbPreButton;
+
+    Velmaren::MeterTimer meterTimer { *this, Velmaren::AudioProcessorEditor::processor, meterIntervalMs,
+                                      { [this] { showLevels(); }, [this] { restMeters(); }, [this] { deesserView.followReduction(); } } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KROLVEditor)
 };

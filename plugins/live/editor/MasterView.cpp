@@ -29,12 +29,14 @@ MasterView::MasterView (KROLVProcessor& processorToShow)
     setSize (200, 250);
 }
 
-void MasterView::refreshMeters()
+void MasterView::showLevels()
 {
-    if (processor.isInputSilent())
-        outputMeter.reset();
-    else
-        outputMeter.setValue (processor.outputLevel.load (std::memory_order_relaxed));
+    outputMeter.setValue (processor.outputLevel.load (std::memory_order_relaxed));
+}
+
+void MasterView::restMeters()
+{
+    outputMeter.reset();
 }
 
 void MasterView::resized()

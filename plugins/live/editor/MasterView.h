@@ -20,8 +20,9 @@ public:
     Velmaren::Button polarityButton;
     juce::GroupComponent controlGroup;
 
-    /** Shows the strip's output level; the needle rests while the input is silent. */
-    void refreshMeters();
+    /** Shows the strip's output level; restMeters lays the needle to rest while the input is silent. */
+    void showLevels();
+    void restMeters();
 
     PanelStyle::Captions getCaptions() const;
 

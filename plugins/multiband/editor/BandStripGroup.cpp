@@ -47,10 +47,7 @@ void BandStripGroup::setUpBand (int band)
     for (const auto mark : { -15, -10, -5, 0, 5, 10, 15 })
         meter.getMarkers (true)->setMarker (juce::String (mark), juce::RelativeCoordinate ((double) mark));
 
-    addAndMakeVisible (meter);
-
-    bandThresholdThumbs[b].setMeter (&meter);
-    addAndMakeVisible (bandThresholdThumbs[b]);
+    Velmaren::addMeterWithThumb (*this, meter, bandThresholdThumbs[b], Velmaren::MeterThumb::leftOfMeter | Velmaren::MeterThumb::aboveMeter, 0);
 
     for (auto [button, label] : { std::pair { &inButtons[b], "In" }, std::pair { &soloButtons[b], "S" } })
     {
@@ -68,6 +65,16 @@ void BandStripGroup::setUpBand (int band)
 
     depthBoxes[b].setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (depthBoxes[b]);
+}
+
+void BandStripGroup::setColours (const MultibandColours::Palette& palette, bool enabled)
+{
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        bandMeters[b].setChannelColour (0, enabled ? palette.green : MultibandColours::dimmed (palette.green, 0.4f));
+        MultibandColours::colourSwitch (soloButtons[b], palette, palette.amber, palette.soloTextOff);
+        MultibandColours::colourSwitch (inButtons[b], palette, palette.green, MultibandColours::greyText);
+    }
 }
 
 void BandStripGroup::resized()

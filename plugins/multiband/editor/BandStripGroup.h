@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MultibandColours.h"
+
 #include <framework/lookandfeel/LookAndFeel.h>
 #include <framework/widgets/Button.h>
 #include <framework/widgets/ComboBox.h>
@@ -34,6 +36,9 @@ public:
     std::array<Velmaren::Button, numBands> inButtons, soloButtons;
     std::array<Velmaren::Label, numBands - 1> crossoverBoxes;  // box k - 1 begins band k (bands from 0)
     std::array<Velmaren::Label, numBands> depthBoxes;
+
+    /** The bands' meters dimmed while the editor is off. */
+    void setColours (const MultibandColours::Palette& palette, bool enabled);
 
     void resized() override;
     void paintOverChildren (juce::Graphics& g) override;

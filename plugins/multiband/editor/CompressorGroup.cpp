@@ -18,6 +18,14 @@ CompressorGroup::CompressorGroup (Velmaren::LookAndFeel& looksToFollow)
     }
 }
 
+void CompressorGroup::setColours (const MultibandColours::Palette& palette)
+{
+    attackKnob.setColour (juce::Slider::rotarySliderFillColourId, palette.blue);
+    releaseKnob.setColour (juce::Slider::rotarySliderFillColourId, palette.blue);
+    kneeKnob.setColour (juce::Slider::rotarySliderFillColourId, palette.amber);
+    makeupKnob.setColour (juce::Slider::rotarySliderFillColourId, palette.green);
+}
+
 void CompressorGroup::resized()
 {
     expandSwitch.setBounds (8, 25, 45, 25);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MultibandColours.h"
+
 #include <framework/lookandfeel/LookAndFeel.h>
 #include <framework/widgets/Slider.h>
 #include <framework/widgets/Switch.h>
@@ -13,6 +15,8 @@ public:
 
     Velmaren::Switch expandSwitch;
     Velmaren::Slider attackKnob, releaseKnob, kneeKnob, makeupKnob;
+
+    void setColours (const MultibandColours::Palette& palette);
 
     void resized() override;
     void paintOverChildren (juce::Graphics& g) override;

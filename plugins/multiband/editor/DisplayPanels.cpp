@@ -1,5 +1,11 @@
 #include "DisplayPanels.h"
 
+#include "MultibandColours.h"
+
+#include <framework/lookandfeel/Fonts.h>
+
+#include <algorithm>
+
 namespace
 {
 void addMarkers (Velmaren::Ruler& ruler, std::initializer_list<std::pair<const char*, double>> markers)
@@ -113,6 +119,59 @@ juce::Range<int> CompressorDisplayPanel::zoneOf (int band) const
     return { centre (band), band + 1 < numHandles ? centre (band + 1) : analyserRuler.getX() };
 }
 
+juce::Point<int> CompressorDisplayPanel::centreOf (const Velmaren::BandControl& handle) const
+{
+    return getLocalPoint (&handle, juce::Point<int> (handle.getWidth() / 2, handle.getHeight() / 2));
+}
+
+void CompressorDisplayPanel::paintOverChildren (juce::Graphics& g)
+{
+    const auto white = juce::Colours::white;
+    g.setColour (isEnabled() ? white : MultibandColours::dimmed (white));
+
+    for (size_t k = 1; k < (size_t) numHandles; ++k)
+    {
+        const auto centre = centreOf (handles[k]);
+        g.drawLine ((float) centre.x, 0.0f, (float) centre.x, (float) centre.y, 2.0f);
+    }
+
+    paintBandNumbers (g, bandMarks != nullptr ? bandMarks() : BandMarks {});
+}
+
+void CompressorDisplayPanel::paintBandNumbers (juce::Graphics& g, const BandMarks& marks)
+{
+    const auto enabled = isEnabled();
+    const auto white = enabled ? juce::Colours::white : MultibandColours::dimmed (juce::Colours::white);
+    const auto amber = enabled ? marks.soloColour : MultibandColours::dimmed (marks.soloColour);
+    const auto soloing = std::find (marks.solo.begin(), marks.solo.end(), true) != marks.solo.end();
+    const auto dragging = renderView.isMouseButtonDown();
+    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 20.0f));
+
+    for (int band = 0; band < numHandles; ++band)
+    {
+        const auto b = (size_t) band;
+
+        if (! marks.in[b])
+            continue;
+
+        if (band + 1 < numHandles && ! (handles[b].getFrequency() < handles[b + 1].getFrequency()))
+            continue;
+
+        const auto zone = zoneOf (band);
+
+        if (! dragging && marks.hoveredBand == band)
+        {
+            g.setColour (juce::Colour (0x26ffffff));
+            g.fillRect (zone.getStart(), 0, zone.getLength(), getHeight());
+        }
+
+        g.setColour (! soloing ? white : marks.solo[b] ? amber : MultibandColours::dimmed (white));
+        const auto bottom = centreOf (handles[b]).y;
+        g.drawText (juce::String (band + 1), juce::Rectangle<int>::leftTopRightBottom (zone.getStart(), 0, zone.getEnd(), bottom),
+                    juce::Justification::centred, true);
+    }
+}
+
 void CompressorDisplayPanel::paintFrequencyBackground (juce::Graphics& g)
 {
     const auto area = frequencyRuler.getLocalBounds().toFloat();
@@ -155,4 +214,35 @@ void SideEqDisplayPanel::resized()
     gainRuler.setBounds (0, 0, sideEqGainRulerWidth, getHeight());
     renderView.setBounds (sideEqGainRulerWidth, 0, juce::jmax (0, getWidth() - sideEqGainRulerWidth), getHeight());
     handle.updatePosition (juce::dontSendNotification);
+}
+
+void SideEqDisplayPanel::paintOverChildren (juce::Graphics& g)
+{
+    const auto rulerWidth = gainRuler.getWidth(), w = getWidth(), h = getHeight();
+    const auto on = isEnabled();
+    const auto line = on ? scaleLineColour : MultibandColours::dimmed (scaleLineColour);
+    const auto text = on ? juce::Colours::white.withAlpha (0.5f) : MultibandColours::dimmed (juce::Colours::white.withAlpha (0.5f));
+    const auto labelWidth = juce::jmin (w, rulerWidth);
+
+    g.setColour (line);
+    g.drawVerticalLine (rulerWidth, (float) (h / 10), (float) (h - h / 10));
+
+    const auto rowHeight = h / 5;
+    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, (float) rowHeight * 0.5f));
+    juce::Rectangle<int> row;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        row = { 0, i * rowHeight, w, rowHeight };
+        g.setColour (text);
+        g.drawText (juce::StringArray { "+12", "+6", "0", "-6", "-12" }[i], row.getX() + 1, row.getY(), labelWidth - 1, rowHeight,
+                    juce::Justification::centredLeft, false);
+        g.setColour (line);
+        g.drawHorizontalLine (row.getCentreY(), (float) labelWidth, (float) w);
+    }
+
+    const auto last = row.withTrimmedLeft (labelWidth);
+    g.setColour (text);
+    g.drawText ("20", last, juce::Justification::bottomLeft, false);
+    g.drawText ("20k", last.withTrimmedRight (1), juce::Justification::bottomRight, false);
 }

@@ -8,6 +8,7 @@
 #include <framework/widgets/Ruler.h>
 
 #include <array>
+#include <functional>
 
 /** The logarithmic frequency axis of both displays, 20 Hz to 20 kHz over three decades. */
 namespace FrequencyAxis
@@ -25,7 +26,11 @@ namespace FrequencyAxis
     spectrum and curve, the frequency ruler along the render view's bottom, the analyser
     ruler at the right, and the four band handles. Handle k (k = 2..4) stands at band k's
     lower crossover; every handle's height is its band's depth; handle 1 stays at 20 Hz.
-    The editor binds the handles, draws the curves and handles the mouse. */
+    Over them it marks the bands: a line from the top down to each crossover's handle,
+    and each band's number over its zone (lit while the mouse is over the zone), amber
+    for a soloed band and dimmed for the others while any band is soloed; a band that is
+    out, or whose zone is empty, has no number. The editor binds the handles, draws the
+    curves, handles the mouse and says what the marks show. */
 class CompressorDisplayPanel : public juce::Component
 {
 public:
@@ -33,6 +38,16 @@ public:
     static constexpr int width = 630, height = 322;
 
     CompressorDisplayPanel();
+
+    /** What the marks show, asked for whenever the panel is painted. */
+    struct BandMarks
+    {
+        std::array<bool, numHandles> in {}, solo {};
+        int hoveredBand = -1;
+        juce::Colour soloColour;
+    };
+
+    std::function<BandMarks()> bandMarks;
 
     Velmaren::Grid grid;
     Velmaren::TOVICurve curve;
@@ -49,15 +64,20 @@ public:
     juce::Range<int> zoneOf (int band) const;
 
     void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     void paintFrequencyBackground (juce::Graphics& g);
+    void paintBandNumbers (juce::Graphics& g, const BandMarks& marks);
+    juce::Point<int> centreOf (const Velmaren::BandControl& handle) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorDisplayPanel)
 };
 
 /** The side EQ's small display: its gain ruler, and a render view with the grid and the
-    curve of its one band handle. The frequency ruler only maps frequencies. */
+    curve of its one band handle. The frequency ruler only maps frequencies. Over them it
+    writes the scale, +12 to -12 dB down the ruler with a line across the view at each
+    step, and 20 and 20k along the bottom; dimmed while the side EQ is off. */
 class SideEqDisplayPanel : public juce::Component
 {
 public:
@@ -71,7 +91,11 @@ public:
     Velmaren::Ruler gainRuler, frequencyRuler;
     Velmaren::BandControl handle;
 
+    /** The scale's lines in the theme's colour, before they are dimmed. */
+    juce::Colour scaleLineColour;
+
     void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SideEqDisplayPanel)

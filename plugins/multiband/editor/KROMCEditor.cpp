@@ -10,7 +10,6 @@
 #include <framework/parameters/ComboBoxAttachment.h>
 #include <framework/parameters/LabelAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
-#include <framework/widgets/Showing.h>
 
 #include <cmath>
 
@@ -18,27 +17,6 @@ namespace
 {
 using IDs = KROMC::ParameterIDs;
 using Settings = KROMC::EditorSettings;
-
-struct Palette
-{
-    juce::Colour green, blue, amber, red, rulerText, buttonOff, soloTextOff;
-};
-
-Palette paletteFor (bool modern)
-{
-    if (modern)
-        return { juce::Colour (0xff78a518), juce::Colour (0xff3b87c6), juce::Colour (0xfffcbf08), juce::Colour (0xffba0707),
-                 juce::Colour (0xffdedede), juce::Colour (0xff323133), juce::Colour (0xff888888) };
-
-    return { juce::Colour (0xff73b46e), juce::Colour (0xff8bdaef), juce::Colour (0xffddc721), juce::Colour (0xffe04141),
-             juce::Colour (0xff73b46e), juce::Colour (0xff000000), juce::Colour (0xffddc721) };
-}
-
-juce::Point<int> centreOf (const juce::Component& handle, const juce::Component& relativeTo)
-{
-    const auto local = juce::Point<int> (handle.getWidth() / 2, handle.getHeight() / 2);
-    return relativeTo.getLocalPoint (&handle, local);
-}
 
 std::array<juce::AudioProcessorParameter*, KROMCEditor::numBands> reductionMetersOf (KROMC& processor)
 {
@@ -95,7 +73,6 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
     updateBandButtons();
     publishCurveInputs();
 
-    startTimer (meterIntervalMs);
     setSize (width, height);
 }
 
@@ -108,23 +85,11 @@ KROMCEditor::~KROMCEditor()
     listenHold.reset();
 }
 
-void KROMCEditor::shownChanged (bool isShown)
-{
-    if (isShown)
-        startTimer (meterIntervalMs);
-    else
-        stopTimer();
-}
-
 void KROMCEditor::setUpInputMeter()
 {
     inputMeter.setScaleLabels (true);
     inputMeter.buildScaleMarkers (false);
-    addAndMakeVisible (inputMeter);
-    thresholdThumb.setThumbSize (18);
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
-    thresholdThumb.setMeter (&inputMeter);
-    addAndMakeVisible (thresholdThumb);
+    Velmaren::addMeterWithThumb (*this, inputMeter, thresholdThumb, Velmaren::MeterThumb::rightOfMeter, 18);
     attachments.add (new Velmaren::SliderAttachment (*this, IDs::threshold, thresholdThumb));
 }
 
@@ -133,6 +98,7 @@ void KROMCEditor::setUpCompressorPanel()
     auto& panel = compressorPanel;
     panel.curve.fillCurveShape = [this] (Velmaren::CurveShapeData data) { curves.fillShape (data); };
     panel.curve.lineCurveShape = [this] (Velmaren::CurveShapeData data) { curves.lineShape (data); };
+    panel.bandMarks = [this] { return bandMarks(); };
     panel.renderView.addMouseListener (this, false);
 
     for (int k = 0; k < CompressorDisplayPanel::numHandles; ++k)
@@ -289,6 +255,21 @@ void KROMCEditor::publishCurveInputs()
     curves.publish (curveInputs());
 }
 
+CompressorDisplayPanel::BandMarks KROMCEditor::bandMarks() const
+{
+    CompressorDisplayPanel::BandMarks marks;
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        marks.in[b] = inButtons[b].getToggleState();
+        marks.solo[b] = soloButtons[b].getToggleState();
+    }
+
+    marks.hoveredBand = zones.getHoveredBand();
+    marks.soloColour = MultibandColours::forTheme (isModern()).amber;
+    return marks;
+}
+
 ZoneGestures::Switches KROMCEditor::zoneSwitches()
 {
     return { [this] (int band) { return inButtons[(size_t) band].getToggleState(); },
@@ -441,29 +422,8 @@ void KROMCEditor::onAutoSoloClicked()
         hold->cancelPendingRelease();
 }
 
-void KROMCEditor::timerCallback()
+void KROMCEditor::showLevels()
 {
-    // A hidden window shows nothing: the window takes the spectrum's input away and the
-    // holds let go by themselves, and the saved analyser setting stays as the user left it.
-    if (Velmaren::isShowingInWindow (*this))
-        refreshMeters();
-}
-
-void KROMCEditor::refreshMeters()
-{
-    // The live curve follows the reduction meters.
-    curves.followReductions();
-
-    if (processor.isInputSilent())
-    {
-        inputMeter.reset();
-
-        for (auto& meter : bandMeters)
-            meter.reset();
-
-        return;
-    }
-
     if (auto* input = processor.parameters.getParameter (IDs::inMeter))
         inputMeter.setLevel (0, input->getValue());
 
@@ -472,6 +432,14 @@ void KROMCEditor::refreshMeters()
 
     for (size_t b = 0; b < (size_t) numBands; ++b)
         bandMeters[b].setLevelDb (0, 20.0f * std::log10 (1e-20f + processor.bandLevels[b].load (std::memory_order_relaxed)) - threshold);
+}
+
+void KROMCEditor::restMeters()
+{
+    inputMeter.reset();
+
+    for (auto& meter : bandMeters)
+        meter.reset();
 }
 
 //==============================================================================
@@ -603,11 +571,6 @@ bool KROMCEditor::isModern() const
     return processor.lookAndFeel->getTheme() == "Modern";
 }
 
-juce::Colour KROMCEditor::dimmed (juce::Colour colour, float brightness) const
-{
-    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
-}
-
 void KROMCEditor::enablementChanged()
 {
     publishCurveInputs();
@@ -617,14 +580,15 @@ void KROMCEditor::enablementChanged()
 void KROMCEditor::lookAndFeelChanged()
 {
     const auto modern = isModern();
-    const auto colours = paletteFor (modern);
+    const auto colours = MultibandColours::forTheme (modern);
     const auto enabled = isEnabled();
-    const auto whenEnabled = [this, enabled] (juce::Colour c, float brightness) { return enabled ? c : dimmed (c, brightness); };
+    const auto whenEnabled = [enabled] (juce::Colour c, float brightness) { return enabled ? c : MultibandColours::dimmed (c, brightness); };
 
     inputMeter.setChannelColour (0, whenEnabled (colours.green, 0.4f));
-
-    for (auto& meter : bandMeters)
-        meter.setChannelColour (0, whenEnabled (colours.green, 0.4f));
+    bandStripGroup.setColours (colours, enabled);
+    compressorGroup.setColours (colours);
+    sideChainGroup.setColours (colours);
+    MultibandColours::colourSwitch (autoSoloButton, colours, colours.amber, colours.soloTextOff);
 
     auto& panel = compressorPanel;
     panel.curve.setFillColour (whenEnabled (colours.red.withAlpha (0.35f), 0.25f));
@@ -636,37 +600,13 @@ void KROMCEditor::lookAndFeelChanged()
     const auto rtaOn = rtaInButton.getToggleState();
     const auto scrolling = panel.spectrum.getDisplayMode() == Velmaren::DFTMeterDisplay::spectrogram;
     panel.analyserRuler.setColour (Velmaren::Ruler::textColourId,
-                                   ! rtaOn ? dimmed (colours.rulerText) : scrolling ? juce::Colours::black : colours.rulerText);
-
-    attackKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.blue);
-    releaseKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.blue);
-    kneeKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.amber);
-    makeupKnob.setColour (juce::Slider::rotarySliderFillColourId, colours.green);
-
-    const auto colourButton = [&colours] (Velmaren::Button& button, juce::Colour on, juce::Colour textOff)
-    {
-        button.setColour (Velmaren::Button::backgroundOffColourId, colours.buttonOff);
-        button.setColour (Velmaren::Button::textOnColourId, juce::Colours::black);
-        button.setColour (Velmaren::Button::backgroundOnColourId, on);
-        button.setColour (Velmaren::Button::textOffColourId, textOff);
-    };
-
-    const juce::Colour greyText (0xff888888);
-    colourButton (autoSoloButton, colours.amber, colours.soloTextOff);
-    colourButton (externalKeyButton, colours.green, greyText);
-    colourButton (listenButton, colours.amber, colours.soloTextOff);
-    colourButton (sideEqInButton, colours.green, greyText);
-
-    for (size_t b = 0; b < (size_t) numBands; ++b)
-    {
-        colourButton (soloButtons[b], colours.amber, colours.soloTextOff);
-        colourButton (inButtons[b], colours.green, greyText);
-    }
+                                   ! rtaOn ? MultibandColours::dimmed (colours.rulerText) : scrolling ? juce::Colours::black : colours.rulerText);
 
     const auto sideEqOn = enabled && sideEqPanel.isEnabled();
-    sideEqPanel.curve.setFillColour (sideEqOn ? colours.green : dimmed (colours.green));
-    sideEqPanel.curve.setLineColour (sideEqOn ? juce::Colours::white : dimmed (juce::Colours::white));
+    sideEqPanel.curve.setFillColour (sideEqOn ? colours.green : MultibandColours::dimmed (colours.green));
+    sideEqPanel.curve.setLineColour (sideEqOn ? juce::Colours::white : MultibandColours::dimmed (juce::Colours::white));
     sideEqPanel.handle.setColour (Velmaren::BandControl::fillColourId, juce::Colours::white);
+    sideEqPanel.scaleLineColour = (modern ? juce::Colours::white : juce::Colour (0xff808080)).withAlpha (0.15f);
 
     // Quiet bins fade out in a hue turned away from green; the loudest go white.
     const auto hueShift = modern ? -0.3f : -0.9f;
@@ -707,56 +647,8 @@ void KROMCEditor::paint (juce::Graphics& g)
 
 void KROMCEditor::paintOverChildren (juce::Graphics& g)
 {
-    const auto panel = compressorPanel.getBounds();
-    const auto white = juce::Colours::white;
-    g.setColour (compressorPanel.isEnabled() ? white : dimmed (white));
-
-    for (size_t k = 1; k < (size_t) numBands; ++k)
-    {
-        const auto centre = centreOf (compressorPanel.handles[k], *this);
-        g.drawLine ((float) centre.x, (float) panel.getY(), (float) centre.x, (float) centre.y, 2.0f);
-    }
-
-    paintBandNumbers (g);
     paintBadges (g);
-    paintSideEqScale (g);
     Velmaren::AudioProcessorEditor::paintOverChildren (g);
-}
-
-void KROMCEditor::paintBandNumbers (juce::Graphics& g)
-{
-    const auto panel = compressorPanel.getBounds();
-    const auto enabled = isEnabled();
-    const auto white = enabled ? juce::Colours::white : dimmed (juce::Colours::white);
-    const auto amber = enabled ? paletteFor (isModern()).amber : dimmed (paletteFor (isModern()).amber);
-    const auto soloing = rules().anySolo();
-    const auto dragging = compressorPanel.renderView.isMouseButtonDown();
-    auto& handles = compressorPanel.handles;
-    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 20.0f));
-
-    for (int band = 0; band < numBands; ++band)
-    {
-        const auto b = (size_t) band;
-
-        if (! inButtons[b].getToggleState())
-            continue;
-
-        if (band + 1 < numBands && ! (handles[b].getFrequency() < handles[b + 1].getFrequency()))
-            continue;
-
-        const auto zone = compressorPanel.zoneOf (band) + panel.getX();
-
-        if (! dragging && zones.getHoveredBand() == band)
-        {
-            g.setColour (juce::Colour (0x26ffffff));
-            g.fillRect (zone.getStart(), panel.getY(), zone.getLength(), panel.getHeight());
-        }
-
-        g.setColour (! soloing ? white : soloButtons[b].getToggleState() ? amber : dimmed (white));
-        const auto bottom = centreOf (handles[b], *this).y;
-        g.drawText (juce::String (band + 1), juce::Rectangle<int>::leftTopRightBottom (zone.getStart(), panel.getY(), zone.getEnd(), bottom),
-                    juce::Justification::centred, true);
-    }
 }
 
 void KROMCEditor::paintBadges (juce::Graphics& g)
@@ -780,37 +672,4 @@ void KROMCEditor::paintBadges (juce::Graphics& g)
         g.setColour (looks.getUIColour (1));
         g.drawText (juce::String (band + 1), square, juce::Justification::centred, false);
     }
-}
-
-void KROMCEditor::paintSideEqScale (juce::Graphics& g)
-{
-    const auto r = sideEqPanel.getBounds();
-    const auto rulerWidth = sideEqPanel.gainRuler.getWidth(), h = r.getHeight();
-    const auto on = sideEqPanel.isEnabled();
-    const auto lineBase = (isModern() ? juce::Colours::white : juce::Colour (0xff808080)).withAlpha (0.15f);
-    const auto line = on ? lineBase : dimmed (lineBase);
-    const auto text = on ? juce::Colours::white.withAlpha (0.5f) : dimmed (juce::Colours::white.withAlpha (0.5f));
-    const auto labelWidth = juce::jmin (r.getWidth(), rulerWidth);
-
-    g.setColour (line);
-    g.drawVerticalLine (r.getX() + rulerWidth, (float) (r.getY() + h / 10), (float) (r.getY() + h - h / 10));
-
-    const auto rowHeight = h / 5;
-    g.setFont (Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, (float) rowHeight * 0.5f));
-    juce::Rectangle<int> row;
-
-    for (int i = 0; i < 5; ++i)
-    {
-        row = { r.getX(), r.getY() + i * rowHeight, r.getWidth(), rowHeight };
-        g.setColour (text);
-        g.drawText (juce::StringArray { "+12", "+6", "0", "-6", "-12" }[i], row.getX() + 1, row.getY(), labelWidth - 1, rowHeight,
-                    juce::Justification::centredLeft, false);
-        g.setColour (line);
-        g.drawHorizontalLine (row.getCentreY(), (float) (r.getX() + labelWidth), (float) r.getRight());
-    }
-
-    const auto last = row.withTrimmedLeft (labelWidth);
-    g.setColour (text);
-    g.drawText ("20", last, juce::Justification::bottomLeft, false);
-    g.drawText ("20k", last.withTrimmedRight (1), juce::Justification::bottomRight, false);
 }

@@ -11,6 +11,7 @@
 #include <framework/editor/AnalyserControls.h>
 #include <framework/editor/AudioProcessorEditor.h>
 #include <framework/editor/EditorSettings.h>
+#include <framework/editor/MeterTimer.h>
 #include <framework/editor/SpectrumTrim.h>
 #include <framework/editor/TemporaryHold.h>
 #include <framework/widgets/Button.h>
@@ -29,11 +30,10 @@ class KROMC;
     and Auto Solo, which solos the band (or listens to the key) while the mouse works on
     a display. Each panel builds and places its own controls; the editor binds them to
     the parameters and keeps the rules between them: the band and side-chain lock-outs,
-    the crossovers' spacing, and the marks it draws over the panels. */
+    the crossovers' spacing, and the badges that frame the band strip's columns. */
 class KROMCEditor : public Velmaren::AudioProcessorEditor,
                     public juce::Button::Listener,
-                    private Velmaren::BandControl::Listener,
-                    private juce::Timer
+                    private Velmaren::BandControl::Listener
 {
 public:
     static constexpr int width = 714, height = 615;
@@ -77,9 +77,6 @@ public:
     Velmaren::TemporaryHold& getSoloHold (int band) { return *soloHolds[(size_t) band]; }
     Velmaren::TemporaryHold& getListenHold()        { return *listenHold; }
 
-    /** The meters' tick: levels, or empty meters while the input is silent. */
-    void refreshMeters();
-
     KROMC& processor;
 
     Velmaren::Meter inputMeter;
@@ -121,11 +118,11 @@ public:
     std::array<juce::Rectangle<int>, numBands> badges;
 
 private:
-    void timerCallback() override;
-    void shownChanged (bool isShown) override;
     void bandChanged (Velmaren::BandControl* band) override;
 
     void setUpInputMeter();
+    void showLevels();
+    void restMeters();
     void setUpCompressorPanel();
     Velmaren::AnalyserControls::Setup analyserSetup();
     void bindBandStrip();
@@ -137,16 +134,14 @@ private:
     BandRules rules() const;
     CompressorCurves::Inputs curveInputs() const;
     void publishCurveInputs();
+    CompressorDisplayPanel::BandMarks bandMarks() const;
     ZoneGestures::Switches zoneSwitches();
     bool isUserMovingCrossovers() const;
     void spaceCrossovers (Velmaren::BandControl& moved);
     void sideEqMouseEvent (const juce::MouseEvent& e, bool down);
     void sideEqWheel (const juce::MouseWheelDetails& wheel);
-    void paintBandNumbers (juce::Graphics& g);
     void paintBadges (juce::Graphics& g);
-    void paintSideEqScale (juce::Graphics& g);
     bool isModern() const;
-    juce::Colour dimmed (juce::Colour colour, float brightness = 0.25f) const;
 
     bool spacingCrossovers = false;
     int inputChannelCount = 0;
@@ -154,6 +149,11 @@ private:
     std::unique_ptr<Velmaren::TemporaryHold> listenHold;
     CompressorCurves curves;
     ZoneGestures zones { compressorPanel, *this, soloHolds, zoneSwitches() };
+
+    // Hidden, the window shows nothing: the spectrum's input is taken away by the window,
+    // the holds let go by themselves, and the saved analyser setting stays as it was.
+    Velmaren::MeterTimer meterTimer { *this, Velmaren::AudioProcessorEditor::processor, meterIntervalMs,
+                                      { [this] { showLevels(); }, [this] { restMeters(); }, [this] { curves.followReductions(); } } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KROMCEditor)
 };

@@ -55,6 +55,13 @@ int SideChainGroup::bandTypeOfShape (int shapeItem)
     return shapeItem >= 1 && shapeItem <= 9 ? shapeBandTypes[shapeItem - 1] : 0;
 }
 
+void SideChainGroup::setColours (const MultibandColours::Palette& palette)
+{
+    MultibandColours::colourSwitch (externalKeyButton, palette, palette.green, MultibandColours::greyText);
+    MultibandColours::colourSwitch (listenButton, palette, palette.amber, palette.soloTextOff);
+    MultibandColours::colourSwitch (sideEqInButton, palette, palette.green, MultibandColours::greyText);
+}
+
 void SideChainGroup::resized()
 {
     externalKeyButton.setBounds (4, 19, 47, 30);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MultibandColours.h"
+
 #include <framework/lookandfeel/LookAndFeel.h>
 #include <framework/widgets/Button.h>
 #include <framework/widgets/ComboBox.h>
@@ -17,6 +19,8 @@ public:
 
     /** The side EQ's band type of a shape item (1..9); 0 for anything else. */
     static int bandTypeOfShape (int shapeItem);
+
+    void setColours (const MultibandColours::Palette& palette);
 
     void resized() override;
     void paintOverChildren (juce::Graphics& g) override;

@@ -8,7 +8,6 @@
 #include <framework/parameters/ComboBoxAttachment.h>
 #include <framework/parameters/LabelAttachment.h>
 #include <framework/parameters/SliderAttachment.h>
-#include <framework/widgets/Showing.h>
 
 namespace
 {
@@ -35,12 +34,7 @@ KROSCEditor::KROSCEditor (KROSCProcessor& processorToShow)
       displayPanel (processorToShow.bandLevels, processorToShow.bandGainReductions)
 {
     inputMeter.buildScaleMarkers (false);
-    addAndMakeVisible (inputMeter);
-
-    thresholdThumb.setThumbSize (18);
-    thresholdThumb.setPlacementFlags (Velmaren::MeterThumb::rightOfMeter);
-    thresholdThumb.setMeter (&inputMeter);
-    addAndMakeVisible (thresholdThumb);
+    Velmaren::addMeterWithThumb (*this, inputMeter, thresholdThumb, Velmaren::MeterThumb::rightOfMeter, 18);
     attachSlider (IDs::threshold, thresholdThumb);
 
     for (int range = 1; range <= FrequencyRanges::count; ++range)
@@ -92,21 +86,7 @@ KROSCEditor::KROSCEditor (KROSCProcessor& processorToShow)
     addAndMakeVisible (depthGroup);
 
     onRangeChanged();
-    startTimer (meterIntervalMs);
     setSize (width, height);
-}
-
-KROSCEditor::~KROSCEditor()
-{
-    stopTimer();
-}
-
-void KROSCEditor::shownChanged (bool isShown)
-{
-    if (isShown)
-        startTimer (meterIntervalMs);
-    else
-        stopTimer();
 }
 
 void KROSCEditor::attachSlider (const juce::String& parameterID, Velmaren::Slider& slider)
@@ -149,16 +129,9 @@ void KROSCEditor::onRangeButtonClicked (int index)
     endAllGestures();
 }
 
-void KROSCEditor::timerCallback()
+void KROSCEditor::showInputLevel()
 {
-    if (! Velmaren::isShowingInWindow (*this))
-        return;
-
-    displayPanel.refresh();
-
-    if (processor.isInputSilent())
-        inputMeter.reset();
-    else if (auto* meter = processor.parameters.getParameter (IDs::inputMeter))
+    if (auto* meter = processor.parameters.getParameter (IDs::inputMeter))
         inputMeter.setLevel (0, meter->getValue());
 }
 

@@ -4,6 +4,7 @@
 #include "FrequencyRanges.h"
 
 #include <framework/editor/AudioProcessorEditor.h>
+#include <framework/editor/MeterTimer.h>
 #include <framework/widgets/Button.h>
 #include <framework/widgets/ComboBox.h>
 #include <framework/widgets/Label.h>
@@ -20,8 +21,7 @@ class KROSCProcessor;
     covers in the chosen range. While it is disabled (the momentary bypass held) every
     theme colour it shows, the meter's and the band display's, takes its disabled form
     (grey, darker); only the range buttons keep theirs. */
-class KROSCEditor : public Velmaren::AudioProcessorEditor,
-                    private juce::Timer
+class KROSCEditor : public Velmaren::AudioProcessorEditor
 {
 public:
     static constexpr int width = 640, height = 400;
@@ -31,7 +31,6 @@ public:
     using DisplayPanel = BandDisplay;
 
     explicit KROSCEditor (KROSCProcessor& processor);
-    ~KROSCEditor() override;
 
     void lookAndFeelChanged() override;
     void enablementChanged() override;
@@ -50,8 +49,7 @@ public:
     int getRangeIndex() const;
 
 private:
-    void timerCallback() override;
-    void shownChanged (bool isShown) override;
+    void showInputLevel();
     void attachSlider (const juce::String& parameterID, Velmaren::Slider& slider);
     bool isModernTheme() const;
     juce::Rectangle<int> groupCaptionArea (int group) const;
@@ -69,6 +67,10 @@ public:
     std::array<Velmaren::Label, numGroups> depthLabels;
     std::array<juce::String, numGroups> groupTexts;
     DisplayPanel displayPanel;
+
+private:
+    Velmaren::MeterTimer meterTimer { *this, Velmaren::AudioProcessorEditor::processor, meterIntervalMs,
+                                      { [this] { showInputLevel(); }, [this] { inputMeter.reset(); }, [this] { displayPanel.refresh(); } } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KROSCEditor)
 };
