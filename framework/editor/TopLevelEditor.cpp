@@ -109,6 +109,7 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
             if (watchedComponents.addIfNotAlreadyThere (c))
                 c->addComponentListener (this);
 
+    shownTheme = content->processor.lookAndFeel->getTheme();
     restoreScale();
     startTimer (FramePacer::frameIntervalMs);
 }
@@ -386,8 +387,7 @@ void TopLevelEditor::handleSettingsResult (int result)
                     looks.setTheme (theme);
 
                 content->processor.setStateProperty (SavedState::pluginTheme, looks.getTheme());
-                content->sendLookAndFeelChange();
-                repaint();
+                showTheme();
             }
             break;
     }
@@ -507,8 +507,28 @@ void TopLevelEditor::newOpenGLContextCreated()
     juce::OpenGLContext::deactivateCurrentContext();
 }
 
+void TopLevelEditor::showTheme()
+{
+    shownTheme = content->processor.lookAndFeel->getTheme();
+
+    // Every component re-reads its colours and repaints, the header with them; every view
+    // draws all its layers anew, over the new background.
+    content->sendLookAndFeelChange();
+    repaint();
+
+    for (auto* view : content->renderViews)
+        view->markStale (RenderView::allLayers);
+
+    content->openGLContext.triggerRepaint();
+}
+
 void TopLevelEditor::timerCallback()
 {
+    // The theme's setter repaints nothing, and a restore sets it too: the frame loop
+    // notices any change of it here.
+    if (content->processor.lookAndFeel->getTheme() != shownTheme)
+        showTheme();
+
     const auto scale = displayScale();
 
     if (scale != publishedScale)

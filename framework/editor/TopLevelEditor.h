@@ -36,6 +36,12 @@ namespace Velmaren
     repaints, no frame is drawn, and the render views are told (a spectrum display then
     stops feeding its analyser).
 
+    A new theme, from the settings menu or from a restored state, is shown whole and at
+    once: the look-and-feel's setter repaints nothing, so the frame loop watches the theme
+    and, when it changes, has every component re-read its colours and repaint and every
+    render view draw all its layers anew, and asks for a frame. Anything that keeps a
+    picture of its own in theme colours rebuilds it in lookAndFeelChanged.
+
     The momentary bypass is a temporary hold like an auto solo: on while its button is
     pressed, over when the button comes up and when the editor hides or closes, and
     never in a saved state. */
@@ -126,9 +132,12 @@ private:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
-    // The frame loop's pace on the message thread: paints what components changed and
-    // asks the render views for frames.
+    // The frame loop's pace on the message thread: follows a new theme, paints what
+    // components changed and asks the render views for frames.
     void timerCallback() override;
+
+    // The whole window in the look-and-feel's theme: components, header and every view's layers.
+    void showTheme();
     void windowSeenChanged (bool isSeen);
 
     // What the render thread keeps of a render view between frames.
@@ -167,6 +176,7 @@ private:
     juce::Array<juce::Component*> watchedComponents;
 
     double publishedScale = 0.0;   // message thread
+    juce::String shownTheme;       // message thread
 
     // Render thread only.
     WindowCompositor compositor;

@@ -281,6 +281,20 @@ void TOVICurve::updateTransform()
     requestFrame();
 }
 
+bool TOVICurve::wantsFrame()
+{
+    const auto asked = FrameSource::wantsFrame();
+
+    if (! fillCurveShape && ! lineCurveShape)
+        return asked;
+
+    if (! asked && ++intervalsWithoutFrame < callbackRecheckIntervals)
+        return false;
+
+    intervalsWithoutFrame = 0;
+    return true;
+}
+
 void TOVICurve::setFillColour (const juce::Colour& colour)
 {
     fillColour = colour.getARGB();

@@ -20,8 +20,12 @@ namespace Velmaren
     when they are set (called on the render thread every frame, for curves that follow
     the signal), or else from the band controls the curve listens to (summed again only
     after a band changed). A change of bands, rulers or looks asks the window for a
-    frame; a curve drawn from callbacks is redrawn when its editor asks (requestFrame)
-    as the data the callbacks read changes. */
+    frame (the rule: FrameSource); a curve drawn from callbacks is redrawn when its
+    editor asks (requestFrame) as the data the callbacks read changes, and besides at
+    least once every
+    callbackRecheckIntervals frame intervals while the window shows: what the callbacks
+    read is the editor's, and a change of it that no one announced (a hold that ends on a
+    timer, a parameter the host sets) shows within that time instead of never. */
 class TOVICurve : public juce::OpenGLRenderer,
                   public FrameSource,
                   public Ruler::Listener,
@@ -68,6 +72,14 @@ public:
     static int selectDrawnPoints (const juce::Array<float>& gains, float pixelsPerDecibel, PointList& points);
 
     static constexpr float levelTolerance = 1.0f / 1024.0f;
+
+    /** About a quarter of a second: long enough to cost next to nothing, short enough that a
+        stale curve is hardly seen. */
+    static constexpr int callbackRecheckIntervals = 15;
+
+    /** A frame when one was asked for, and for a curve drawn from callbacks also when none
+        was for callbackRecheckIntervals calls. */
+    bool wantsFrame() override;
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -123,6 +135,7 @@ private:
     SpinGuarded<juce::AffineTransform> transform;
     std::atomic<juce::uint32> fillColour { 0 }, lineColour { 0 };
     std::atomic<int> lineWidth { 4 };
+    int intervalsWithoutFrame = 0;   // message thread
 
     ByteSpinLock bandLock;
     std::vector<BandEntry> bands;

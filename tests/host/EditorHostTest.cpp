@@ -25,7 +25,6 @@ namespace
     struct HeaderButtons
     {
         int y = 20;
-        int settingsX = liveWidth - 12 - 12;
         int bypassX = liveWidth - 12 - 24 - 8 - 12;
     };
 
@@ -36,59 +35,6 @@ namespace
                 return false;
 
         return true;
-    }
-
-    // Clicks the settings button once the window has settled, and waits until the menu
-    // shows below the header.
-    bool openSettingsMenu (EditorWindow& window)
-    {
-        const HeaderButtons header;
-        auto before = window.screenshot();
-
-        window.idleUntil ([&]
-                          {
-                              const auto now = window.screenshot();
-                              const auto still = changedArea (before, now).isEmpty();
-                              before = now;
-                              return still;
-                          });
-
-        window.click (header.settingsX, header.y);
-
-        return window.idleUntil ([&]
-                                 {
-                                     const auto changed = changedArea (before, window.screenshot());
-                                     return ! changed.isEmpty() && changed.bottom > 60;
-                                 });
-    }
-
-    // Picks an entry of the settings menu with the keyboard, as a user may. A key that comes
-    // before the menu has the keyboard focus is lost, so when the outcome does not follow,
-    // the menu is closed (a click beside it) and the choice made again.
-    bool chooseInSettingsMenu (EditorWindow& window, std::initializer_list<const char*> keys,
-                               const std::function<bool()>& outcome)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (openSettingsMenu (window))
-            {
-                window.idle (std::chrono::milliseconds (300));
-
-                for (const char* key : keys)
-                {
-                    window.key (key);
-                    window.idle (std::chrono::milliseconds (100));
-                }
-
-                if (window.idleUntil (outcome, std::chrono::seconds (3)))
-                    return true;
-            }
-
-            window.click (300, 500);
-            window.idle (std::chrono::milliseconds (300));
-        }
-
-        return false;
     }
 
     class LiveEditor : public testing::Test

@@ -2,7 +2,7 @@
 
 // What the editor tests share: a home folder of their own for each test process, the host's
 // record of one parameter's edits, reading and rewriting the saved state's root properties,
-// comparing screenshots and keeping them.
+// comparing screenshots and keeping them, and choosing in the settings menu.
 
 #include "PluginList.h"
 #include "TemporaryHome.h"
@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <regex>
 #include <string>
@@ -182,6 +184,58 @@ inline void waitUntilSettled (EditorWindow& window)
 
                           return std::chrono::steady_clock::now() - stillSince >= quietTime;
                       });
+}
+
+// Clicks the settings button (at scale 1: the header's rightmost 24-pixel icon, 12 pixels
+// from the edge) once the window has settled, and waits until the menu shows below the header.
+inline bool openSettingsMenu (EditorWindow& window)
+{
+    auto before = window.screenshot();
+
+    window.idleUntil ([&]
+                      {
+                          const auto now = window.screenshot();
+                          const auto still = changedArea (before, now).isEmpty();
+                          before = now;
+                          return still;
+                      });
+
+    window.click (window.editorRect().width - 12 - 12, 20);
+
+    return window.idleUntil ([&]
+                             {
+                                 const auto changed = changedArea (before, window.screenshot());
+                                 return ! changed.isEmpty() && changed.bottom > 60;
+                             });
+}
+
+// Picks an entry of the settings menu with the keyboard, as a user may. A key that comes
+// before the menu has the keyboard focus is lost, so when the outcome does not follow,
+// the menu is closed (a click on the header's empty middle) and the choice made again.
+inline bool chooseInSettingsMenu (EditorWindow& window, std::initializer_list<const char*> keys,
+                                  const std::function<bool()>& outcome)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (openSettingsMenu (window))
+        {
+            window.idle (std::chrono::milliseconds (300));
+
+            for (const char* key : keys)
+            {
+                window.key (key);
+                window.idle (std::chrono::milliseconds (100));
+            }
+
+            if (window.idleUntil (outcome, std::chrono::seconds (3)))
+                return true;
+        }
+
+        window.click (window.editorRect().width / 2, 20);
+        window.idle (std::chrono::milliseconds (300));
+    }
+
+    return false;
 }
 
 // Keeps a screenshot for people to look at, in the build folder's gallery (each build has

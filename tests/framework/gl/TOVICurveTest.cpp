@@ -188,6 +188,35 @@ TEST (CurveFromCallbacks, FillsFromZeroDecibelsAndDrawsTheLineOnItsOwnGains)
     EXPECT_EQ (firstWidth, 0.0f);
 }
 
+TEST (CurveFromCallbacks, AsksForAFrameOnASlowTickWhenNoOneElseDoes)
+{
+    // Frames over three recheck periods, a request made in the middle of the second.
+    constexpr int period = TOVICurve::callbackRecheckIntervals;
+    const auto framesWanted = [] (TOVICurve& curve)
+    {
+        curve.wantsFrame();   // what setting it up asked for
+        int frames = 0;
+
+        for (int interval = 1; interval <= 3 * period; ++interval)
+        {
+            if (interval == period + period / 2)
+                curve.requestFrame();
+
+            frames += curve.wantsFrame() ? 1 : 0;
+        }
+
+        return frames;
+    };
+
+    TOVICurve fromCallback, fromBands;
+    fromCallback.fillCurveShape = [] (CurveShapeData) {};
+
+    // One when the first period is over, one for the request, which starts the period
+    // anew, and one a period after it; a curve of bands is drawn only when asked.
+    EXPECT_EQ (framesWanted (fromCallback), 3);
+    EXPECT_EQ (framesWanted (fromBands), 1);
+}
+
 TEST_F (CurveOnRulers, NoBandsLieOnZeroDecibelsAndNoRangeDrawsNothing)
 {
     curve.setFillColour (juce::Colours::lime);

@@ -1,0 +1,104 @@
+// An open editor takes a new theme whole and at once, whether the user picks it in the
+// settings menu or the host restores a state that holds another: every part of the window
+// (components, meters, the displays' grids, curves and backgrounds) looks exactly as in a
+// window opened in that theme.
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using namespace editortest;
+
+namespace
+{
+    constexpr int headerHeight = 40;
+
+    // The window once it has stopped changing, with the pointer on the header's empty
+    // middle, where it lights up nothing.
+    Image settledShot (EditorWindow& window)
+    {
+        window.moveTo (window.editorRect().width / 2, 20);
+        waitUntilSettled (window);
+        return window.screenshot();
+    }
+
+    // What a window opened in the theme shows.
+    Image freshWindowIn (PluginInstance& instance, const std::string& theme)
+    {
+        setRootProperty (instance, "plugin_theme", theme);
+        EditorWindow window (instance);
+        return settledShot (window);
+    }
+
+    // A texture drawn in pieces of other sizes may round a channel the other way at a piece's
+    // edge; a colour of the other theme is far off.
+    bool sameColour (std::uint32_t a, std::uint32_t b)
+    {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > 2)
+                return false;
+
+        return true;
+    }
+
+    // Where the content differs from the expected picture: empty when it does not.
+    std::string differences (const Image& expected, const Image& shown)
+    {
+        int count = 0;
+        Area area { shown.width(), shown.height(), 0, 0 };
+
+        for (int y = headerHeight; y < std::min (expected.height(), shown.height()); ++y)
+        {
+            for (int x = 0; x < std::min (expected.width(), shown.width()); ++x)
+            {
+                if (! sameColour (expected.pixel (x, y), shown.pixel (x, y)))
+                {
+                    ++count;
+                    area = { std::min (area.left, x), std::min (area.top, y), std::max (area.right, x + 1), std::max (area.bottom, y + 1) };
+                }
+            }
+        }
+
+        if (count == 0)
+            return {};
+
+        std::ostringstream text;
+        text << count << " pixels differ within (" << area.left << ", " << area.top << ") to (" << area.right << ", " << area.bottom << ")";
+        return text.str();
+    }
+
+    class ThemeChange : public testing::TestWithParam<const char*>
+    {
+    protected:
+        PluginInstance instance { load (findPlugin (GetParam())) };
+    };
+} // namespace
+
+TEST_P (ThemeChange, OpenWindowFollowsTheMenuAndARestoreWhole)
+{
+    {
+        // The pointer starts over the content, where it would light up a control.
+        EditorWindow parking (instance);
+        parking.moveTo (parking.editorRect().width / 2, 20);
+    }
+
+    const auto vintage = freshWindowIn (instance, "Vintage");
+    const auto modern = freshWindowIn (instance, "Modern");
+
+    EditorWindow window (instance);
+    settledShot (window);
+
+    // Theme is the menu's first entry; its sub-menu lists "Modern", then "Vintage".
+    ASSERT_TRUE (chooseInSettingsMenu (window, { "Down", "Right", "Down", "Return" },
+                                       [&] { return rootProperty (instance, "plugin_theme") == "Vintage"; }));
+    EXPECT_EQ (differences (vintage, settledShot (window)), "") << "after the menu's choice";
+
+    setRootProperty (instance, "plugin_theme", "Modern");
+    EXPECT_EQ (differences (modern, settledShot (window)), "") << "after a restore";
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, ThemeChange, testing::Values ("kro_multiband", "kro_deesser", "kro_mastering_eq", "kro_spectral"),
+                          [] (const auto& test) { return std::string (test.param); });
