@@ -878,7 +878,7 @@ bool KROMCEditor::isModern() const
 
 juce::Colour KROMCEditor::dimmed (juce::Colour colour, float brightness) const
 {
-    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
+    return Velmaren::LookAndFeel::disabledColour (colour, brightness);
 }
 
 void KROMCEditor::enablementChanged()

@@ -20,7 +20,7 @@ namespace
 
     juce::Colour disabledForm (juce::Colour colour)
     {
-        return colour.withSaturation (0.0f).withMultipliedBrightness (0.4f);
+        return Velmaren::LookAndFeel::disabledColour (colour, 0.4f);
     }
 
     juce::Colour fadedLine (bool modern)
