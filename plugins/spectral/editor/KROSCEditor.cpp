@@ -265,7 +265,8 @@ void KROSCEditor::lookAndFeelChanged()
     for (auto& button : rangeButtons)
         button.setColour (Velmaren::Button::backgroundOnColourId, green);
 
-    // The renderers ask for a frame as their colours change, so the display follows at once.
+    // The renderers ask for a frame as their colours change (Velmaren::FrameSource's rule),
+    // so the display follows at once.
     const auto gridColour = (modern ? juce::Colours::white : shown (green)).withAlpha (0.25f);
     displayPanel.levelGrid.setColour (gridColour);
     displayPanel.reductionGrid.setColour (gridColour);
