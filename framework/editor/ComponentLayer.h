@@ -49,7 +49,7 @@ public:
     static constexpr double longestHoldMs = 100.0;
     static constexpr int bandRows = 32;
 
-    /** Installed with owner.setCachedComponentImage, which hands the layer to the owner. */
+    /** Installed with JuceInternals::routeRepaintsTo, which hands the layer to the owner. */
     explicit ComponentLayer (juce::Component& owner);
 
     /** Message thread: paints what was repainted since the last call (everything after a

@@ -29,7 +29,8 @@ namespace Velmaren
 
     A hold announces every change of isHolding() through onHoldingChanged, a release on
     its timer or a called-off release too, which no event of the editor's follows: a
-    display that reads isHolding() when it draws asks for its frame from there. */
+    display that reads isHolding() when it draws asks for its frame from there (the rule
+    of what asks for a frame: FrameSource, in gl/FrameLoop.h). */
 class TemporaryHold : private juce::Timer,
                       private juce::ComponentMovementWatcher
 {

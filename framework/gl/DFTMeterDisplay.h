@@ -24,7 +24,8 @@ namespace Velmaren
     alone, what each column shows is worked out first on the CPU. The x ruler gives the
     frequency axis, the y ruler the level axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
     the render thread. It wants frames while the analyser publishes rows, a setting
-    changed, or what it shows still moves (levels falling back, history scrolling). A frame
+    changed, or what it shows still moves (levels falling back, history scrolling), as
+    FrameSource's rule asks. A frame
     that draws it again without anything new (a window put together anew around it) shows
     the same picture.
 

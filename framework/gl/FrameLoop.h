@@ -32,7 +32,23 @@ private:
 
 /** Something drawn in the window's frames that knows when it has something new to show.
     The window renders a frame only when one of them (or a component's repaint) asks for
-    it, at most one a frame interval, and none while it is hidden. */
+    it, at most one a frame interval, and none while it is hidden.
+
+    What asks for a frame, the one rule every editor follows: whatever a drawing reads
+    asks for one when it changes, through what draws it. A picture that can go stale is a
+    fault, even when a later repaint happens to hide it.
+    - A component's look: its repaint is the request. Framework widgets repaint when they
+      are enabled or disabled; a component that keeps a picture of its own rebuilds it in
+      lookAndFeelChanged.
+    - A theme: the window's frame loop (WindowFrames) notices the change, from the menu or a
+      restore, and repaints every component and redraws every view whole.
+    - Rulers, bands, colours and settings of a grid, curve or spectrum: their setters ask.
+    - A spectrum's analyser: the display asks while rows come in, and follows its
+      analyser's watch state with the window's.
+    - What an editor hands the render thread (a snapshot of its controls, a hold's state,
+      a meter's value): the editor asks with requestFrame on the render view that shows
+      it, where it publishes it or in the hold's onHoldingChanged. A curve drawn from
+      callbacks also asks on a slow tick, so that a change no one announced shows soon. */
 class FrameSource
 {
 public:

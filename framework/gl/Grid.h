@@ -13,7 +13,8 @@ namespace Velmaren
 /** The grid lines of a display, drawn with OpenGL inside a RenderView: a vertical line
     at every marker of the x ruler and a horizontal line at every marker of the y ruler
     (the anchor marker excepted). The lines are rebuilt when markers or ranges change
-    and move with the rulers' zoom and pan, each change asking the window for a frame.
+    and move with the rulers' zoom and pan, each change asking the window for a frame
+    (the rule: FrameSource).
     The ruler callbacks come on the message thread, the OpenGL ones on the render thread. */
 class Grid : public juce::OpenGLRenderer,
              public FrameSource,

@@ -21,7 +21,7 @@ namespace Velmaren
     analysers): the top-level editor detaches the context before it deletes the plug-in
     editor, so the editor's members qualify; a shorter-lived object never does.
     As a frame source it asks for a frame when requestFrame was called on it or when one
-    of its renderers that is a frame source wants one.
+    of its renderers that is a frame source wants one (what must ask: FrameSource).
 
     The window keeps pictures of the view between frames. The first live renderer added
     from the message thread is not drawn into them: it is drawn straight into the window

@@ -39,9 +39,9 @@ juce::Colour LookAndFeel::getUIColour (int index)
     return getCurrentColourScheme().getUIColour ((juce::LookAndFeel_V4::ColourScheme::UIColour) index);
 }
 
-juce::Colour LookAndFeel::disabledColour (juce::Colour colour)
+juce::Colour LookAndFeel::disabledColour (juce::Colour colour, float brightness)
 {
-    return colour.withSaturation (0.0f).withMultipliedBrightness (0.25f);
+    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
 }
 
 //==============================================================================

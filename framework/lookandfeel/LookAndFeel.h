@@ -31,7 +31,10 @@ public:
         transparent black for any other index. */
     juce::Colour getUIColour (int index);
 
-    static juce::Colour disabledColour (juce::Colour colour);
+    /** The one recipe for a disabled part, the widgets' and the editors' own drawings
+        alike: no saturation, the brightness scaled (by a quarter for the widgets; an
+        editor's display may keep more of it). */
+    static juce::Colour disabledColour (juce::Colour colour, float brightness = 0.25f);
 
     juce::AffineTransform scaleTransform;
 

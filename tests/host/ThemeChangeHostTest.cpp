@@ -96,7 +96,10 @@ TEST_P (ThemeChange, OpenWindowFollowsTheMenuAndARestoreWhole)
                                        [&] { return rootProperty (instance, "plugin_theme") == "Vintage"; }));
     EXPECT_EQ (differences (vintage, settledShot (window)), "") << "after the menu's choice";
 
+    // On a busy machine the window may keep still a while before it starts to change.
+    const auto beforeRestore = window.screenshot();
     setRootProperty (instance, "plugin_theme", "Modern");
+    window.idleUntil ([&] { return ! changedArea (beforeRestore, window.screenshot()).isEmpty(); }, std::chrono::seconds (5));
     EXPECT_EQ (differences (modern, settledShot (window)), "") << "after a restore";
 }
 

@@ -37,7 +37,7 @@ ThemeColours themeColours (bool modern)
 
 juce::Colour greyed (juce::Colour colour, float brightness)
 {
-    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
+    return Velmaren::LookAndFeel::disabledColour (colour, brightness);
 }
 
 void addMarkers (Velmaren::Ruler& ruler, std::initializer_list<std::pair<const char*, double>> markers)

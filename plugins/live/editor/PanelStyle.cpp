@@ -27,7 +27,7 @@ juce::Colour textColour (KROLVProcessor& processor)
 
 juce::Colour dimmed (juce::Colour colour, float brightness)
 {
-    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
+    return Velmaren::LookAndFeel::disabledColour (colour, brightness);
 }
 
 juce::Colour accentArc (KROLVProcessor& processor)

@@ -23,7 +23,7 @@ namespace
 
     juce::Colour dimmed (juce::Colour colour)
     {
-        return colour.withSaturation (0.0f).withMultipliedBrightness (dimmedBrightness);
+        return Velmaren::LookAndFeel::disabledColour (colour, dimmedBrightness);
     }
 
     /** A host's suggested highlight as the band columns show it. */

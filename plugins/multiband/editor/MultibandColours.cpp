@@ -1,5 +1,7 @@
 #include "MultibandColours.h"
 
+#include <framework/lookandfeel/LookAndFeel.h>
+
 namespace MultibandColours
 {
 
@@ -15,7 +17,7 @@ Palette forTheme (bool modern)
 
 juce::Colour dimmed (juce::Colour colour, float brightness)
 {
-    return colour.withSaturation (0.0f).withMultipliedBrightness (brightness);
+    return Velmaren::LookAndFeel::disabledColour (colour, brightness);
 }
 
 void colourSwitch (Velmaren::Button& button, const Palette& palette, juce::Colour on, juce::Colour textOff)

@@ -23,7 +23,8 @@ public:
     void showRange (int rangeIndex);
 
     /** Asks for a frame when the published bands moved since the last call: the curves
-        draw what the processor publishes, which nothing else announces. */
+        draw what the processor publishes, which nothing else announces (the rule of
+        what asks for a frame: Velmaren::FrameSource). */
     void refresh();
 
     void resized() override;

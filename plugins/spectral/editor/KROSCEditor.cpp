@@ -19,7 +19,7 @@ namespace
 
     juce::Colour disabledForm (juce::Colour colour)
     {
-        return colour.withSaturation (0.0f).withMultipliedBrightness (0.4f);
+        return Velmaren::LookAndFeel::disabledColour (colour, 0.4f);
     }
 
     juce::Colour fadedLine (bool modern)
@@ -238,7 +238,8 @@ void KROSCEditor::lookAndFeelChanged()
     for (auto& button : rangeButtons)
         button.setColour (Velmaren::Button::backgroundOnColourId, green);
 
-    // The renderers ask for a frame as their colours change, so the display follows at once.
+    // The renderers ask for a frame as their colours change (Velmaren::FrameSource's rule),
+    // so the display follows at once.
     const auto gridColour = (modern ? juce::Colours::white : shown (green)).withAlpha (0.25f);
     displayPanel.levelGrid.setColour (gridColour);
     displayPanel.reductionGrid.setColour (gridColour);

@@ -2,6 +2,7 @@
 // and handed over, and what is handed over is what the components paint.
 
 #include <framework/editor/ComponentLayer.h>
+#include <framework/juceinternals/RepaintRouting.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace
             addAndMakeVisible (child);
             child.setBounds (10, 5, 8, 6);
             layer = new ComponentLayer (*this);
-            setCachedComponentImage (layer);
+            Velmaren::JuceInternals::routeRepaintsTo (*this, layer);
         }
 
         void paint (juce::Graphics& g) override  { g.fillAll (juce::Colours::black); }

@@ -1,0 +1,141 @@
+#include "WindowScaling.h"
+
+#include "EditorHeader.h"
+#include "../processor/AudioProcessor.h"
+#include "../processor/SavedState.h"
+
+#include <cmath>
+
+namespace Velmaren
+{
+
+namespace
+{
+    // Past this a window side would not fit the 16-bit rectangle a VST 2.4 host reads.
+    constexpr float largestWindowSide = 32767.0f;
+}
+
+WindowScaling::WindowScaling (juce::AudioProcessorEditor& windowToScale, AudioProcessor& owner, juce::Point<float> base)
+    : window (windowToScale), processor (owner), baseWidth (base.x), baseHeight (base.y)
+{
+}
+
+float WindowScaling::currentScale() const noexcept
+{
+    return (float) window.getWidth() / baseWidth;
+}
+
+void WindowScaling::setPluginSize (double scale)
+{
+    processor.setStateProperty (SavedState::pluginSize, scale);
+}
+
+void WindowScaling::restore()
+{
+    growable = true;
+    shrinkable = true;
+    scaled = false;
+
+    const auto stored = (float) processor.getStateProperty (SavedState::pluginSize);
+
+    // A state from anywhere may hold anything here: what no window could take opens at 1.
+    const auto usable = std::isfinite (stored) && stored > 0.0f
+                        && stored * baseWidth <= largestWindowSide && stored * baseHeight <= largestWindowSide;
+    const auto scale = usable ? stored : 1.0f;
+    scaled = usable && stored != 1.0f;
+
+    updateConstraints();
+
+    const auto width = scale * baseWidth;
+
+    if (width >= (float) constrainer.getMaximumWidth())
+        growable = false;
+    else if (width <= 0.5f * baseWidth)
+        shrinkable = false;
+
+    window.setBoundsConstrained ({ 0, 0, (int) width, (int) (scale * baseHeight) });
+
+    // A width that the scale does not divide into whole pixels keeps the stored scale: only
+    // a window that could not take it says what it has instead.
+    setPluginSize (window.getWidth() == (int) width ? (double) scale : (double) window.getWidth() / (double) baseWidth);
+}
+
+void WindowScaling::updateConstraints()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (window.getScreenBounds());
+
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+
+    if (display == nullptr)
+        return;
+
+    const auto area = display->userArea;
+
+    if (window.getWidth() == area.getWidth() && window.getHeight() == area.getHeight() - EditorHeader::height)
+        growable = false;
+
+    constrainer.setSizeLimits ((int) (0.5f * baseWidth), (int) (0.5f * baseHeight),
+                               area.getWidth(), area.getHeight() - EditorHeader::height);
+    constrainer.setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
+    window.setConstrainer (&constrainer);
+}
+
+void WindowScaling::scaleBy (float factor)
+{
+    if (factor == 1.0f)
+        return;
+
+    updateConstraints();
+
+    juce::Point<float> target;
+
+    if (factor > 0.0f)
+    {
+        const auto newScale = currentScale() + (factor - 1.0f);
+        target = { newScale * baseWidth, newScale * baseHeight };
+    }
+    else if (factor == 0.0f)
+    {
+        target = { baseWidth, baseHeight };
+    }
+    else if (factor == -1.0f)
+    {
+        target = { (float) constrainer.getMaximumWidth(), (float) constrainer.getMaximumHeight() };
+        growable = false;
+    }
+
+    setPluginSize ((double) target.x / (double) baseWidth);
+    window.setBoundsConstrained (window.getBounds().withSize ((int) target.x, (int) target.y));
+
+    if (factor == -1.0f)
+    {
+        scaled = true;
+        shrinkable = true;
+        return;
+    }
+
+    auto candidate = window.getBounds().withSize ((int) ((float) window.getWidth() * factor), (int) ((float) window.getHeight() * factor));
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds());
+    const auto area = display != nullptr ? display->userArea : juce::Rectangle<int>();
+
+    constrainer.checkBounds (candidate, window.getBounds(), { 0, 0, area.getWidth(), area.getHeight() }, false, false, false, false);
+
+    if (candidate == window.getBounds())
+    {
+        if (factor > 0.0f && factor < 1.0f)
+            shrinkable = false;
+        else if (factor > 1.0f)
+            growable = false;
+    }
+    else
+    {
+        growable = true;
+        shrinkable = true;
+    }
+
+    scaled = window.getWidth() != (int) baseWidth || window.getHeight() != (int) baseHeight;
+}
+
+} // namespace Velmaren
