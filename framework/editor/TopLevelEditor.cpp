@@ -21,9 +21,6 @@ namespace
     constexpr juce::uint32 headerIconColour = 0xffdedede;
     constexpr juce::uint32 bypassOnColour = 0xffadff2f;
 
-    // Past this a window side would not fit the 16-bit rectangle a VST 2.4 host reads.
-    constexpr float largestWindowSide = 32767.0f;
-
     // Whether a component shows as far as the editor goes: it and every parent below the
     // editor visible. Whether the editor itself is on screen decides whether frames come.
     bool isVisibleWithin (const juce::Component& component, const juce::Component& editor) noexcept
@@ -144,13 +141,10 @@ void TopLevelEditor::restoreScale()
     canShrink = true;
     isScaled = false;
 
-    const auto stored = (float) content->processor.getStateProperty (SavedState::pluginSize);
-
     // A state from anywhere may hold anything here: what no window could take opens at 1.
-    const auto usable = std::isfinite (stored) && stored > 0.0f
-                        && stored * baseWidth <= largestWindowSide && stored * baseHeight <= largestWindowSide;
-    const auto scale = usable ? stored : 1.0f;
-    isScaled = usable && stored != 1.0f;
+    const auto stored = SavedState::windowScale (content->processor.getStateProperty (SavedState::pluginSize));
+    const auto scale = stored ? (float) *stored : 1.0f;
+    isScaled = stored && *stored != 1.0;
 
     updateConstraints();
 
@@ -163,9 +157,12 @@ void TopLevelEditor::restoreScale()
 
     setBoundsConstrained ({ 0, 0, (int) width, (int) (scale * baseHeight) });
 
-    // A width that the scale does not divide into whole pixels keeps the stored scale: only
-    // a window that could not take it says what it has instead.
-    setPluginSize (getWidth() == (int) width ? (double) scale : (double) getWidth() / (double) baseWidth);
+    // A width that the scale does not divide into whole pixels keeps the stored scale, as
+    // it was written: only a window that could not take it says what it has instead.
+    if (getWidth() != (int) width)
+        setPluginSize ((double) getWidth() / (double) baseWidth);
+    else if (! stored)
+        setPluginSize (1.0);
 }
 
 void TopLevelEditor::updateConstraints()

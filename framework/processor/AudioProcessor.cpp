@@ -94,12 +94,17 @@ void AudioProcessor::timerCallback()
         stopTimer();
 }
 
-void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id, SettingCheck check)
+void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id)
 {
-    if (id == juce::Identifier ("PARAM"))
+    bindStateValue (value, StoredSetting { id, value.getValue(), nullptr });
+}
+
+void AudioProcessor::bindStateValue (juce::Value& value, const StoredSetting& setting)
+{
+    if (setting.key == juce::Identifier ("PARAM"))
         return;
 
-    value.referTo (bindings.bind (parameters.state, id, value.getValue(), std::move (check)));
+    value.referTo (bindings.bind (parameters.state, setting));
 }
 
 //==============================================================================
@@ -143,6 +148,7 @@ void AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 void AudioProcessor::replaceState (juce::ValueTree& tree)
 {
     const bool bypassed = SavedState::takeBypass (tree);
+    SavedState::keepRootReadable (tree, lookAndFeel->getThemeNames(), getStateProperty (SavedState::pluginTheme).toString());
     SavedState::keepCurrentValuesWhereMissing (tree, parameters);
     SavedState::takeRestoredValues (tree, parameters);
     bindings.replaceState (parameters, tree);

@@ -29,6 +29,9 @@ class KROLVProcessor;
 class DeesserView : public juce::Component,
                     private Velmaren::BandControl::Listener
 {
+    // Before the controls: their analyser settings are the processor's.
+    KROLVProcessor& processor;
+
 public:
     explicit DeesserView (KROLVProcessor& processor);
     ~DeesserView() override;
@@ -115,7 +118,6 @@ private:
     void publishCurveState();
     void setSolos (bool ess, bool hi);
 
-    KROLVProcessor& processor;
     juce::AudioProcessorParameter& reductionMeter;
     bool bandChangeGuard = false, bandDragActive = false;
     Velmaren::SpinGuarded<CurveState> curveState;
