@@ -50,7 +50,9 @@ juce::AudioProcessorParameter* AudioProcessor::getBypassParameter() const { retu
 int AudioProcessor::getNumPrograms()                             { return 1; }
 int AudioProcessor::getCurrentProgram()                          { return 0; }
 void AudioProcessor::setCurrentProgram (int)                     {}
-const juce::String AudioProcessor::getProgramName (int)          { return {}; }
+// The one program is the instance's own state; a host lists it in its preset menu, where
+// an empty name shows as a blank entry.
+const juce::String AudioProcessor::getProgramName (int)          { return "Default"; }
 void AudioProcessor::changeProgramName (int, const juce::String&) {}
 bool AudioProcessor::needsStateConversion (const juce::ValueTree&) { return false; }
 void AudioProcessor::convertState (const juce::ValueTree&)       {}
