@@ -23,12 +23,12 @@ AnalyserControls::AnalyserControls (juce::Component& ownerToFollow, DFTMeterDisp
 
     auto& decay = controls.decay;
     decay.setTooltip ("RTA Decay");
-    setUpSlider (decay, { 0.0, 60.0 }, "dB/s", 1, setup.defaultDecay);
+    setUpSlider (decay, AnalyserSettings::decayRange, "dB/s", 1, setup.settings.decay.setting);
     decay.textFromValueFunction = [&decay] (double value) { return decayToText (decay, value); };
     decay.valueFromTextFunction = [&decay] (const juce::String& text) { return decayFromText (decay, text); };
 
     controls.length.setTooltip ("RTA Scroll Length");
-    setUpSlider (controls.length, { 100.0, 20000.0 }, "ms", 0, setup.defaultLength);
+    setUpSlider (controls.length, AnalyserSettings::lengthRange, "ms", 0, setup.settings.length.setting);
     controls.length.setChangeNotificationOnlyOnRelease (true);
 
     setUpTypes();
@@ -37,8 +37,10 @@ AnalyserControls::AnalyserControls (juce::Component& ownerToFollow, DFTMeterDisp
         setUpChannels();
 }
 
-void AnalyserControls::setUpSlider (Slider& slider, juce::Range<double> range, const char* suffix, int decimals, double defaultValue)
+void AnalyserControls::setUpSlider (Slider& slider, juce::Range<double> range, const char* suffix, int decimals,
+                                    const StoredSetting& setting)
 {
+    const double defaultValue = setting.defaultValue;
     slider.setRange (range, 0.0);
     slider.setTextValueSuffix (suffix);
     slider.setNumDecimalPlacesToDisplay (decimals);
@@ -76,18 +78,18 @@ void AnalyserControls::setUpChannels()
 
 void AnalyserControls::bind (EditorSettings& settings)
 {
-    const auto& keys = setup.keys;
-    settings.bind (controls.in, keys.in, [this] { applyIn(); });
+    const auto& stored = setup.settings;
+    settings.bind (controls.in, stored.in.setting, [this] { applyIn(); });
 
     if (controls.post != nullptr)
-        settings.bind (*controls.post, keys.post, [this] { applyPost(); });
+        settings.bind (*controls.post, stored.post.setting, [this] { applyPost(); });
 
-    settings.bind (controls.decay, keys.decay, [this] { applyDecay(); });
-    settings.bind (controls.length, keys.length, [this] { applyLength(); });
-    settings.bind (controls.type, keys.type, [this] { applyType(); });
+    settings.bind (controls.decay, stored.decay.setting, [this] { applyDecay(); });
+    settings.bind (controls.length, stored.length.setting, [this] { applyLength(); });
+    settings.bind (controls.type, stored.type.setting, [this] { applyType(); });
 
     if (controls.channel != nullptr)
-        settings.bind (*controls.channel, keys.channel, [this] { applyChannel(); });
+        settings.bind (*controls.channel, stored.channel.setting, [this] { applyChannel(); });
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "EditorSettings.h"
 #include "SpectrumTrim.h"
 
+#include "../processor/AnalyserSettings.h"
 #include "../processor/DFTAnalyser.h"
 #include "../widgets/Button.h"
 #include "../widgets/ComboBox.h"
@@ -36,7 +37,8 @@ namespace Velmaren
       and the trim to their defaults.
 
     The owner keeps its controls, lays them out, names and colours them; it says here
-    which keys, types and defaults it has. Actions run through the owner's EditorSettings
+    which types it has and hands over its processor's settings, whose ranges and defaults
+    the controls take. Actions run through the owner's EditorSettings
     (bind), so a host's restore acts as a click does. Message thread only; declare it
     after the controls and the trim and before the settings. */
 class AnalyserControls
@@ -53,17 +55,6 @@ public:
         ComboBox* channel;
     };
 
-    /** The settings' keys in the saved state; those of absent controls are not read. */
-    struct Keys
-    {
-        const char* in;
-        const char* post;
-        const char* decay;
-        const char* length;
-        const char* type;
-        const char* channel;
-    };
-
     /** A type item, numbered from 1 in the order given, and the display mode it shows. */
     struct Type
     {
@@ -75,17 +66,16 @@ public:
     struct Setup
     {
         /** The analyser getter returns the analyser shown: none while it does not exist yet. */
-        Setup (Keys keysInState, std::vector<Type> typeItems, juce::Slider::SliderStyle style, double decayDefault, double lengthDefault,
+        Setup (const AnalyserSettings& processorsSettings, std::vector<Type> typeItems, juce::Slider::SliderStyle style,
                std::function<DFTAnalyser*()> analyserShown)
-            : keys (keysInState), types (std::move (typeItems)), sliderStyle (style), defaultDecay (decayDefault),
-              defaultLength (lengthDefault), analyser (std::move (analyserShown))
+            : settings (processorsSettings), types (std::move (typeItems)), sliderStyle (style), analyser (std::move (analyserShown))
         {
         }
 
-        Keys keys;
+        /** The settings the controls show; those of absent controls are not bound. */
+        const AnalyserSettings& settings;
         std::vector<Type> types;
         juce::Slider::SliderStyle sliderStyle;
-        double defaultDecay, defaultLength;
         std::function<DFTAnalyser*()> analyser;
         /** Starts or stops feeding the analyser; by default its own switch. */
         std::function<void (bool)> feedAnalyser;
@@ -127,7 +117,7 @@ public:
     static double decayFromText (const juce::Slider& decay, const juce::String& text);
 
 private:
-    void setUpSlider (Slider& slider, juce::Range<double> range, const char* suffix, int decimals, double defaultValue);
+    void setUpSlider (Slider& slider, juce::Range<double> range, const char* suffix, int decimals, const StoredSetting& setting);
     void setUpTypes();
     void setUpChannels();
     void showLength (bool show);

@@ -1,17 +1,7 @@
 #include "EditorSettings.h"
 
-#include "../processor/SavedState.h"
-
 namespace Velmaren
 {
-
-namespace
-{
-std::optional<float> numberIn (const juce::var& stored)
-{
-    return SavedState::finiteNumber (stored.toString());
-}
-} // namespace
 
 EditorSettings::EditorSettings (AudioProcessor& processorToUse)
     : processor (processorToUse)
@@ -29,48 +19,22 @@ EditorSettings::~EditorSettings()
     }
 }
 
-void EditorSettings::bind (juce::Button& button, const juce::Identifier& key, Action action)
+void EditorSettings::bind (juce::Button& button, const StoredSetting& setting, Action action)
 {
-    const auto isToggle = [] (const juce::var& stored)
-    {
-        const auto number = numberIn (stored);
-        return number && (*number == 0.0f || *number == 1.0f);
-    };
-
-    add (button.getToggleStateValue(), key, isToggle,
-         [&button] { return juce::var (button.getToggleState()); }, std::move (action));
+    add (button.getToggleStateValue(), setting, [&button] { return juce::var (button.getToggleState()); }, std::move (action));
 }
 
-void EditorSettings::bind (juce::Slider& slider, const juce::Identifier& key, Action action)
+void EditorSettings::bind (juce::Slider& slider, const StoredSetting& setting, Action action)
 {
-    const auto range = slider.getRange();
-    const auto isInRange = [range] (const juce::var& stored)
-    {
-        const auto number = numberIn (stored);
-        return number && *number >= range.getStart() && *number <= range.getEnd();
-    };
-
     slider.addListener (this);
-    add (slider.getValueObject(), key, isInRange, [&slider] { return juce::var (slider.getValue()); }, std::move (action))
-        .slider = &slider;
+    add (slider.getValueObject(), setting, [&slider] { return juce::var (slider.getValue()); }, std::move (action)).slider = &slider;
 }
 
-void EditorSettings::bind (juce::ComboBox& box, const juce::Identifier& key, Action action)
+void EditorSettings::bind (juce::ComboBox& box, const StoredSetting& setting, Action action)
 {
-    juce::Array<int> itemIDs;
-
-    for (int i = 0; i < box.getNumItems(); ++i)
-        itemIDs.add (box.getItemId (i));
-
-    const auto isItem = [itemIDs] (const juce::var& stored)
-    {
-        const auto number = numberIn (stored);
-        return number && *number == std::floor (*number) && itemIDs.contains ((int) *number);
-    };
-
     // The box shows a new ID only once its own listener has run, which may come after
     // this one: the binding brings it up to date before the action reads it.
-    add (box.getSelectedIdAsValue(), key, isItem, [&box] { return juce::var (box.getSelectedId()); }, std::move (action))
+    add (box.getSelectedIdAsValue(), setting, [&box] { return juce::var (box.getSelectedId()); }, std::move (action))
         .catchUp = [&box]
     {
         const int id = box.getSelectedIdAsValue().getValue();
@@ -80,10 +44,10 @@ void EditorSettings::bind (juce::ComboBox& box, const juce::Identifier& key, Act
     };
 }
 
-EditorSettings::Binding& EditorSettings::add (juce::Value& value, const juce::Identifier& key, SettingCheck check,
-                                              std::function<juce::var()> read, Action action)
+EditorSettings::Binding& EditorSettings::add (juce::Value& value, const StoredSetting& setting, std::function<juce::var()> read,
+                                              Action action)
 {
-    processor.bindStateValue (value, key, std::move (check));
+    processor.bindStateValue (value, setting);
     value.addListener (this);
 
     auto binding = std::make_unique<Binding>();

@@ -15,11 +15,11 @@ namespace Velmaren
     action that makes it take effect. An action runs on the message thread whenever its
     setting's value changes: by the user, or by a host restore while the editor is open.
 
-    A value read from a saved state is outside input. It is used only when the control
-    can take it: a toggle 0 or 1, a slider value that is a finite number within the
-    slider's range, a box ID that one of the box's items has. Anything else reads as the
-    control's default, the value it holds when it is bound, and is replaced by that
-    default in the state. Set a control up completely (range, items, default) before
+    A value read from a saved state is outside input: each setting reads it as its
+    StoredSetting says, the same reading the processor binds it with, and a value the
+    reading refuses shows as the setting's default, which replaces it in the state. The
+    setting must fit its control: a toggle for a button, a number within the slider's
+    range, item IDs the box has. A state whose values all read is never changed by
     binding it.
 
     Give the controls no onClick, onValueChange or onChange for these actions: the
@@ -35,14 +35,14 @@ public:
     ~EditorSettings() override;
 
     /** The button's toggle state. */
-    void bind (juce::Button& button, const juce::Identifier& key, Action action);
+    void bind (juce::Button& button, const StoredSetting& setting, Action action);
 
     /** The slider's value. A slider that notifies only on release runs its action once a
         drag ends, not at every step of it. */
-    void bind (juce::Slider& slider, const juce::Identifier& key, Action action);
+    void bind (juce::Slider& slider, const StoredSetting& setting, Action action);
 
     /** The box's selected item ID. */
-    void bind (juce::ComboBox& box, const juce::Identifier& key, Action action);
+    void bind (juce::ComboBox& box, const StoredSetting& setting, Action action);
 
     /** Runs every action once, in the order they were bound: call it once the editor has
         bound them all, so that the editor starts as the saved settings say. */
@@ -59,8 +59,7 @@ private:
         juce::var applied;
     };
 
-    Binding& add (juce::Value& value, const juce::Identifier& key, SettingCheck check,
-                  std::function<juce::var()> read, Action action);
+    Binding& add (juce::Value& value, const StoredSetting& setting, std::function<juce::var()> read, Action action);
     void apply (Binding& binding);
     void valueChanged (juce::Value& value) override;
     void sliderValueChanged (juce::Slider* slider) override;

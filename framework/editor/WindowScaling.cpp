@@ -4,16 +4,9 @@
 #include "../processor/AudioProcessor.h"
 #include "../processor/SavedState.h"
 
-#include <cmath>
 
 namespace Velmaren
 {
-
-namespace
-{
-    // Past this a window side would not fit the 16-bit rectangle a VST 2.4 host reads.
-    constexpr float largestWindowSide = 32767.0f;
-}
 
 WindowScaling::WindowScaling (juce::AudioProcessorEditor& windowToScale, AudioProcessor& owner, juce::Point<float> base)
     : window (windowToScale), processor (owner), baseWidth (base.x), baseHeight (base.y)
@@ -36,13 +29,10 @@ void WindowScaling::restore()
     shrinkable = true;
     scaled = false;
 
-    const auto stored = (float) processor.getStateProperty (SavedState::pluginSize);
-
     // A state from anywhere may hold anything here: what no window could take opens at 1.
-    const auto usable = std::isfinite (stored) && stored > 0.0f
-                        && stored * baseWidth <= largestWindowSide && stored * baseHeight <= largestWindowSide;
-    const auto scale = usable ? stored : 1.0f;
-    scaled = usable && stored != 1.0f;
+    const auto stored = SavedState::windowScale (processor.getStateProperty (SavedState::pluginSize));
+    const auto scale = stored ? (float) *stored : 1.0f;
+    scaled = stored && *stored != 1.0;
 
     updateConstraints();
 
@@ -55,9 +45,12 @@ void WindowScaling::restore()
 
     window.setBoundsConstrained ({ 0, 0, (int) width, (int) (scale * baseHeight) });
 
-    // A width that the scale does not divide into whole pixels keeps the stored scale: only
-    // a window that could not take it says what it has instead.
-    setPluginSize (window.getWidth() == (int) width ? (double) scale : (double) window.getWidth() / (double) baseWidth);
+    // A width that the scale does not divide into whole pixels keeps the stored scale, as
+    // it was written: only a window that could not take it says what it has instead.
+    if (window.getWidth() != (int) width)
+        setPluginSize ((double) window.getWidth() / (double) baseWidth);
+    else if (! stored)
+        setPluginSize (1.0);
 }
 
 void WindowScaling::updateConstraints()

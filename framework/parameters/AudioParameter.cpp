@@ -83,6 +83,11 @@ juce::String AudioParameter::getLabel() const
     return label;
 }
 
+juce::String AudioParameter::labelBeside (const UnitTextConverter* converter) const
+{
+    return converter != nullptr && converter->unit.isNotEmpty() ? juce::String() : label;
+}
+
 float AudioParameter::getValueForText (const juce::String& text) const
 {
     const auto number = text.getFloatValue();
@@ -176,6 +181,11 @@ float AudioParameterFloat::getDefaultValue() const
 bool AudioParameterFloat::isDiscrete() const
 {
     return discrete;
+}
+
+juce::String AudioParameterFloat::getLabel() const
+{
+    return labelBeside (converter.get());
 }
 
 juce::String AudioParameterFloat::getText (float normalisedValue, int maximumStringLength) const
@@ -294,6 +304,11 @@ bool AudioParameterInt::isDiscrete() const
 bool AudioParameterInt::isBoolean() const
 {
     return getNumSteps() == 2;
+}
+
+juce::String AudioParameterInt::getLabel() const
+{
+    return labelBeside (converter.get());
 }
 
 juce::String AudioParameterInt::getText (float normalisedValue, int maximumStringLength) const

@@ -14,7 +14,11 @@ namespace Velmaren
     and an automatable flag. A value that is not a finite number never gets in, and a
     discrete parameter (a switch, a choice, a whole number) or one whose range has steps
     (an interval, or the entries of a table it maps through) holds exactly one of its
-    steps. */
+    steps.
+
+    A host shows a parameter's text followed by its label ("50 ms" and "ms"), so the
+    label is reported only where the text does not carry the unit itself: a parameter
+    whose converter writes a unit reports none. The label it was made with stays its own. */
 class AudioParameter : public juce::RangedAudioParameter
 {
 public:
@@ -37,6 +41,9 @@ public:
 protected:
     /** A maximum length of 0 stands for 1024 characters. */
     static juce::String cutToLength (const juce::String& text, int maximumStringLength);
+
+    /** The label to report beside texts written by the converter (none: a bare number). */
+    juce::String labelBeside (const UnitTextConverter* converter) const;
 
     std::atomic<float> value { 0.0f };
     const juce::NormalisableRange<float> range;
@@ -86,6 +93,7 @@ public:
     bool isDiscrete() const override;
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
+    juce::String getLabel() const override;
 
     const float defaultValue;
     const bool discrete;
@@ -133,6 +141,7 @@ public:
     bool isBoolean() const override;
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
+    juce::String getLabel() const override;
 
     const int defaultValue;
     const std::unique_ptr<UnitTextConverter> converter;

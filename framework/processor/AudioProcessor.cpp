@@ -50,7 +50,9 @@ juce::AudioProcessorParameter* AudioProcessor::getBypassParameter() const { retu
 int AudioProcessor::getNumPrograms()                             { return 1; }
 int AudioProcessor::getCurrentProgram()                          { return 0; }
 void AudioProcessor::setCurrentProgram (int)                     {}
-const juce::String AudioProcessor::getProgramName (int)          { return {}; }
+// The one program is the instance's own state; a host lists it in its preset menu, where
+// an empty name shows as a blank entry.
+const juce::String AudioProcessor::getProgramName (int)          { return "Default"; }
 void AudioProcessor::changeProgramName (int, const juce::String&) {}
 bool AudioProcessor::needsStateConversion (const juce::ValueTree&) { return false; }
 void AudioProcessor::convertState (const juce::ValueTree&)       {}
@@ -94,12 +96,17 @@ void AudioProcessor::timerCallback()
         stopTimer();
 }
 
-void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id, SettingCheck check)
+void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id)
 {
-    if (id == juce::Identifier ("PARAM"))
+    bindStateValue (value, StoredSetting { id, value.getValue(), nullptr });
+}
+
+void AudioProcessor::bindStateValue (juce::Value& value, const StoredSetting& setting)
+{
+    if (setting.key == juce::Identifier ("PARAM"))
         return;
 
-    value.referTo (bindings.bind (parameters.state, id, value.getValue(), std::move (check)));
+    value.referTo (bindings.bind (parameters.state, setting));
 }
 
 //==============================================================================
@@ -143,6 +150,7 @@ void AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 void AudioProcessor::replaceState (juce::ValueTree& tree)
 {
     const bool bypassed = SavedState::takeBypass (tree);
+    SavedState::keepRootReadable (tree, lookAndFeel->getThemeNames(), getStateProperty (SavedState::pluginTheme).toString());
     SavedState::keepCurrentValuesWhereMissing (tree, parameters);
     SavedState::takeRestoredValues (tree, parameters);
     bindings.replaceState (parameters, tree);

@@ -83,9 +83,13 @@ public:
     void resetSilence();
 
     /** Keeps a non-parameter setting in the saved state: a child of the state tree
-        named by id, whose stored value wins over the value's initial content. With a
-        check, a stored value the check refuses reads as that initial content. */
-    void bindStateValue (juce::Value& value, const juce::Identifier& id, SettingCheck check = {});
+        named by id, whose stored value, whatever it is, wins over the value's initial
+        content. */
+    void bindStateValue (juce::Value& value, const juce::Identifier& id);
+
+    /** Keeps a setting in the saved state, read as the setting says: a stored value it
+        cannot take reads as its default and is replaced by it. */
+    void bindStateValue (juce::Value& value, const StoredSetting& setting);
 
     /** Message thread: parameter values chosen by the plug-in itself (a preset) replace
         the tree's state, each exactly where its range allows. Settings bound with

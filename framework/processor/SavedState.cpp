@@ -103,6 +103,34 @@ namespace
         return true;
     }
 
+    /** An attribute written twice counts once, with its first value: the one the parameter
+        tree and every setting run with. Left twice, the restored tree would run with
+        the first and a save would write the last. */
+    void keepFirstOfEachAttribute (juce::XmlElement& element)
+    {
+        juce::StringArray names, values;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            if (! names.contains (element.getAttributeName (i)))
+            {
+                names.add (element.getAttributeName (i));
+                values.add (element.getAttributeValue (i));
+            }
+        }
+
+        if (names.size() < element.getNumAttributes())
+        {
+            element.removeAllAttributes();
+
+            for (int i = 0; i < names.size(); ++i)
+                element.setAttribute (names[i], values[i]);
+        }
+
+        for (auto* child : element.getChildIterator())
+            keepFirstOfEachAttribute (*child);
+    }
+
     bool hasOurShape (const juce::XmlElement& element, int depth)
     {
         if (depth > deepestNesting || element.getNumAttributes() > mostAttributes)
@@ -147,7 +175,27 @@ std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes)
     if (xml == nullptr || ! hasOurShape (*xml, 1))
         return {};
 
+    keepFirstOfEachAttribute (*xml);
     return xml;
+}
+
+std::optional<double> windowScale (const juce::var& stored)
+{
+    const auto scale = exactNumber (stored);
+
+    if (scale && *scale > 0.0 && *scale <= largestScale)
+        return scale;
+
+    return std::nullopt;
+}
+
+void keepRootReadable (juce::ValueTree& state, const juce::StringArray& themes, const juce::String& themeInForce)
+{
+    if (state.hasProperty (pluginSize) && ! windowScale (state[pluginSize]))
+        state.setProperty (pluginSize, 1.0, nullptr);
+
+    if (state.hasProperty (pluginTheme) && ! themes.contains (state[pluginTheme].toString()))
+        state.setProperty (pluginTheme, themeInForce, nullptr);
 }
 
 void writeBypass (juce::ValueTree& state, bool bypassed)
@@ -282,17 +330,26 @@ namespace
     }
 } // namespace
 
-std::optional<float> finiteNumber (const juce::String& text)
+std::optional<double> exactNumber (const juce::var& stored)
 {
-    const auto digits = text.trim().toStdString();
+    const auto digits = stored.toString().trim().toStdString();
     double number = 0.0;
     const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
 
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()
-        || ! std::isfinite ((float) number))
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || ! std::isfinite (number))
         return std::nullopt;
 
-    return (float) number;
+    return number;
+}
+
+std::optional<float> finiteNumber (const juce::String& text)
+{
+    const auto number = exactNumber (text);
+
+    if (! number || ! std::isfinite ((float) *number))
+        return std::nullopt;
+
+    return (float) *number;
 }
 
 void takeRestoredValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)

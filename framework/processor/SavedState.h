@@ -14,8 +14,24 @@ extern const juce::Identifier version;
 /** The XML inside a chunk in JUCE's binary container, or nothing when the chunk is not
     plausibly one of our states. A project file is outside input: before the XML parser
     sees anything, the chunk's size, its text's UTF-8 and its nesting are checked, so
-    that no chunk can make the parser recurse deeply, loop or take long. */
+    that no chunk can make the parser recurse deeply, loop or take long. An attribute
+    written twice in one element keeps its first value only. */
 std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
+
+/** The largest window scale a state may hold: a window that large is larger than any
+    screen, and, as no editor is more than 1000 units a side, it still fits the 16-bit
+    rectangle a VST 2.4 host reads. */
+constexpr double largestScale = 32.0;
+
+/** The window scale a stored plugin_size gives an editor: a finite number above 0 and
+    at most largestScale; nothing for anything else, and the editor then opens at 1. */
+std::optional<double> windowScale (const juce::var& stored);
+
+/** A restored state's root as the instance runs with it: a plugin_size no editor can
+    take becomes 1, and a plugin_theme the look-and-feel does not offer becomes the theme
+    in force, so that a state saved after the restore reads back the same. A root without
+    them stays without. */
+void keepRootReadable (juce::ValueTree& state, const juce::StringArray& themes, const juce::String& themeInForce);
 
 /** The bypass switch is saved as one more PARAM child, outside the parameter tree. */
 void writeBypass (juce::ValueTree& state, bool bypassed);
@@ -53,8 +69,11 @@ void takeRestoredValues (const juce::ValueTree& state, juce::AudioProcessorValue
     restore, which sets (and announces) every value that differs, changes none. */
 void holdLiveValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
-/** The whole text as a number (blanks around it allowed), when it is one and finite as a
-    float; nothing otherwise. Locale-independent. */
+/** The whole text of a stored value as a number (blanks around it allowed), when it is
+    one and finite; nothing otherwise. Locale-independent. */
+std::optional<double> exactNumber (const juce::var& stored);
+
+/** The whole text as a number, as exactNumber reads it, when it is finite as a float. */
 std::optional<float> finiteNumber (const juce::String& text);
 
 /** Imports the values of an earlier release's state: each parameter named by an entry

@@ -7,12 +7,10 @@ namespace Velmaren
 
 const juce::Identifier StateSettingSource::valueProperty ("value");
 
-StateSettingSource::StateSettingSource (StateBindings& owner, juce::ValueTree& stateTree,
-                                        const juce::Identifier& settingKey, const juce::var& initialValue,
-                                        SettingCheck check)
-    : bindings (owner), state (stateTree), key (settingKey), fallback (initialValue), isUsable (std::move (check))
+StateSettingSource::StateSettingSource (StateBindings& owner, juce::ValueTree& stateTree, StoredSetting storedSetting)
+    : bindings (owner), state (stateTree), stored (std::move (storedSetting))
 {
-    attach (initialValue);
+    attach (stored.defaultValue);
     bindings.sources.add (this);
 }
 
@@ -22,25 +20,25 @@ StateSettingSource::~StateSettingSource()
     bindings.sources.removeFirstMatchingValue (this);
 }
 
-juce::var StateSettingSource::checked (const juce::var& stored) const
+bool StateSettingSource::reads (const juce::var& value) const
 {
-    return isUsable == nullptr || isUsable (stored) ? stored : fallback;
+    return stored.read == nullptr || stored.read (value).has_value();
 }
 
 void StateSettingSource::attach (const juce::var& replacement)
 {
-    auto node = state.getChildWithName (key);
+    auto node = state.getChildWithName (stored.key);
 
     if (! node.isValid())
     {
-        node = juce::ValueTree (key);
+        node = juce::ValueTree (stored.key);
         state.appendChild (node, nullptr);
     }
 
     if (! node.hasProperty (valueProperty))
         node.setProperty (valueProperty, replacement, nullptr);
-    else if (isUsable != nullptr && ! isUsable (node[valueProperty]))
-        node.setProperty (valueProperty, fallback, nullptr);
+    else if (! reads (node[valueProperty]))
+        node.setProperty (valueProperty, stored.defaultValue, nullptr);
 
     setting = node;
 }
@@ -48,37 +46,37 @@ void StateSettingSource::attach (const juce::var& replacement)
 juce::var StateSettingSource::getValue() const
 {
     const juce::ScopedLock lock (bindings.lock);
-    return checked (setting[valueProperty]);
+    return stored.valueOf (setting[valueProperty]);
 }
 
 void StateSettingSource::setValue (const juce::var& newValue)
 {
     {
         const juce::ScopedLock lock (bindings.lock);
-        const auto value = checked (newValue);
+        const auto value = reads (newValue) ? newValue : stored.defaultValue;
 
-        if (setting[valueProperty].equalsWithSameType (value))
+        // A control writing back the value it was given leaves the stored text alone.
+        if (stored.valueOf (setting[valueProperty]).equalsWithSameType (stored.valueOf (value)))
             return;
 
         setting.setProperty (valueProperty, value, nullptr);
     }
 
-    bindings.notifyChanged (key);
+    bindings.notifyChanged (stored.key);
 }
 
 bool StateSettingSource::followRestoredState()
 {
-    const auto previous = checked (setting[valueProperty]);
+    const auto previous = stored.valueOf (setting[valueProperty]);
     attach (previous);
-    return checked (setting[valueProperty]) != previous;
+    return stored.valueOf (setting[valueProperty]) != previous;
 }
 
 //==============================================================================
-juce::Value StateBindings::bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue,
-                                 SettingCheck check)
+juce::Value StateBindings::bind (juce::ValueTree& state, const StoredSetting& setting)
 {
     const juce::ScopedLock turn (lock);
-    return juce::Value (new StateSettingSource (*this, state, key, initialValue, std::move (check)));
+    return juce::Value (new StateSettingSource (*this, state, setting));
 }
 
 juce::ReferenceCountedArray<StateSettingSource> StateBindings::announce (const juce::Array<StateSettingSource*>& changed)

@@ -1,38 +1,33 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "StoredSetting.h"
 
-#include <functional>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace Velmaren
 {
 
 class StateBindings;
 
-/** Tells whether a value read from a saved state may be used for a setting. It runs on
-    whichever thread reads or restores the setting, so it may only look at what it holds
-    itself (a range, a list of item IDs), never at a widget. */
-using SettingCheck = std::function<bool (const juce::var&)>;
-
 /** The source behind a setting bound into a plug-in's state tree: the property "value"
     of the tree's child named after the setting. It follows the tree when a restore
     replaces it, so a bound setting keeps being saved and shows the restored value.
-    With a check, a stored value the check refuses reads as the setting's initial value
-    and is replaced by it in the tree. The tree and the setting are only touched under
+    It reads as the setting's reading says (StoredSetting): a stored value the reading
+    refuses reads as the default and is replaced by it in the tree, at once, also when a
+    restore brings it; one it takes is left as it was written. The tree and the setting are only touched under
     the bindings' lock, which the host's saves and restores take too. */
 class StateSettingSource : public juce::Value::ValueSource
 {
 public:
     /** The bindings and the state tree must outlive this source (both are the
         processor's, and editors go before it). Called under the bindings' lock. */
-    StateSettingSource (StateBindings& owner, juce::ValueTree& stateTree, const juce::Identifier& settingKey,
-                        const juce::var& initialValue, SettingCheck check);
+    StateSettingSource (StateBindings& owner, juce::ValueTree& stateTree, StoredSetting storedSetting);
     ~StateSettingSource() override;
 
     juce::var getValue() const override;
     void setValue (const juce::var& newValue) override;
 
-    const juce::Identifier& getKey() const noexcept  { return key; }
+    const juce::Identifier& getKey() const noexcept  { return stored.key; }
 
     /** Under the bindings' lock, after a restore replaced the tree: moves to the
         restored node. A setting the restored state lacks keeps the value it had.
@@ -42,16 +37,14 @@ public:
 private:
     static const juce::Identifier valueProperty;
 
-    /** Finds or creates the setting's child; a new child, one without a value or one
-        whose value the check refuses takes the given value. */
+    /** Finds or creates the setting's child; a new child or one without a value takes the
+        given value, one whose value does not read takes the default. */
     void attach (const juce::var& replacement);
-    juce::var checked (const juce::var& stored) const;
+    bool reads (const juce::var& value) const;
 
     StateBindings& bindings;
     juce::ValueTree& state;
-    const juce::Identifier key;
-    const juce::var fallback;
-    const SettingCheck isUsable;
+    const StoredSetting stored;
     juce::ValueTree setting;
 };
 
@@ -72,8 +65,7 @@ class StateBindings
 {
 public:
     /** Message thread: a value that refers to the setting's node from now on. */
-    juce::Value bind (juce::ValueTree& state, const juce::Identifier& key, const juce::var& initialValue,
-                      SettingCheck check = {});
+    juce::Value bind (juce::ValueTree& state, const StoredSetting& setting);
 
     /** Any thread: replaces the parameter tree's state and moves every bound setting to
         the restored tree. The parameters must already hold the values the restored state

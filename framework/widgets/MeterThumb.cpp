@@ -1,24 +1,16 @@
 #include "MeterThumb.h"
 
-#include "../editor/TopLevelEditor.h"
 #include "../lookandfeel/LookAndFeel.h"
 #include "Showing.h"
 
 namespace Velmaren
 {
-namespace
-{
-
-constexpr int popupHoverTimeoutMs = 2000;
-
-} // namespace
-
 MeterThumb::MeterThumb()
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     repaint();
     setOpaque (false);
-    setPopupDisplayEnabled (true, true, nullptr, popupHoverTimeoutMs);
+    setValuePopup (true, true);
     setMouseClickGrabsKeyboardFocus (false);
 }
 
@@ -175,21 +167,9 @@ juce::Rectangle<int> MeterThumb::meterArea() const
     return getLocalArea (meter, meter->getLocalBounds());
 }
 
-void MeterThumb::parentHierarchyChanged()
+juce::Rectangle<int> MeterThumb::getValuePopupTarget()
 {
-    Slider::parentHierarchyChanged();
-    updatePopupDisplay();
-}
-
-void MeterThumb::updatePopupDisplay()
-{
-    // The value pops up over the whole window where there is one.
-    juce::Component* popupParent = findParentComponentOfClass<TopLevelEditor>();
-
-    if (popupParent == nullptr)
-        popupParent = getParentComponent();
-
-    setPopupDisplayEnabled (true, isEnabled(), popupParent, popupHoverTimeoutMs);
+    return getThumbShape().getBounds().toNearestInt();
 }
 
 bool MeterThumb::hitTest (int x, int y)
@@ -203,7 +183,7 @@ bool MeterThumb::hitTest (int x, int y)
 void MeterThumb::enablementChanged()
 {
     Slider::enablementChanged();
-    updatePopupDisplay();
+    setValuePopup (true, isEnabled());
 }
 
 void MeterThumb::paint (juce::Graphics& g)

@@ -37,10 +37,13 @@ public:
     /** The thumb's outline in its own coordinates; empty without a meter or a side. */
     juce::Path getThumbShape();
 
-    void parentHierarchyChanged() override;
     bool hitTest (int x, int y) override;
     void enablementChanged() override;
     void paint (juce::Graphics& g) override;
+
+protected:
+    /** The value pops up by the thumb, wherever on the meter it is. */
+    juce::Rectangle<int> getValuePopupTarget() override;
 
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
@@ -51,7 +54,6 @@ private:
     bool followsVerticalMeter() const noexcept;
     int effectiveSize() const noexcept;
     int side() const noexcept;
-    void updatePopupDisplay();
     juce::Rectangle<int> meterArea() const;
 
     int placementFlags = leftOfMeter | aboveMeter;

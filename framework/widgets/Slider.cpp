@@ -1,5 +1,7 @@
 #include "Slider.h"
 
+#include "../editor/TopLevelEditor.h"
+
 namespace Velmaren
 {
 
@@ -31,12 +33,19 @@ void Slider::mouseExit (const juce::MouseEvent& e)
     juce::Slider::mouseExit (e);
 }
 
+void Slider::mouseMove (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseMove (e);
+    placeValuePopup();
+}
+
 void Slider::mouseDown (const juce::MouseEvent& e)
 {
     if (reservedPress.begin (e))
         return;
 
     juce::Slider::mouseDown (e);
+    placeValuePopup();
 }
 
 void Slider::mouseDrag (const juce::MouseEvent& e)
@@ -54,6 +63,7 @@ void Slider::mouseDrag (const juce::MouseEvent& e)
     }
 
     juce::Slider::mouseDrag (e);
+    placeValuePopup();
 }
 
 void Slider::mouseUp (const juce::MouseEvent& e)
@@ -153,11 +163,68 @@ void Slider::colourChanged()
     repaint();
 }
 
+void Slider::valueChanged()
+{
+    juce::Slider::valueChanged();
+    placeValuePopup();
+}
+
+void Slider::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+    applyValuePopup();
+}
+
 //==============================================================================
-void showValuePopup (juce::Slider& slider, bool show)
+void Slider::setValuePopup (bool onDrag, bool onHover)
+{
+    popupOnDrag = onDrag;
+    popupOnHover = onHover;
+    applyValuePopup();
+}
+
+void Slider::applyValuePopup()
 {
     constexpr int hoverMilliseconds = 2000;
-    slider.setPopupDisplayEnabled (show, show, nullptr, hoverMilliseconds);
+
+    // Over the whole window where there is one, so that it is never cut at a panel's edge.
+    juce::Component* window = findParentComponentOfClass<TopLevelEditor>();
+
+    if (window == nullptr && getTopLevelComponent() != this)
+        window = getTopLevelComponent();
+
+    setPopupDisplayEnabled (popupOnDrag, popupOnHover, window, hoverMilliseconds);
+}
+
+juce::Rectangle<int> Slider::getValuePopupTarget()
+{
+    return getLocalBounds();
+}
+
+void Slider::placeValuePopup()
+{
+    // JUCE points the popup at the whole slider each time it shows a new text.
+    auto* popup = dynamic_cast<juce::BubbleComponent*> (getCurrentPopupDisplay());
+
+    if (popup == nullptr)
+        return;
+
+    const auto target = getValuePopupTarget();
+
+    if (auto* window = popup->getParentComponent())
+    {
+        // The side with room is chosen for the whole popup; a popup longer than the room
+        // beside its target along that side still keeps to the window.
+        popup->setPosition (window->getLocalArea (this, target));
+        popup->setBounds (popup->getBounds().constrainedWithin (window->getLocalBounds()));
+    }
+    else
+        popup->setPosition (localAreaToGlobal (target));
+}
+
+void showValuePopup (Slider& slider, bool show)
+{
+    slider.setValuePopup (show, show);
 }
 
 } // namespace Velmaren

@@ -26,7 +26,16 @@ public:
     /** Linear sliders draw their markers' names instead of tick lines; false by default. */
     bool showMarkerLabels = false;
 
+    /** The value popup: shown while the slider is dragged, after the pointer rests on it
+        for two seconds, both or never. Every popup follows one rule: it sits by what it
+        describes (getValuePopupTarget), on the side the look-and-feel allows where the
+        window has room, and inside the window, as a component of the editor's window
+        and never a window of its own, which a display without a compositor paints as an
+        opaque box over whatever lies beside the slider. */
+    void setValuePopup (bool onDrag, bool onHover);
+
     void mouseExit (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -35,17 +44,27 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
     void colourChanged() override;
+    void valueChanged() override;
+    void parentHierarchyChanged() override;
+
+protected:
+    /** The part of the slider the value popup describes, in the slider's coordinates. */
+    virtual juce::Rectangle<int> getValuePopupTarget();
 
 private:
+    void applyValuePopup();
+    void placeValuePopup();
+
     juce::MarkerList markers;
     int fillMode = fromStart;
     ReservedPress reservedPress;
+    bool popupOnDrag = false, popupOnHover = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slider)
 };
 
 /** A value popup shown while the slider is dragged and after the pointer rests on it for
-    two seconds, or no popup at all. */
-void showValuePopup (juce::Slider& slider, bool show);
+    two seconds, or no popup at all (Slider::setValuePopup). */
+void showValuePopup (Slider& slider, bool show);
 
 } // namespace Velmaren

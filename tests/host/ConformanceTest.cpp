@@ -116,6 +116,39 @@ TEST_P (Conformance, ReportsItsFacts)
     EXPECT_FALSE (instance.canBeAutomated (last));
 }
 
+// A host shows a parameter's display text followed by its label: the two name the unit
+// once, at every value. And the host's program menu names every program.
+TEST_P (Conformance, HostTextsNameEachUnitOnceAndEveryProgram)
+{
+    PluginInstance instance (load (plugin));
+
+    for (int i = 0; i < instance.numParameters(); ++i)
+    {
+        const auto label = instance.parameterLabel (i);
+
+        for (const auto value : { 0.0f, 0.3f, 0.5f, 0.8f, 1.0f })
+        {
+            instance.setParameter (i, value);
+            const auto display = instance.parameterDisplay (i);
+            EXPECT_TRUE (label.empty() || display.find (label) == std::string::npos)
+                << instance.parameterName (i) << ": \"" << display << " " << label << "\"";
+        }
+    }
+
+    ASSERT_GE (instance.numPrograms(), 1);
+
+    for (int program = 0; program < instance.numPrograms(); ++program)
+    {
+        char name[kVstMaxProgNameLen * 4] {};
+        instance.dispatch (effGetProgramNameIndexed, program, -1, name);
+        EXPECT_STRNE (name, "") << "program " << program;
+    }
+
+    char current[kVstMaxProgNameLen * 4] {};
+    instance.dispatch (effGetProgramName, 0, 0, current);
+    EXPECT_STRNE (current, "");
+}
+
 TEST_P (Conformance, OutputStaysFiniteAtEveryRateAndBlockSize)
 {
     PluginInstance instance (load (plugin));

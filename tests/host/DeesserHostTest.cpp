@@ -115,14 +115,14 @@ TEST_F (DeesserInHost, FullParameterListInHostOrder)
 {
     // Name, label, default text, automatable.
     const std::tuple<const char*, const char*, const char*, bool> expected[] = {
-        { "Ess Threshold", "dB", "-30.0 dB", true },
-        { "Attack", "ms", "1.0 ms", true },
-        { "Ess Depth", "dB", "-10.0 dB", true },
-        { "Ess Frequency", "Hz", "4.0 kHz", true },
+        { "Ess Threshold", "", "-30.0 dB", true },
+        { "Attack", "", "1.0 ms", true },
+        { "Ess Depth", "", "-10.0 dB", true },
+        { "Ess Frequency", "", "4.0 kHz", true },
         { "Ess Solo", "", "Off", true },
         { "Hi In", "", "Off", true },
-        { "Hi Depth", "dB", "-3.0 dB", true },
-        { "Hi Frequency", "Hz", "9.0 kHz", true },
+        { "Hi Depth", "", "-3.0 dB", true },
+        { "Hi Frequency", "", "9.0 kHz", true },
         { "Hi Solo", "", "Off", true },
         { "Input Meter", "", "0.00", false },
         { "Ess Meter", "", "0.00", false },

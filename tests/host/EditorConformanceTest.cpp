@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <regex>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -216,6 +217,28 @@ TEST_P (EditorConformance, ReopensAtAStoredScale)
     EXPECT_LE (std::abs (static_cast<float> (scaled.height) - 0.75f * static_cast<float> (baseSize.height)), 0.5f);
     EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == scaled; }));
     EXPECT_EQ (storedScale (instance), 0.75);
+}
+
+// A state every value of which the plug-in can take, written as no save of ours writes
+// it: opening the editor on it changes nothing in it, to the byte.
+TEST_P (EditorConformance, OpeningTheEditorLeavesAValidStateAsItIs)
+{
+    PluginInstance instance (load (plugin));
+    const auto written = std::regex_replace (stateText (instance.getChunk (ChunkScope::bank)),
+                                             std::regex ("(<[A-Z_]+ value=\"[0-9]+)\"/>"), "$1.0\"/>");
+    ASSERT_NE (written.find (".0\"/>"), std::string::npos) << "the plug-in keeps settings of its own";
+    instance.setChunk (ChunkScope::bank, stateChunk (std::regex_replace (written, std::regex (" plugin_size=\"[^\"]*\""),
+                                                                          " plugin_size=\"0.750\"")));
+    const auto restored = stateText (instance.getChunk (ChunkScope::bank));
+    EXPECT_EQ (rootProperty (instance, "plugin_size"), "0.750");
+
+    {
+        EditorWindow window (instance);
+        window.idle (std::chrono::milliseconds (200));
+        EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)), restored);
+    }
+
+    EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)), restored);
 }
 
 TEST_P (EditorConformance, StateRestoredOnAnotherThreadWhileOpen)

@@ -55,9 +55,9 @@ TEST_F (FixtureInHost, ParameterNamesLabelsAndDefaults)
 {
     const std::tuple<int, const char*, const char*, const char*, bool> expected[] = {
         { invert, "Invert", "", "Off", true },
-        { gain, "Gain", "dB", "0.0 dB", true },
+        { gain, "Gain", "", "0.0 dB", true },
         { shape, "Shape", "", "Sine", true },
-        { frequency, "Frequency", "Hz", "1.00 kHz", true },
+        { frequency, "Frequency", "", "1.00 kHz", true },
         { meter, "Output Meter", "", "0.00", false },
         { bypass, "Bypass", "", "Off", true },
         { momentaryBypass, "Momentary Bypass", "", "Off", false },

@@ -133,17 +133,17 @@ TEST (SpectralInHost, FullParameterListInHostOrder)
     const auto instance = hosttest::startInstance (library(), {}, 48000.0, 512);
 
     hosttest::expectParameterList (*instance, {
-        { "Threshold", "dB", "0.0 dB", true },
+        { "Threshold", "", "0.0 dB", true },
         { "Range", "", "6", true },
         { "Knee", "", "15.0 ", true },
-        { "Output Trim", "dB", "0.0 dB", true },
+        { "Output Trim", "", "0.0 dB", true },
         { "Input Meter", "", "0.00", false },
-        { "Band 1 Depth", "dB", "-6.0 dB", true },
-        { "Band 2 Depth", "dB", "-6.0 dB", true },
-        { "Band 3 Depth", "dB", "-6.0 dB", true },
-        { "Band 4 Depth", "dB", "-6.0 dB", true },
-        { "Band 5 Depth", "dB", "-6.0 dB", true },
-        { "Band 6 Depth", "dB", "-6.0 dB", true },
+        { "Band 1 Depth", "", "-6.0 dB", true },
+        { "Band 2 Depth", "", "-6.0 dB", true },
+        { "Band 3 Depth", "", "-6.0 dB", true },
+        { "Band 4 Depth", "", "-6.0 dB", true },
+        { "Band 5 Depth", "", "-6.0 dB", true },
+        { "Band 6 Depth", "", "-6.0 dB", true },
         { "Bypass", "", "Off", true },
         { "Momentary Bypass", "", "Off", false },
     });

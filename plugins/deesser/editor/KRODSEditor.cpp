@@ -135,7 +135,7 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
 
     // The saved settings, each with what it does; the editor starts as they were saved.
     analyserControls.bind (settings);
-    settings.bind (autoSoloButton, Settings::autoSoloKey, [this] { onAutoSoloClicked(); });
+    settings.bind (autoSoloButton, Settings::autoSolo, [this] { onAutoSoloClicked(); });
     settings.applyAll();
     publishCurveState();
 
@@ -270,9 +270,9 @@ void KRODSEditor::setUpAnalyserControls()
 Velmaren::AnalyserControls::Setup KRODSEditor::analyserSetup()
 {
     Velmaren::AnalyserControls::Setup setup {
-        { Settings::rtaInKey, nullptr, Settings::rtaDecayKey, Settings::rtaLengthKey, Settings::rtaTypeKey, nullptr },
+        deesser.analyserSettings,
         { { "Bar", Velmaren::DFTMeterDisplay::levelStrip }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram } },
-        juce::Slider::LinearBar, Settings::defaultDecay, Settings::defaultLength, [this] { return &deesser.analyser; }
+        juce::Slider::LinearBar, [this] { return &deesser.analyser; }
     };
     // The ruler's labels stand dark on the colour scale.
     setup.onChange = [this]

@@ -57,12 +57,7 @@ KRODS::KRODS()
 {
     analyser.setChannelMode (2); // channel 0 alone
 
-    using Keys = EditorSettings;
-    bindStateValue (editorSettings.rtaIn, Keys::rtaInKey);
-    bindStateValue (editorSettings.rtaDecay, Keys::rtaDecayKey);
-    bindStateValue (editorSettings.rtaType, Keys::rtaTypeKey);
-    bindStateValue (editorSettings.rtaLength, Keys::rtaLengthKey);
-    bindStateValue (editorSettings.autoSolo, Keys::autoSoloKey);
+    bindStateValue (editorSettings.autoSoloValue, EditorSettings::autoSolo);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout KRODS::createParameters()

@@ -2,6 +2,7 @@
 
 #include "DeesserChain.h"
 
+#include <framework/processor/AnalyserSettings.h>
 #include <framework/processor/AudioProcessor.h>
 #include <framework/processor/DFTAnalyser.h>
 
@@ -36,17 +37,13 @@ public:
         that a reopened editor shows the last ones. */
     struct EditorSettings
     {
-        static constexpr const char* rtaInKey = "RTA_IN";
-        static constexpr const char* rtaDecayKey = "RTA_DECAY";
-        static constexpr const char* rtaTypeKey = "RTA_TYPE";
-        static constexpr const char* rtaLengthKey = "RTA_LENGTH";
-        static constexpr const char* autoSoloKey = "AUTO_SOLO";
+        static inline const Velmaren::StoredSetting autoSolo = Velmaren::StoredSetting::toggle ("AUTO_SOLO", false);
 
         // The decay bar holds 60 less the fall rate: 0 is a fall of 60 dB per second.
-        static constexpr double defaultDecay = 0.0, defaultLength = 10000.0;
+        static constexpr double defaultDecay = 0.0;
         static constexpr int barType = 1, scrollType = 2;
 
-        juce::Value rtaIn { false }, rtaDecay { defaultDecay }, rtaType { barType }, rtaLength { defaultLength }, autoSolo { false };
+        juce::Value autoSoloValue;
     };
 
     KRODS();
@@ -66,6 +63,7 @@ public:
     void convertState (const juce::ValueTree& state) override;
 
     EditorSettings editorSettings;
+    Velmaren::AnalyserSettings analyserSettings { *this, { "", EditorSettings::defaultDecay, 2, false, nullptr } };
 
     /** Channel 0's spectrum, fed while an editor is open. */
     Velmaren::DFTAnalyser analyser { 6, 100.0, 20000.0 };

@@ -153,11 +153,10 @@ void DeesserView::setUpAnalyserControls()
 
 Velmaren::AnalyserControls::Setup DeesserView::analyserSetup()
 {
-    using Keys = KROLVProcessor::AnalyserSettings;
     Velmaren::AnalyserControls::Setup setup {
-        { Keys::inKey, nullptr, Keys::decayKey, Keys::lengthKey, Keys::typeKey, nullptr },
+        processor.analyserSettings,
         { { "Bar", Velmaren::DFTMeterDisplay::levelStrip }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram } },
-        juce::Slider::LinearBar, Keys::defaultDecay, Keys::defaultLength, [this] { return processor.analyser.get(); }
+        juce::Slider::LinearBar, [this] { return processor.analyser.get(); }
     };
     setup.feedAnalyser = [this] (bool feed) { processor.analyserWanted = feed; };
     // The ruler's labels stand dark on the colour scale.

@@ -29,6 +29,9 @@ class KROLVProcessor;
     state; the editor binds the other controls to parameters. */
 class DeesserView : public juce::Component
 {
+    // Before the controls: their analyser settings are the processor's.
+    KROLVProcessor& processor;
+
 public:
     explicit DeesserView (KROLVProcessor& processor);
     ~DeesserView() override;
@@ -118,7 +121,6 @@ private:
     void publishCurveState();
     void setSolos (bool ess, bool hi);
 
-    KROLVProcessor& processor;
     juce::AudioProcessorParameter& reductionMeter;
     Velmaren::SpinGuarded<CurveState> curveState;
 

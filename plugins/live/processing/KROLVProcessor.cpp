@@ -163,11 +163,6 @@ KROLVProcessor::KROLVProcessor()
     raw.outputTrim = parameters.getRawParameterValue (ParameterIDs::outputTrim);
     raw.routing = parameters.getRawParameterValue (ParameterIDs::routing);
 
-    bindStateValue (analyserSettings.in, AnalyserSettings::inKey);
-    bindStateValue (analyserSettings.decay, AnalyserSettings::decayKey);
-    bindStateValue (analyserSettings.length, AnalyserSettings::lengthKey);
-    bindStateValue (analyserSettings.type, AnalyserSettings::typeKey);
-
     RoutingTable::get();
 }
 

@@ -10,6 +10,7 @@
 #include "Reverb.h"
 #include "RoutingTable.h"
 
+#include <framework/processor/AnalyserSettings.h>
 #include <framework/processor/AudioProcessor.h>
 #include <framework/processor/DFTAnalyser.h>
 
@@ -40,19 +41,6 @@ public:
 
         /** "routing_listen_1" to "routing_listen_6". */
         static juce::String routingListen (int number);
-    };
-
-    /** The de-esser panel's analyser settings, kept in the saved state under these keys. */
-    struct AnalyserSettings
-    {
-        static constexpr const char* inKey = "DS_RTA_IN";
-        static constexpr const char* decayKey = "DS_RTA_DECAY";
-        static constexpr const char* lengthKey = "DS_RTA_LENGTH";
-        static constexpr const char* typeKey = "DS_RTA_TYPE";
-
-        static constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
-
-        juce::Value in { false }, decay { defaultDecay }, length { defaultLength }, type { 1 };
     };
 
     /** The eight blocks in block order; the first six are the movable ones. */
@@ -87,7 +75,7 @@ public:
     std::atomic<bool> analyserWanted { false };
 
     /** Bound from the start, so that a state is the same whether an editor was ever open. */
-    AnalyserSettings analyserSettings;
+    Velmaren::AnalyserSettings analyserSettings { *this, { "DS_", 30.0, 2, false, nullptr } };
 
     Gate gateBlock;
     Deesser deesserBlock;

@@ -11,7 +11,6 @@
 namespace
 {
     using IDs = MasteringEqParameters::IDs;
-    using Settings = KROME::AnalyserSettings;
 
     constexpr int margin = 8, rowHeight = 38, inset = 4, gap = 4;
     constexpr int trimSliderWidth = 200, trimGroupExtra = 216;
@@ -142,10 +141,10 @@ void KROMEEditor::setUpAnalyserControls()
 Velmaren::AnalyserControls::Setup KROMEEditor::analyserSetup()
 {
     Velmaren::AnalyserControls::Setup setup {
-        { Settings::inKey, Settings::postKey, Settings::decayKey, Settings::lengthKey, Settings::typeKey, nullptr },
+        meProcessor.analyserSettings,
         { { "Graph", Velmaren::DFTMeterDisplay::filledSpectrum }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram },
           { "Lightning", Velmaren::DFTMeterDisplay::averagedLine } },
-        juce::Slider::RotaryHorizontalVerticalDrag, Settings::defaultDecay, Settings::defaultLength, [this] { return &meProcessor.analyser; }
+        juce::Slider::RotaryHorizontalVerticalDrag, [this] { return &meProcessor.analyser; }
     };
     setup.analysesInput = &meProcessor.analyserBeforeEqualiser;
     setup.rulerZoomsOutsideScroll = true;

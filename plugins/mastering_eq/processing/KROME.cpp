@@ -17,11 +17,6 @@ KROME::KROME()
       values (parameters),
       chain (values)
 {
-    bindStateValue (analyserSettings.in, AnalyserSettings::inKey);
-    bindStateValue (analyserSettings.post, AnalyserSettings::postKey);
-    bindStateValue (analyserSettings.decay, AnalyserSettings::decayKey);
-    bindStateValue (analyserSettings.length, AnalyserSettings::lengthKey);
-    bindStateValue (analyserSettings.type, AnalyserSettings::typeKey);
 }
 
 KROME::~KROME() = default;

@@ -3,6 +3,7 @@
 #include "MasteringEqChain.h"
 #include "MasteringEqParameters.h"
 
+#include <framework/processor/AnalyserSettings.h>
 #include <framework/processor/AudioProcessor.h>
 #include <framework/processor/DFTAnalyser.h>
 
@@ -14,20 +15,6 @@
 class KROME : public Velmaren::AudioProcessor
 {
 public:
-    /** The editor's analyser settings, kept in the saved state under these keys. */
-    struct AnalyserSettings
-    {
-        static constexpr const char* inKey = "RTA_IN";
-        static constexpr const char* postKey = "RTA_POST";
-        static constexpr const char* decayKey = "RTA_DECAY";
-        static constexpr const char* lengthKey = "RTA_LENGTH";
-        static constexpr const char* typeKey = "RTA_TYPE";
-
-        static constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
-
-        juce::Value in { false }, post { false }, decay { defaultDecay }, length { defaultLength }, type { 1 };
-    };
-
     static constexpr const char* productName = "KRO Mastering EQ";
     static constexpr juce::int64 stateVersion = 0x40000; // release 4.0.0
 
@@ -58,7 +45,7 @@ public:
     Velmaren::DFTAnalyser analyser { 12, 20.0, 20000.0 };
 
     /** Bound from the start, so that a state is the same whether an editor was ever open. */
-    AnalyserSettings analyserSettings;
+    Velmaren::AnalyserSettings analyserSettings { *this, { "", 30.0, 3, true, nullptr } };
 
     /** The rate of the last prepare (0 before it), for curves drawn on any thread. */
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }

@@ -117,10 +117,9 @@ void KROMCEditor::setUpCompressorPanel()
 Velmaren::AnalyserControls::Setup KROMCEditor::analyserSetup()
 {
     Velmaren::AnalyserControls::Setup setup {
-        { Settings::rtaInKey, Settings::rtaPostKey, Settings::rtaDecayKey, Settings::rtaLengthKey, Settings::rtaTypeKey,
-          Settings::rtaChannelKey },
+        processor.analyserSettings,
         { { "Lightning", Velmaren::DFTMeterDisplay::averagedLine }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram } },
-        juce::Slider::RotaryHorizontalVerticalDrag, Settings::defaultDecay, Settings::defaultLength, [this] { return &processor.analyser; }
+        juce::Slider::RotaryHorizontalVerticalDrag, [this] { return &processor.analyser; }
     };
     setup.analysesInput = &processor.analyserFeedsInput;
     setup.channelMode = &processor.analyserChannelMode;
@@ -199,7 +198,7 @@ void KROMCEditor::bindEditorSettings()
 {
     // Each takes effect at once, also when the host restores it while the editor is open.
     analyserControls.bind (settings);
-    settings.bind (autoSoloButton, Settings::autoSoloKey, [this] { onAutoSoloClicked(); });
+    settings.bind (autoSoloButton, Settings::autoSolo, [this] { onAutoSoloClicked(); });
 }
 
 //==============================================================================

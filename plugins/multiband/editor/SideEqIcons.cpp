@@ -7,7 +7,7 @@ namespace
 // Each curve runs left to right over the 50 x 50 box; 0 dB is the line at y = 25.
 #define KRO_ICON(id, path) \
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 50 50\" width=\"50\" height=\"50\">" \
-    "<g id=\"" id "\"><path d=\"" path "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"5\" " \
+    "<g id=\"" id "\"><path d=\"" path "\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"5\" " \
     "stroke-linecap=\"round\" stroke-linejoin=\"round\"/></g></svg>"
 
 const char* const drawings[numIcons] = {

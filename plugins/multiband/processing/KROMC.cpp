@@ -167,14 +167,7 @@ KROMC::KROMC()
     raw.eqQ = parameters.getRawParameterValue (ParameterIDs::eqQ);
     inputMeter = Velmaren::AudioParameterMeter::find (parameters, ParameterIDs::inMeter);
 
-    using Keys = EditorSettings;
-    bindStateValue (editorSettings.rtaIn, Keys::rtaInKey);
-    bindStateValue (editorSettings.rtaPost, Keys::rtaPostKey);
-    bindStateValue (editorSettings.rtaDecay, Keys::rtaDecayKey);
-    bindStateValue (editorSettings.rtaLength, Keys::rtaLengthKey);
-    bindStateValue (editorSettings.rtaType, Keys::rtaTypeKey);
-    bindStateValue (editorSettings.rtaChannel, Keys::rtaChannelKey);
-    bindStateValue (editorSettings.autoSolo, Keys::autoSoloKey);
+    bindStateValue (editorSettings.autoSoloValue, EditorSettings::autoSolo);
 }
 
 juce::StringArray KROMC::getAlternateDisplayNames() const
@@ -190,6 +183,11 @@ juce::AudioProcessorEditor* KROMC::createEditor()
 bool KROMC::hasEditor() const
 {
     return true;
+}
+
+void KROMC::numChannelsChanged()
+{
+    mainInputChannels = getMainBusNumInputChannels();
 }
 
 bool KROMC::isBusesLayoutSupported (const BusesLayout& layouts) const

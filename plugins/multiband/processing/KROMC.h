@@ -3,6 +3,7 @@
 #include "BandDetectors.h"
 #include "MultibandFilterBank.h"
 
+#include <framework/processor/AnalyserSettings.h>
 #include <framework/processor/AudioProcessor.h>
 #include <framework/processor/DFTAnalyser.h>
 
@@ -50,18 +51,9 @@ public:
     /** The editor's settings, saved with the plug-in's state. */
     struct EditorSettings
     {
-        static constexpr const char* rtaInKey = "RTA_IN";
-        static constexpr const char* rtaPostKey = "RTA_POST";
-        static constexpr const char* rtaDecayKey = "RTA_DECAY";
-        static constexpr const char* rtaLengthKey = "RTA_LENGTH";
-        static constexpr const char* rtaTypeKey = "RTA_TYPE";
-        static constexpr const char* rtaChannelKey = "RTA_CHANNEL";
-        static constexpr const char* autoSoloKey = "AUTO_SOLO";
+        static inline const Velmaren::StoredSetting autoSolo = Velmaren::StoredSetting::toggle ("AUTO_SOLO", false);
 
-        static constexpr double defaultDecay = 30.0, defaultLength = 10000.0;
-
-        juce::Value rtaIn { false }, rtaPost { false }, rtaDecay { defaultDecay }, rtaLength { defaultLength },
-                    rtaType { 1 }, rtaChannel { 1 }, autoSolo { false };
+        juce::Value autoSoloValue;
     };
 
     KROMC();
@@ -77,11 +69,15 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void numChannelsChanged() override;
     bool needsStateConversion (const juce::ValueTree& state) override;
     void convertState (const juce::ValueTree& state) override;
 
     Velmaren::DFTAnalyser analyser { 12, 20.0, 20000.0 };
 
+    /** The main input's channel count, for the analyser's channel setting on any thread. */
+    std::atomic<int> mainInputChannels { getMainBusNumInputChannels() };
+    Velmaren::AnalyserSettings analyserSettings { *this, { "", 30.0, 2, true, &mainInputChannels } };
     EditorSettings editorSettings;
 
     /** Set by the editor: true feeds the analyser before processing, false after. */

@@ -30,10 +30,10 @@ struct AnalyserRow
         ruler.setLimits ({ 1.0f, 5.0f });
 
         Velmaren::AnalyserControls::Setup setup {
-            { "RTA_IN", "RTA_POST", "RTA_DECAY", "RTA_LENGTH", "RTA_TYPE", "RTA_CHANNEL" },
+            stored,
             { { "Graph", Velmaren::DFTMeterDisplay::filledSpectrum }, { "Scroll", Velmaren::DFTMeterDisplay::spectrogram },
               { "Lightning", Velmaren::DFTMeterDisplay::averagedLine } },
-            juce::Slider::RotaryHorizontalVerticalDrag, 30.0, 10000.0, [this] { return &analyser; }
+            juce::Slider::RotaryHorizontalVerticalDrag, [this] { return &analyser; }
         };
         setup.analysesInput = &analysesInput;
         setup.channelMode = &channelMode;
@@ -66,6 +66,8 @@ struct AnalyserRow
     }
 
     TestProcessor processor;
+    std::atomic<int> inputChannels { 2 };
+    Velmaren::AnalyserSettings stored { processor, { "", 30.0, 3, true, &inputChannels } };
     Velmaren::DFTAnalyser analyser { 6, 100.0, 20000.0 };
     std::atomic<bool> analysesInput { true };
     std::atomic<int> channelMode { 1 };

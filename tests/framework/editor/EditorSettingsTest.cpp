@@ -21,9 +21,9 @@ struct BoundControls
         type.addItem ("Scroll", 2);
         type.setSelectedId (1, juce::dontSendNotification);
 
-        settings.bind (in, "RTA_IN", [this] { ++inRuns; });
-        settings.bind (decay, "RTA_DECAY", [this] { ++decayRuns; });
-        settings.bind (type, "RTA_TYPE", [this] { ++typeRuns; });
+        settings.bind (in, Velmaren::StoredSetting::toggle ("RTA_IN", false), [this] { ++inRuns; });
+        settings.bind (decay, Velmaren::StoredSetting::number ("RTA_DECAY", { 0.0, 60.0 }, 30.0), [this] { ++decayRuns; });
+        settings.bind (type, Velmaren::StoredSetting::item ("RTA_TYPE", 1, 2, 1), [this] { ++typeRuns; });
     }
 
     Velmaren::Button in;
@@ -108,9 +108,13 @@ TEST (EditorSettings, RestoredValuesTheControlCannotTakeReadAsItsDefault)
         const char *in, *decay, *type;
     };
 
-    // Not numbers, not finite, out of range, not a whole ID, an ID without an item.
+    // Not numbers, not finite, out of range, not a whole ID, an ID without an item; and
+    // texts that a looser reading would take one way for the state and another for the
+    // control (a toggle of 1e-50 or 0.99999999999, "true").
     for (const auto& c : { Case { "nan", "nan", "nan" }, Case { "2", "1e999", "3" }, Case { "yes", "-0.5", "1.5" },
-                           Case { "-1", "60.01", "0" }, Case { " ", "abc", "two" } })
+                           Case { "-1", "60.01", "0" }, Case { " ", "abc", "two" }, Case { "1e-50", "inf", "2.0000001" },
+                           Case { "0.99999999999", "60.0000001", "1e-9" }, Case { "true", "30x", "2 1" },
+                           Case { "0.5", "-1e-300", "1e9" }, Case { "7", "NaN", "-2" } })
     {
         SCOPED_TRACE (juce::String (c.in) + " " + c.decay + " " + c.type);
 
@@ -134,6 +138,7 @@ TEST (EditorSettings, RestoredValuesTheControlCannotTakeReadAsItsDefault)
 
         // The state saved afterwards holds the defaults.
         const auto xml = savedXml (processor);
+        EXPECT_EQ (xml->getChildByName ("RTA_IN")->getStringAttribute ("value"), "0");
         EXPECT_EQ (xml->getChildByName ("RTA_DECAY")->getDoubleAttribute ("value"), 30.0);
         EXPECT_EQ (xml->getChildByName ("RTA_TYPE")->getIntAttribute ("value"), 1);
     }

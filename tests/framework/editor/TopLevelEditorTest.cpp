@@ -102,7 +102,8 @@ TEST_F (TopLevel, OpensAtTheStoredScaleWhereAWindowCanTakeIt)
         { 1.5, 600, 360, 1.5 },
         { 0.5, 200, 120, 0.5 },
         { 0.1, 200, 120, 0.5 },  // below half: the constrainer raises it
-        { 50.0, fit.getWidth(), fit.getHeight(), fit.getWidth() / 400.0 },
+        { 30.0, fit.getWidth(), fit.getHeight(), fit.getWidth() / 400.0 },
+        { 33.0, 400, 240, 1.0 },
         { std::nan (""), 400, 240, 1.0 },
         { HUGE_VAL, 400, 240, 1.0 },
         { -2.0, 400, 240, 1.0 },

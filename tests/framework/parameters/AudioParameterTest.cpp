@@ -73,11 +73,14 @@ TEST (AudioParameterFloat, TextThroughConverterOrTwoDecimals)
     EXPECT_EQ (trim.getText (trim.convertTo0to1 (-3.5f), 0), "-3.5 dB");
     EXPECT_EQ (trim.getText (trim.getDefaultValue(), 0), "0.0 dB");
     EXPECT_FLOAT_EQ (trim.convertFrom0to1 (trim.getValueForText ("-6.5 dB")), -6.5f);
-    EXPECT_EQ (trim.getLabel(), "dB");
+    // A host shows the label after the text: a text that carries the unit has none beside
+    // it, a bare number keeps its label.
+    EXPECT_EQ (trim.getLabel(), "");
 
     auto bare = makeTrim ({});
     EXPECT_EQ (bare.getText (bare.convertTo0to1 (12.5f), 0), "12.50");
     EXPECT_FLOAT_EQ (bare.convertFrom0to1 (bare.getValueForText ("12.5")), 12.5f);
+    EXPECT_EQ (bare.getLabel(), "dB");
 }
 
 TEST (AudioParameterFloat, TypedInfinityKeepsTheValue)

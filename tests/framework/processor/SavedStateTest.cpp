@@ -317,6 +317,43 @@ TEST (SavedState, DirectReplaceRules)
     EXPECT_EQ (xml->getStringAttribute ("version"), "65536");
 }
 
+// Whatever a restored state holds, a save right after it reads back as the instance runs.
+TEST (SavedState, ASaveAfterARestoreHoldsWhatTheInstanceRunsWith)
+{
+    FixtureProcessor processor;
+    restore (processor, chunkOf (fixtureState ("plugin_theme=\"Vintage\"", "")));
+    ASSERT_EQ (processor.lookAndFeel->getTheme(), "Vintage");
+
+    // A scale no window takes opens at 1; a theme the look-and-feel lacks leaves the one in force.
+    const struct { juce::String size, theme, savedSize, savedTheme; } roots[] {
+        { "nan", "Gothic", "1.0", "Vintage" },
+        { "1e6", "", "1.0", "Vintage" },
+        { "0", juce::String::repeatedString ("x", 500000), "1.0", "Vintage" },
+        { "-1.5", "modern", "1.0", "Vintage" },
+        { "1.250", "Modern", "1.250", "Modern" },
+    };
+
+    for (const auto& c : roots)
+    {
+        restore (processor, chunkOf (fixtureState ("plugin_size=\"" + c.size + "\" plugin_theme=\"" + c.theme + "\"", "")));
+        const auto xml = xmlOf (save (processor));
+        EXPECT_EQ (xml->getStringAttribute ("plugin_size"), c.savedSize) << c.size;
+        EXPECT_EQ (xml->getStringAttribute ("plugin_theme"), c.savedTheme) << c.theme.substring (0, 20);
+        EXPECT_EQ (processor.lookAndFeel->getTheme(), c.savedTheme);
+    }
+
+    // An attribute written twice counts with the value the instance takes: the first.
+    restore (processor, chunkOf (fixtureState ("", "<PARAM id=\"fixture_gain\" value=\"-12.0\" value=\"-5.0\"/>"
+                                                    "<FIXTURE_SETTING value=\"first\" value=\"second\"/>")));
+    EXPECT_FLOAT_EQ (plainValue (processor, FixtureProcessor::gainID), -12.0f);
+    EXPECT_EQ (processor.setting.toString(), "first");
+
+    FixtureProcessor reloaded;
+    restore (reloaded, save (processor));
+    EXPECT_FLOAT_EQ (plainValue (reloaded, FixtureProcessor::gainID), -12.0f);
+    EXPECT_EQ (reloaded.setting.toString(), "first");
+}
+
 TEST (SavedState, BypassIsSavedButMomentaryBypassIsNot)
 {
     FixtureProcessor original;

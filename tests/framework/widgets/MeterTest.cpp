@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Velmaren;
@@ -366,4 +367,49 @@ TEST (MeterThumb, DragMovesItsValueAlongTheMeter)
     // The drag covers the range over the thumb's travel, about the meter's length.
     EXPECT_GT (panel.thumb.getValue(), 0.4);
     EXPECT_LT (panel.thumb.getValue(), 0.6);
+}
+
+// A value popup sits by what it describes and inside the window: beside the thumb wherever
+// on the meter it is, and as a component of the window, never a window of its own (which
+// a display without a compositor paints as an opaque box over the neighbours).
+TEST (MeterThumb, ValuePopupSitsByTheThumbInsideTheWindow)
+{
+    Panel panel;
+    panel.meter.setBounds (50, 20, 12, 260);
+
+    const auto gapBetween = [] (juce::Rectangle<int> a, juce::Rectangle<int> b)
+    {
+        return std::max ({ 0, b.getY() - a.getBottom(), a.getY() - b.getBottom(), b.getX() - a.getRight(), a.getX() - b.getRight() });
+    };
+
+    for (const auto value : { 0.05, 0.5, 0.95 })
+    {
+        panel.thumb.setValue (value);
+        const auto shape = panel.thumb.getThumbShape().getBounds();
+        const auto thumb = panel.parent.getLocalArea (&panel.thumb, shape.toNearestInt());
+
+        MouseDriver mouse (panel.thumb);
+        mouse.down (shape.getCentre());
+        auto* popup = panel.thumb.getCurrentPopupDisplay();
+        ASSERT_NE (popup, nullptr) << value;
+        EXPECT_EQ (popup->getParentComponent(), &panel.parent) << value;
+        EXPECT_FALSE (popup->isOnDesktop());
+        EXPECT_TRUE (panel.parent.getLocalBounds().contains (popup->getBounds())) << value << ": popup " << popup->getBounds().toString();
+        EXPECT_LE (gapBetween (popup->getBounds(), thumb), 30) << value << ": popup " << popup->getBounds().toString()
+                                                               << ", thumb " << thumb.toString();
+        mouse.up();
+    }
+
+    // A plain slider's popup too lives in the window.
+    Slider knob;
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setBounds (150, 150, 40, 40);
+    panel.parent.addAndMakeVisible (knob);
+    showValuePopup (knob, true);
+    MouseDriver mouse (knob);
+    mouse.down ({ 20.0f, 20.0f });
+    ASSERT_NE (knob.getCurrentPopupDisplay(), nullptr);
+    EXPECT_EQ (knob.getCurrentPopupDisplay()->getParentComponent(), &panel.parent);
+    EXPECT_LE (gapBetween (knob.getCurrentPopupDisplay()->getBounds(), knob.getBounds()), 30);
+    mouse.up();
 }

@@ -154,10 +154,10 @@ TEST_F (DeesserEditor, RestoredSettingsActWhileOpen)
     ASSERT_TRUE (processor.analyser.isDisabled());
 
     KRODS saved;
-    saved.editorSettings.rtaIn = true;
-    saved.editorSettings.rtaType = 2;
-    saved.editorSettings.rtaDecay = 40.0;
-    saved.editorSettings.rtaLength = 5000.0;
+    saved.analyserSettings.in.value = true;
+    saved.analyserSettings.type.value = 2;
+    saved.analyserSettings.decay.value = 40.0;
+    saved.analyserSettings.length.value = 5000.0;
     juce::MemoryBlock state;
     saved.getStateInformation (state);
 

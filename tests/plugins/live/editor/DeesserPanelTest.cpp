@@ -228,7 +228,7 @@ TEST (DeesserPanel, AnalyserFollowsSettingsRestoredWhileOpen)
     EXPECT_FALSE (view.rtaTypeBox.isEnabled());
     EXPECT_EQ (view.rtaTypeBox.getSelectedId(), 1);
     EXPECT_EQ (view.spectrum.getDisplayMode(), Velmaren::DFTMeterDisplay::levelStrip);
-    EXPECT_DOUBLE_EQ (view.rtaDecaySlider.getValue(), KROLVProcessor::AnalyserSettings::defaultDecay);
+    EXPECT_DOUBLE_EQ (view.rtaDecaySlider.getValue(), (double) p.processor.analyserSettings.decay.setting.defaultValue);
 }
 
 TEST (DeesserPanel, DecayBarShowsTheMirroredFallRate)

@@ -8,18 +8,18 @@ TEST_F (EffectBlocks, ParametersCloseTheLayoutInHostOrder)
 
     // ID, name, label, default text
     const std::tuple<const char*, const char*, const char*, const char*> expected[] = {
-        { "chorus_detune", "Chorus Detune", "cents", "2.0 cents" },
-        { "chorus_delay", "Chorus Delay", "ms", "40.0 ms" },
-        { "chorus_mix", "Chorus Mix", "%", "0.0 %" },
-        { "delay_time", "Delay Time", "ms", "100 ms " },
-        { "delay_lp_freq", "Delay Low-Pass Frequency", "Hz", "18.0 kHz" },
-        { "delay_hp_freq", "Delay High-Pass Frequency", "Hz", "100 Hz" },
-        { "delay_feedback", "Delay Feedback", "%", "0 %" },
+        { "chorus_detune", "Chorus Detune", "", "2.0 cents" },
+        { "chorus_delay", "Chorus Delay", "", "40.0 ms" },
+        { "chorus_mix", "Chorus Mix", "", "0.0 %" },
+        { "delay_time", "Delay Time", "", "100 ms " },
+        { "delay_lp_freq", "Delay Low-Pass Frequency", "", "18.0 kHz" },
+        { "delay_hp_freq", "Delay High-Pass Frequency", "", "100 Hz" },
+        { "delay_feedback", "Delay Feedback", "", "0 %" },
         { "delay_level", "Delay Output Level", "", "-Inf" },
-        { "reverb_room_size", "Reverb Room Size", "%", "70 %" },
-        { "reverb_lp_freq", "Reverb Low-Pass Frequency", "Hz", "20.0 kHz" },
-        { "reverb_hp_freq", "Reverb High-Pass Frequency", "Hz", "20 Hz" },
-        { "reverb_damping", "Reverb Damping", "%", "50 %" },
+        { "reverb_room_size", "Reverb Room Size", "", "70 %" },
+        { "reverb_lp_freq", "Reverb Low-Pass Frequency", "", "20.0 kHz" },
+        { "reverb_hp_freq", "Reverb High-Pass Frequency", "", "20 Hz" },
+        { "reverb_damping", "Reverb Damping", "", "50 %" },
         { "reverb_level", "Reverb Output Level", "", "-Inf" },
     };
 

@@ -468,10 +468,10 @@ TEST_F (MasteringEqWindow, RestoredSettingsActWhileOpen)
     juce::MemoryBlock saved;
     {
         KROME other;
-        other.analyserSettings.in = true;
-        other.analyserSettings.post = true;
-        other.analyserSettings.type = (int) KROMEEditor::scroll;
-        other.analyserSettings.decay = 45.0;
+        other.analyserSettings.in.value = true;
+        other.analyserSettings.post.value = true;
+        other.analyserSettings.type.value = (int) KROMEEditor::scroll;
+        other.analyserSettings.decay.value = 45.0;
         other.getStateInformation (saved);
     }
 

@@ -2,6 +2,9 @@
 // which band's zone a point of the compressor display lies in.
 
 #include "DisplayPanels.h"
+#include "SideEqIcons.h"
+
+#include <framework/lookandfeel/LookAndFeel.h>
 
 #include <gtest/gtest.h>
 
@@ -65,4 +68,38 @@ TEST (SideEqDisplayPanel, Layout)
     EXPECT_EQ (panel.handle.getParentComponent(), &panel.renderView);
     EXPECT_EQ (panel.handle.getWidth(), 12);
     EXPECT_EQ (panel.gainRuler.getTooltip(), "EQ Gain Range");
+}
+
+// The shape menu draws each icon in its item's text colour: dark on the white menu, light
+// on the highlighted row, so every icon shows whichever row is highlighted.
+TEST (SideEqIcons, ShowOnTheMenuWhetherHighlightedOrNot)
+{
+    Velmaren::ToviLookAndFeel looks;
+    const auto menuColour = looks.findColour (juce::PopupMenu::backgroundColourId);
+
+    for (int icon = 0; icon < SideEqIcons::numIcons; ++icon)
+    {
+        for (const bool highlighted : { false, true })
+        {
+            const auto drawing = SideEqIcons::create ((SideEqIcons::Icon) icon);
+            ASSERT_NE (drawing, nullptr);
+            juce::Image row (juce::Image::ARGB, 200, 24, true);
+
+            {
+                juce::Graphics g (row);
+                g.fillAll (menuColour);
+                looks.drawPopupMenuItem (g, row.getBounds(), false, true, highlighted, false, false, {}, {}, drawing.get(), nullptr);
+            }
+
+            // An item without text draws its icon alone, across the row.
+            const auto background = row.getPixelAt (1, 1);
+            int iconPixels = 0;
+
+            for (int y = 0; y < row.getHeight(); ++y)
+                for (int x = 0; x < row.getWidth(); ++x)
+                    iconPixels += std::abs (row.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.3f ? 1 : 0;
+
+            EXPECT_GT (iconPixels, 30) << "icon " << icon << (highlighted ? " highlighted" : "");
+        }
+    }
 }

@@ -47,6 +47,7 @@ public:
 
     // I/O and capabilities, read live since plug-ins may change them (audioMasterIOChanged)
     int numParameters() const noexcept  { return effect->numParams; }
+    int numPrograms() const noexcept    { return effect->numPrograms; }
     int numInputs() const noexcept      { return effect->numInputs; }
     int numOutputs() const noexcept     { return effect->numOutputs; }
     int initialDelay() const noexcept   { return effect->initialDelay; }
