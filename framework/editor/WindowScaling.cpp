@@ -4,7 +4,6 @@
 #include "../processor/AudioProcessor.h"
 #include "../processor/SavedState.h"
 
-
 namespace Velmaren
 {
 
