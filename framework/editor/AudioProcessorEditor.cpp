@@ -18,6 +18,54 @@ namespace
 
     constexpr int tooltipDelayMs = 700;
 
+    /* The shared tooltip keeps inside the window whose control it describes. JUCE keeps a
+       tip only inside the screen and puts it left of the pointer on the screen's right
+       half, so a tip for a control near a window's left edge hung outside the window,
+       where a host cut it off. */
+    class WindowBoundTooltip final : public juce::TooltipWindow
+    {
+    public:
+        WindowBoundTooltip() : juce::TooltipWindow (nullptr, tooltipDelayMs)
+        {
+            setLookAndFeel (&look);
+        }
+
+        ~WindowBoundTooltip() override
+        {
+            setLookAndFeel (nullptr);
+        }
+
+    private:
+        struct Look final : juce::LookAndFeel_V4
+        {
+            explicit Look (const juce::Component& tipToPlace) : tip (tipToPlace) {}
+
+            juce::Rectangle<int> getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
+                                                   juce::Rectangle<int> parentArea) override
+            {
+                const auto window = windowAt (screenPos).getIntersection (parentArea);
+                return juce::LookAndFeel_V4::getTooltipBounds (text, screenPos, window.isEmpty() ? parentArea : window);
+            }
+
+            // The topmost window under the point, the tip itself left out.
+            juce::Rectangle<int> windowAt (juce::Point<int> screenPos) const
+            {
+                auto& desktop = juce::Desktop::getInstance();
+
+                for (auto i = desktop.getNumComponents(); --i >= 0;)
+                    if (auto* window = desktop.getComponent (i); window != &tip && window->isVisible())
+                        if (const auto bounds = window->getScreenBounds(); bounds.contains (screenPos))
+                            return bounds;
+
+                return {};
+            }
+
+            const juce::Component& tip;
+        };
+
+        Look look { *this };
+    };
+
     // A window that closes or hides under a held button never hears its release, and
     // JUCE's record of the buttons (process-wide) would keep it down: every later editor
     // would take its wheel for a drag and open no gesture for it. Asking for the real
@@ -79,7 +127,7 @@ void AudioProcessorEditor::holdTooltipWindow (bool hold)
         if (editorCount++ == 0)
         {
             delete sharedTooltipWindow;
-            sharedTooltipWindow = new juce::TooltipWindow (nullptr, tooltipDelayMs);
+            sharedTooltipWindow = new WindowBoundTooltip();
         }
 
         tooltipWindow = sharedTooltipWindow;

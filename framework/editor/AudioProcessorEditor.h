@@ -13,6 +13,7 @@ namespace Velmaren
     It owns the window's OpenGL context (configured and attached by the top-level editor),
     the render views the frame draws, the parameter attachments and the host gestures
     they share, and takes part in one tooltip window shared by every editor that shows.
+    A tip keeps inside the window of the control it describes, like every popup.
 
     An editor that closes or hides while a mouse button is held leaves no held button
     behind in the process: the next editor's wheel and clicks work as they should. */

@@ -71,6 +71,28 @@ TEST (EditorBaseLifetime, ShownEditorsShareOneTooltipWindowAndHiddenOnesHoldNone
     EXPECT_NE (a.content->getTooltipWindow(), nullptr);
 }
 
+TEST (EditorBaseLifetime, ATooltipKeepsInsideTheWindowOfWhatItDescribes)
+{
+    TestProcessor processor;
+    OpenEditor open (processor);
+
+    // On the screen's right half JUCE puts a tip left of the pointer: by a control at the
+    // window's left edge that was outside the window.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    open.editor.setTopLeftPosition (screen.getCentreX() + 40, 40);
+    ASSERT_TRUE (dispatchUntil ([&] { return open.editor.getScreenX() > screen.getCentreX(); }));
+
+    const auto* tip = open.content->getTooltipWindow();
+    ASSERT_NE (tip, nullptr);
+    const auto window = open.editor.getScreenBounds();
+
+    for (const auto offset : { juce::Point<int> (4, 60), juce::Point<int> (window.getWidth() - 4, window.getHeight() - 4) })
+    {
+        const auto bounds = tip->getLookAndFeel().getTooltipBounds ("Threshold", window.getPosition() + offset, screen);
+        EXPECT_TRUE (window.contains (bounds)) << bounds.toString() << " outside " << window.toString();
+    }
+}
+
 TEST (EditorBaseLifetime, ClosingInTheMiddleOfADragEndsItsGestures)
 {
     TestProcessor processor;
