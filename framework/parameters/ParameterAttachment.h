@@ -14,7 +14,12 @@ class AudioProcessorEditor;
 /** Binds one widget to parameters of the processor's tree by ID. A user's change goes to
     the host (inside a host gesture while the editor has a gesture period on); a change
     from anywhere else (automation, a restored state, another widget) reaches the widget
-    on the message thread. The editor owns its attachments. */
+    on the message thread. The editor owns its attachments.
+
+    A value the parameter already holds is no change: it opens no gesture and sends the
+    host nothing. Values are compared as the parameter would hold them (its normalised
+    form after its steps), never as plain floats, whose round trip through the
+    parameter's mapping rarely comes back to the same bits. */
 class ParameterAttachment : private juce::ComponentListener,
                             private juce::AsyncUpdater
 {
@@ -35,7 +40,7 @@ protected:
     virtual void setComponentValue (const juce::String& parameterID, float plainValue) = 0;
 
     /** The one way attachments set parameters. Nothing is sent while the attachment is
-        itself pushing a value, or when the value is the parameter's current one. */
+        itself pushing a value, or when the parameter would hold the value it holds now. */
     void setParameterValue (const juce::String& parameterID, bool isNormalised, float value);
 
     juce::RangedAudioParameter* findParameter (const juce::String& parameterID) const;
@@ -66,6 +71,7 @@ private:
         ParameterAttachment& attachment;
     };
 
+    static bool changesHeldValue (const juce::RangedAudioParameter& parameter, float normalisedValue);
     void storeChange (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
     void componentBeingDeleted (juce::Component& deleted) override;

@@ -234,6 +234,31 @@ TEST_F (MultibandWindowInHost, AWheelHoldAfterAWindowClosedMidPressReleasesOnTim
     EXPECT_LT (std::chrono::steady_clock::now() - on, std::chrono::milliseconds (1500));
 }
 
+// A purely vertical drag, of a band handle or in a band's zone, deepens the band and tells
+// the host nothing of the crossovers it did not move.
+TEST_F (MultibandWindowInHost, AVerticalDragSendsNothingForTheCrossovers)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct { const char* what; double hertz, decibels; std::vector<const char*> crossovers; const char* depth; } drags[] {
+        { "handle 2", 100.0, 0.0, { "Band 2 Frequency" }, "Band 2 Depth" },
+        { "handle 4", 5000.0, 0.0, { "Band 4 Frequency" }, "Band 4 Depth" },
+        { "zone 3", 1500.0, -6.0, { "Band 3 Frequency", "Band 4 Frequency" }, "Band 3 Depth" },
+    };
+
+    for (const auto& drag : drags)
+    {
+        instance.host().automation().clear();
+        window.drag (frequencyX (drag.hertz), gainY (drag.decibels), frequencyX (drag.hertz), gainY (drag.decibels) + 30, 17);
+        ASSERT_TRUE (idleUntilGesturesEnd (window)) << drag.what;
+        EXPECT_LT (plain (drag.depth), -0.5f) << drag.what;
+
+        for (const auto* crossover : drag.crossovers)
+            EXPECT_TRUE (editsOf (instance, parameterIndex (instance, crossover)).empty()) << drag.what << ", " << crossover;
+    }
+}
+
 // Hosts map their window after the editor opened: that must not switch a saved analyser off.
 TEST_F (MultibandWindowInHost, OpeningKeepsTheAnalyserOn)
 {

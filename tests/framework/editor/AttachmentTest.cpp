@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include <cmath>
 #include <thread>
 
 namespace editortest
@@ -108,6 +109,35 @@ TEST_F (Attachments, ChangesFromAnotherThreadReachTheWidgetOnTheMessageThread)
 
     EXPECT_EQ (content.stepped.getValue(), 10.0);
     EXPECT_EQ (content.frequency.getText(), otherText) << "a widget of another parameter was touched";
+}
+
+// A plain value a few floats' breadth from the one held, which the parameter's mapping
+// takes to the value it holds now: no change, so no gesture and nothing for the host.
+TEST_F (Attachments, AValueTheParameterAlreadyHoldsOpensNoGestureAndSendsNothing)
+{
+    auto& frequency = processor.parameter (IDs::frequency);
+    Velmaren::Slider slider;
+    content.attachments.add (new Velmaren::SliderAttachment (content, IDs::frequency, slider));
+    frequency.setValueNotifyingHost (0.37f);
+    pumpMessages();
+
+    const auto normalised = frequency.getValue();
+    const auto held = frequency.convertFrom0to1 (normalised);
+    auto nearby = held;
+
+    for (int ulps = 0; ulps < 64 && (nearby == held || frequency.convertTo0to1 (nearby) != normalised); ++ulps)
+        nearby = std::nextafter (nearby, 20000.0f);
+
+    ASSERT_NE (nearby, held);
+    ASSERT_EQ (frequency.convertTo0to1 (nearby), normalised);
+
+    open.log.clear();
+    content.stopGestureTimer();
+    slider.setValue (nearby, juce::sendNotificationSync);
+    content.endAllGestures();
+
+    EXPECT_TRUE (open.log.events().empty());
+    EXPECT_EQ (frequency.getValue(), normalised);
 }
 
 TEST_F (Attachments, SlidersTakeTheParametersRanges)
