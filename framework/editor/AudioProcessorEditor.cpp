@@ -203,6 +203,11 @@ void AudioProcessorEditor::endAllGestures()
     gestureOpen = false;
 }
 
+bool AudioProcessorEditor::hasOpenGesture (const juce::AudioProcessorParameter& parameter) const
+{
+    return openGestures.contains (const_cast<juce::AudioProcessorParameter*> (&parameter));
+}
+
 void AudioProcessorEditor::beginGestureIfWanted (juce::AudioProcessorParameter& parameter)
 {
     if (! gestureOpen || openGestures.contains (&parameter))

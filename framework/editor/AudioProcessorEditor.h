@@ -37,8 +37,9 @@ public:
         endAllGestures. */
     void stopGestureTimer();
 
-    /** A wheel move: unless a button is held or a gesture period is on, starts one that
-        the timer closes 750 ms later (it is not restarted by the following moves). */
+    /** A wheel move or a typed value: unless a button is held or a gesture period
+        is on, starts one that the timer closes 750 ms later (it is not restarted by the
+        following moves). */
     void startGestureTimer();
 
     /** Ends every open host gesture, in the order they were opened. */
@@ -48,6 +49,9 @@ public:
     void beginGestureIfWanted (juce::AudioProcessorParameter& parameter);
 
     bool isGestureOpen() const noexcept  { return gestureOpen; }
+
+    /** The user is changing the parameter now: its host gesture is open. */
+    bool hasOpenGesture (const juce::AudioProcessorParameter& parameter) const;
 
     /** The tooltip window shared by the editors that show; none while this one is hidden. */
     const juce::TooltipWindow* getTooltipWindow() const noexcept  { return tooltipWindow; }

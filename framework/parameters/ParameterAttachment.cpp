@@ -104,6 +104,12 @@ bool ParameterAttachment::changesHeldValue (const juce::RangedAudioParameter& pa
     return held != current && parameter.convertFrom0to1 (held) != parameter.convertFrom0to1 (current);
 }
 
+void ParameterAttachment::beginKeyGesture()
+{
+    if (! updating)
+        editor.startGestureTimer();
+}
+
 void ParameterAttachment::ChangeListener::parameterChanged (const juce::String& parameterID, float newValue)
 {
     attachment.storeChange (parameterID, newValue);

@@ -19,7 +19,10 @@ class AudioProcessorEditor;
     A value the parameter already holds is no change: it opens no gesture and sends the
     host nothing. Values are compared as the parameter would hold them (its normalised
     form after its steps), never as plain floats, whose round trip through the
-    parameter's mapping rarely comes back to the same bits. */
+    parameter's mapping rarely comes back to the same bits.
+
+    A value typed into the widget changes the parameter inside a host gesture, which the
+    editor's gesture timer closes as it closes a wheel series. */
 class ParameterAttachment : private juce::ComponentListener,
                             private juce::AsyncUpdater
 {
@@ -44,6 +47,10 @@ protected:
     void setParameterValue (const juce::String& parameterID, bool isNormalised, float value);
 
     juce::RangedAudioParameter* findParameter (const juce::String& parameterID) const;
+
+    /** The user types a value: what it changes is a host gesture. Nothing while
+        the attachment itself pushes a value to the widget. */
+    void beginKeyGesture();
 
     AudioProcessorEditor& editor;
 

@@ -259,6 +259,33 @@ TEST_F (MultibandWindowInHost, AVerticalDragSendsNothingForTheCrossovers)
     }
 }
 
+// Crossovers typed into their boxes keep the bands in order, as dragging them does.
+TEST_F (MultibandWindowInHost, TypedCrossoversKeepTheBandsInOrder)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const auto type = [&] (int band, const std::vector<const char*>& keys)
+    {
+        window.click (columnX (band, 55 + 32), stripY (118 + 10));
+        window.idle (std::chrono::milliseconds (200));
+
+        for (const auto* key : keys)
+            window.key (key);
+
+        window.idle (std::chrono::milliseconds (300));
+    };
+
+    type (3, { "1", "5", "0", "Return" });
+    ASSERT_TRUE (window.idleUntil ([&] { return std::abs (plain ("Band 3 Frequency") - 150.0f) < 1.0f; }));
+    type (2, { "4", "0", "0", "Return" });
+    ASSERT_TRUE (window.idleUntil ([&] { return std::abs (plain ("Band 2 Frequency") - 400.0f) < 1.0f; }));
+    window.idle (std::chrono::milliseconds (300));
+
+    EXPECT_LT (plain ("Band 2 Frequency"), plain ("Band 3 Frequency"));
+    EXPECT_LT (plain ("Band 3 Frequency"), plain ("Band 4 Frequency"));
+}
+
 // Hosts map their window after the editor opened: that must not switch a saved analyser off.
 TEST_F (MultibandWindowInHost, OpeningKeepsTheAnalyserOn)
 {

@@ -215,7 +215,7 @@ TEST_F (SpectralWindowInHost, DraggingADepthBarToItsFootSetsTheDeepestCut)
     EXPECT_EQ (editsOf (instance, firstDepth).front().kind, EditKind::beginEdit);
 }
 
-TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChange)
+TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChangeInOneGesture)
 {
     EditorWindow window (instance);
     settle (window);
@@ -228,9 +228,11 @@ TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChange)
         window.key (key);
 
     ASSERT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (firstDepth + 2) == "-12.5 dB"; }));
+    ASSERT_TRUE (window.idleUntil ([&] { return editsOf (instance, firstDepth + 2).back().kind == EditKind::endEdit; }));
     const auto edits = editsOf (instance, firstDepth + 2);
-    ASSERT_EQ (edits.size(), 1u);
-    EXPECT_EQ (edits.front().kind, EditKind::automate);
+    ASSERT_EQ (edits.size(), 3u);
+    EXPECT_EQ (edits[0].kind, EditKind::beginEdit);
+    EXPECT_EQ (edits[1].kind, EditKind::automate);
 }
 
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
