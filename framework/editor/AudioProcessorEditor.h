@@ -15,7 +15,12 @@ namespace Velmaren
     they share, and takes part in one tooltip window shared by every editor that shows.
 
     An editor that closes or hides while a mouse button is held leaves no held button
-    behind in the process: the next editor's wheel and clicks work as they should. */
+    behind in the process: the next editor's wheel and clicks work as they should.
+
+    No control takes the keyboard from a click elsewhere (on a display, a ruler, the
+    background): the editor is its controls' focus container and offers none of them as
+    the default focus. A control has the keyboard only when the user gave it, and a key
+    that changes a value is a host gesture like a wheel series. */
 class AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -37,7 +42,7 @@ public:
         endAllGestures. */
     void stopGestureTimer();
 
-    /** A wheel move or a typed value: unless a button is held or a gesture period
+    /** A wheel move, a key or a typed value: unless a button is held or a gesture period
         is on, starts one that the timer closes 750 ms later (it is not restarted by the
         following moves). */
     void startGestureTimer();
@@ -78,6 +83,7 @@ protected:
 
 private:
     void visibilityChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void holdTooltipWindow (bool hold);
 
     class GestureTimer : public juce::Timer

@@ -29,6 +29,7 @@ ParameterAttachment::ParameterAttachment (AudioProcessorEditor& owner, const juc
             tree.addParameterListener (id, &changeListener);
 
     widget.addComponentListener (this);
+    widget.addKeyListener (this);
 }
 
 ParameterAttachment::~ParameterAttachment()
@@ -36,7 +37,10 @@ ParameterAttachment::~ParameterAttachment()
     detachFromParameters();
 
     if (auto* widget = component.get())
+    {
+        widget->removeKeyListener (this);
         widget->removeComponentListener (this);
+    }
 }
 
 void ParameterAttachment::detachFromParameters()
@@ -108,6 +112,13 @@ void ParameterAttachment::beginKeyGesture()
 {
     if (! updating)
         editor.startGestureTimer();
+}
+
+bool ParameterAttachment::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    // Heard before the widget takes the key, which it then handles as ever.
+    beginKeyGesture();
+    return false;
 }
 
 void ParameterAttachment::ChangeListener::parameterChanged (const juce::String& parameterID, float newValue)

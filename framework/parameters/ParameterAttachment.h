@@ -21,10 +21,11 @@ class AudioProcessorEditor;
     form after its steps), never as plain floats, whose round trip through the
     parameter's mapping rarely comes back to the same bits.
 
-    A value typed into the widget changes the parameter inside a host gesture, which the
-    editor's gesture timer closes as it closes a wheel series. */
+    A key on the widget, or a value typed into it, changes the parameter inside a host
+    gesture, which the editor's gesture timer closes as it closes a wheel series. */
 class ParameterAttachment : private juce::ComponentListener,
-                            private juce::AsyncUpdater
+                            private juce::AsyncUpdater,
+                            private juce::KeyListener
 {
 public:
     ~ParameterAttachment() override;
@@ -48,7 +49,7 @@ protected:
 
     juce::RangedAudioParameter* findParameter (const juce::String& parameterID) const;
 
-    /** The user types a value: what it changes is a host gesture. Nothing while
+    /** The user types or presses a key: what it changes is a host gesture. Nothing while
         the attachment itself pushes a value to the widget. */
     void beginKeyGesture();
 
@@ -82,6 +83,7 @@ private:
     void storeChange (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
     void componentBeingDeleted (juce::Component& deleted) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void detachFromParameters();
 
     const juce::StringArray listenedIDs;

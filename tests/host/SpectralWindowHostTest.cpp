@@ -235,6 +235,29 @@ TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChangeInOneGesture)
     EXPECT_EQ (edits[1].kind, EditKind::automate);
 }
 
+// A click on the band display, its ruler or the background gives the threshold thumb no
+// keyboard: the arrow keys change nothing afterwards.
+TEST_F (SpectralWindowInHost, AClickBesideTheControlsLeavesTheArrowKeysWithoutEffect)
+{
+    EditorWindow window (instance);
+    settle (window);
+    const auto before = instance.getParameter (threshold);
+
+    // The display, the ruler left of it, the background between the knobs and the display.
+    for (const auto& [x, y] : { std::pair { displayX (0.5), displayTop + 60 }, std::pair { 186, headerHeight + 100 },
+                                std::pair { 166, headerHeight + 240 } })
+    {
+        window.click (x, y);
+
+        for (int i = 0; i < 3; ++i)
+            window.key ("Down");
+
+        window.idle (std::chrono::milliseconds (200));
+        EXPECT_TRUE (editsOf (instance, threshold).empty()) << x << ", " << y;
+        EXPECT_EQ (instance.getParameter (threshold), before) << x << ", " << y;
+    }
+}
+
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
 {
     // Only the loud band and its neighbours pass the threshold.

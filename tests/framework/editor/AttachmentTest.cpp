@@ -140,6 +140,43 @@ TEST_F (Attachments, AValueTheParameterAlreadyHoldsOpensNoGestureAndSendsNothing
     EXPECT_EQ (frequency.getValue(), normalised);
 }
 
+// A click on what takes no keyboard focus hands it to no control, so the arrow keys change
+// nothing; a control given the keyboard changes its value by keys inside one gesture.
+TEST_F (Attachments, KeysReachOnlyAControlGivenTheKeyboardAndChangeItInAGesture)
+{
+    auto& peer = *open.editor.getPeer();
+    auto& stepped = processor.parameter (IDs::stepped);
+    const auto start = stepped.getValue();
+
+    mouse.press (open.centreOf (content.view));
+    mouse.release (open.centreOf (content.view));
+    pumpMessages();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+    open.log.clear();
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::rightKey));
+    pumpMessages();
+    EXPECT_TRUE (open.log.events().empty());
+    EXPECT_EQ (stepped.getValue(), start);
+
+    content.stepped.grabKeyboardFocus();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        peer.handleKeyPress (juce::KeyPress (juce::KeyPress::rightKey));
+        pumpMessages();
+    }
+
+    pumpMessages (Velmaren::AudioProcessorEditor::gestureTimeoutMs + 250);
+
+    const auto index = indexOf (IDs::stepped);
+    const std::vector<HostLog::Event> expected { { HostLog::begin, index, 0.0f },
+                                                 { HostLog::change, index, stepped.convertTo0to1 (6.0f) },
+                                                 { HostLog::change, index, stepped.convertTo0to1 (7.0f) },
+                                                 { HostLog::end, index, 0.0f } };
+    EXPECT_EQ (open.log.events(), expected);
+}
+
 TEST_F (Attachments, SlidersTakeTheParametersRanges)
 {
     // A stepped range gives the slider its plain steps; the Q scale drives it through its own mapping.
