@@ -66,6 +66,13 @@ namespace
         Look look { *this };
     };
 
+    // Tab moves between the controls, but none is the default: JUCE would hand the first
+    // of them the keyboard whenever something that takes no focus is clicked.
+    struct FocusTraverserWithoutDefault : public juce::KeyboardFocusTraverser
+    {
+        juce::Component* getDefaultComponent (juce::Component*) override  { return nullptr; }
+    };
+
     // A window that closes or hides under a held button never hears its release, and
     // JUCE's record of the buttons (process-wide) would keep it down: every later editor
     // would take its wheel for a drag and open no gesture for it. Asking for the real
@@ -96,6 +103,7 @@ AudioProcessorEditor::AudioProcessorEditor (AudioProcessor& processorToShow)
     setResizable (true, false);
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setOpaque (true);
 
     openGestures.ensureStorageAllocated (processorToShow.getParameters().size());
@@ -149,6 +157,11 @@ void AudioProcessorEditor::visibilityChanged()
 
     if (! isVisible())
         forgetPressOfLeavingWindow();
+}
+
+std::unique_ptr<juce::ComponentTraverser> AudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusTraverserWithoutDefault>();
 }
 
 void AudioProcessorEditor::paint (juce::Graphics& g)
@@ -247,6 +260,11 @@ void AudioProcessorEditor::endAllGestures()
 
     openGestures.clearQuick();
     gestureOpen = false;
+}
+
+bool AudioProcessorEditor::hasOpenGesture (const juce::AudioProcessorParameter& parameter) const
+{
+    return openGestures.contains (const_cast<juce::AudioProcessorParameter*> (&parameter));
 }
 
 void AudioProcessorEditor::beginGestureIfWanted (juce::AudioProcessorParameter& parameter)

@@ -16,7 +16,12 @@ namespace Velmaren
     A tip keeps inside the window of the control it describes, like every popup.
 
     An editor that closes or hides while a mouse button is held leaves no held button
-    behind in the process: the next editor's wheel and clicks work as they should. */
+    behind in the process: the next editor's wheel and clicks work as they should.
+
+    No control takes the keyboard from a click elsewhere (on a display, a ruler, the
+    background): the editor is its controls' focus container and offers none of them as
+    the default focus. A control has the keyboard only when the user gave it, and a key
+    that changes a value is a host gesture like a wheel series. */
 class AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -38,8 +43,9 @@ public:
         endAllGestures. */
     void stopGestureTimer();
 
-    /** A wheel move: unless a button is held or a gesture period is on, starts one that
-        the timer closes 750 ms later (it is not restarted by the following moves). */
+    /** A wheel move, a key or a typed value: unless a button is held or a gesture period
+        is on, starts one that the timer closes 750 ms later (it is not restarted by the
+        following moves). */
     void startGestureTimer();
 
     /** Ends every open host gesture, in the order they were opened. */
@@ -49,6 +55,9 @@ public:
     void beginGestureIfWanted (juce::AudioProcessorParameter& parameter);
 
     bool isGestureOpen() const noexcept  { return gestureOpen; }
+
+    /** The user is changing the parameter now: its host gesture is open. */
+    bool hasOpenGesture (const juce::AudioProcessorParameter& parameter) const;
 
     /** The tooltip window shared by the editors that show; none while this one is hidden. */
     const juce::TooltipWindow* getTooltipWindow() const noexcept  { return tooltipWindow; }
@@ -69,6 +78,7 @@ public:
 
 private:
     void visibilityChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void holdTooltipWindow (bool hold);
 
     class GestureTimer : public juce::Timer

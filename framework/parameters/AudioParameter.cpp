@@ -62,10 +62,18 @@ void AudioParameter::setValue (float newValue)
     if (! std::isfinite (newValue))
         return;
 
+    value.store (heldValueFor (newValue), std::memory_order_relaxed);
+}
+
+float AudioParameter::heldValueFor (float normalisedValue) const
+{
+    if (! std::isfinite (normalisedValue))
+        return getValue();
+
     // The value is held as a restore of its plain value brings it back: a switch, a choice
     // or a value with steps as exactly one of its steps. So the host reads at once what it
     // reads after any save and restore. The processing takes the plain value either way.
-    value.store (heldForm (*this, juce::jlimit (0.0f, 1.0f, newValue), stepped || isDiscrete()), std::memory_order_relaxed);
+    return heldForm (*this, juce::jlimit (0.0f, 1.0f, normalisedValue), stepped || isDiscrete());
 }
 
 juce::String AudioParameter::cutToLength (const juce::String& text, int maximumStringLength)

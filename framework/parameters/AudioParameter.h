@@ -31,6 +31,11 @@ public:
 
     float getValue() const override;
     void setValue (float newValue) override;
+
+    /** What setValue would hold for this normalised value; the value held now when it
+        would hold nothing (a value that is not a finite number). */
+    float heldValueFor (float normalisedValue) const;
+
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override;
     float getValueForText (const juce::String& text) const override;

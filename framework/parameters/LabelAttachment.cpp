@@ -47,6 +47,7 @@ void LabelAttachment::setComponentValue (const juce::String&, float plainValue)
 
 void LabelAttachment::labelTextChanged (juce::Label* label)
 {
+    beginKeyGesture();
     const auto value = parameter.getValueForText (label->getText());
     label->setText (textFor (value), juce::dontSendNotification);
     setParameterValue (parameterID, true, value);

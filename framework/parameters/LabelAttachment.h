@@ -10,7 +10,7 @@ class Label;
 
 /** Turns a framework label into a number box for one parameter: it shows the parameter's
     text, and can be dragged (right or up increases), typed into, moved with the wheel and
-    reset with an alt-click. Drags and wheel series are host gestures. */
+    reset with an alt-click. Drags, wheel series and typed values are host gestures. */
 class LabelAttachment : public ParameterAttachment,
                         private juce::Label::Listener,
                         private juce::MouseListener

@@ -1,5 +1,6 @@
 #include "ParameterAttachment.h"
 
+#include "AudioParameter.h"
 #include "../editor/AudioProcessorEditor.h"
 
 namespace Velmaren
@@ -28,6 +29,7 @@ ParameterAttachment::ParameterAttachment (AudioProcessorEditor& owner, const juc
             tree.addParameterListener (id, &changeListener);
 
     widget.addComponentListener (this);
+    widget.addKeyListener (this);
 }
 
 ParameterAttachment::~ParameterAttachment()
@@ -35,7 +37,10 @@ ParameterAttachment::~ParameterAttachment()
     detachFromParameters();
 
     if (auto* widget = component.get())
+    {
+        widget->removeKeyListener (this);
         widget->removeComponentListener (this);
+    }
 }
 
 void ParameterAttachment::detachFromParameters()
@@ -78,15 +83,42 @@ void ParameterAttachment::setParameterValue (const juce::String& parameterID, bo
     if (parameter == nullptr)
         return;
 
-    const auto current = isNormalised ? parameter->getValue() : parameter->convertFrom0to1 (parameter->getValue());
+    const auto normalised = isNormalised ? value : parameter->convertTo0to1 (value);
 
-    if (value == current)
+    if (! changesHeldValue (*parameter, normalised))
         return;
 
     const juce::ScopedValueSetter<bool> pushing (updating, true);
 
     editor.beginGestureIfWanted (*parameter);
-    parameter->setValueNotifyingHost (isNormalised ? value : parameter->convertTo0to1 (value));
+    parameter->setValueNotifyingHost (normalised);
+}
+
+bool ParameterAttachment::changesHeldValue (const juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    if (! std::isfinite (normalisedValue))
+        return false;
+
+    // As the parameter would hold it, and as the processing reads that: a plain value that
+    // went through the float mapping and back, or one between two steps, is no change.
+    const auto* own = dynamic_cast<const AudioParameter*> (&parameter);
+    const auto held = own != nullptr ? own->heldValueFor (normalisedValue) : normalisedValue;
+    const auto current = parameter.getValue();
+
+    return held != current && parameter.convertFrom0to1 (held) != parameter.convertFrom0to1 (current);
+}
+
+void ParameterAttachment::beginKeyGesture()
+{
+    if (! updating)
+        editor.startGestureTimer();
+}
+
+bool ParameterAttachment::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    // Heard before the widget takes the key, which it then handles as ever.
+    beginKeyGesture();
+    return false;
 }
 
 void ParameterAttachment::ChangeListener::parameterChanged (const juce::String& parameterID, float newValue)

@@ -14,9 +14,18 @@ class AudioProcessorEditor;
 /** Binds one widget to parameters of the processor's tree by ID. A user's change goes to
     the host (inside a host gesture while the editor has a gesture period on); a change
     from anywhere else (automation, a restored state, another widget) reaches the widget
-    on the message thread. The editor owns its attachments. */
+    on the message thread. The editor owns its attachments.
+
+    A value the parameter already holds is no change: it opens no gesture and sends the
+    host nothing. Values are compared as the parameter would hold them (its normalised
+    form after its steps), never as plain floats, whose round trip through the
+    parameter's mapping rarely comes back to the same bits.
+
+    A key on the widget, or a value typed into it, changes the parameter inside a host
+    gesture, which the editor's gesture timer closes as it closes a wheel series. */
 class ParameterAttachment : private juce::ComponentListener,
-                            private juce::AsyncUpdater
+                            private juce::AsyncUpdater,
+                            private juce::KeyListener
 {
 public:
     ~ParameterAttachment() override;
@@ -35,10 +44,14 @@ protected:
     virtual void setComponentValue (const juce::String& parameterID, float plainValue) = 0;
 
     /** The one way attachments set parameters. Nothing is sent while the attachment is
-        itself pushing a value, or when the value is the parameter's current one. */
+        itself pushing a value, or when the parameter would hold the value it holds now. */
     void setParameterValue (const juce::String& parameterID, bool isNormalised, float value);
 
     juce::RangedAudioParameter* findParameter (const juce::String& parameterID) const;
+
+    /** The user types or presses a key: what it changes is a host gesture. Nothing while
+        the attachment itself pushes a value to the widget. */
+    void beginKeyGesture();
 
     AudioProcessorEditor& editor;
 
@@ -66,9 +79,11 @@ private:
         ParameterAttachment& attachment;
     };
 
+    static bool changesHeldValue (const juce::RangedAudioParameter& parameter, float normalisedValue);
     void storeChange (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
     void componentBeingDeleted (juce::Component& deleted) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void detachFromParameters();
 
     const juce::StringArray listenedIDs;

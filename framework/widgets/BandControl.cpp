@@ -290,6 +290,9 @@ void BandControl::mouseDown (const juce::MouseEvent& e)
         state.length = length;
         state.begin (value, position);
     }
+
+    frequencyAtPress = frequency;
+    gainAtPress = gain;
 }
 
 void BandControl::setQFromProportion (float proportion)
@@ -324,9 +327,16 @@ void BandControl::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    // Where the pointer is back on the press's line, the value is the pressed one.
+    const auto valueOf = [] (DragState& drag, const juce::MouseEvent& event, const Ruler& ruler, float atPress)
+    {
+        const auto proportion = Ruler::dragStep (drag, event, false, 1.0f);
+        return proportion == drag.startValue ? atPress : ruler.mapWithLimits (proportion);
+    };
+
     if (! frequencyFixed)
     {
-        const auto newFrequency = xRuler->mapWithLimits (Ruler::dragStep (frequencyDrag, inParent, false, 1.0f));
+        const auto newFrequency = valueOf (frequencyDrag, inParent, *xRuler, frequencyAtPress);
 
         if (newFrequency != frequency)
         {
@@ -337,7 +347,7 @@ void BandControl::mouseDrag (const juce::MouseEvent& e)
 
     if (! gainFixed && hasRulers())
     {
-        const auto newGain = yRuler->mapWithLimits (Ruler::dragStep (gainDrag, inParent, false, 1.0f));
+        const auto newGain = valueOf (gainDrag, inParent, *yRuler, gainAtPress);
 
         if (newGain != gain)
         {

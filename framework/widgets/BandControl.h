@@ -16,6 +16,10 @@ namespace Velmaren
     The band type decides which of gain and Q the user may change. The handle's enabled
     state is the band's on/off state, and it repaints when that changes.
 
+    A drag changes only what the pointer moved along: a purely vertical drag leaves the
+    frequency exactly as it was pressed, a purely horizontal one the gain, however the
+    axes' float mapping would bring them back.
+
     Owners and attachments write the public fields directly and then call updatePosition. */
 class BandControl : public juce::Component,
                     public juce::AsyncUpdater,
@@ -139,6 +143,7 @@ private:
 
     juce::Component::SafePointer<Ruler> xRuler, yRuler;
     DragState gainDrag, frequencyDrag, qDrag;
+    float frequencyAtPress = 0.0f, gainAtPress = 0.0f;
     juce::ListenerList<Listener> listeners;
     juce::BubbleMessageComponent valueBubble { 0 };
     const juce::NormalisableRange<float> qScale;

@@ -234,6 +234,58 @@ TEST_F (MultibandWindowInHost, AWheelHoldAfterAWindowClosedMidPressReleasesOnTim
     EXPECT_LT (std::chrono::steady_clock::now() - on, std::chrono::milliseconds (1500));
 }
 
+// A purely vertical drag, of a band handle or in a band's zone, deepens the band and tells
+// the host nothing of the crossovers it did not move.
+TEST_F (MultibandWindowInHost, AVerticalDragSendsNothingForTheCrossovers)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct { const char* what; double hertz, decibels; std::vector<const char*> crossovers; const char* depth; } drags[] {
+        { "handle 2", 100.0, 0.0, { "Band 2 Frequency" }, "Band 2 Depth" },
+        { "handle 4", 5000.0, 0.0, { "Band 4 Frequency" }, "Band 4 Depth" },
+        { "zone 3", 1500.0, -6.0, { "Band 3 Frequency", "Band 4 Frequency" }, "Band 3 Depth" },
+    };
+
+    for (const auto& drag : drags)
+    {
+        instance.host().automation().clear();
+        window.drag (frequencyX (drag.hertz), gainY (drag.decibels), frequencyX (drag.hertz), gainY (drag.decibels) + 30, 17);
+        ASSERT_TRUE (idleUntilGesturesEnd (window)) << drag.what;
+        EXPECT_LT (plain (drag.depth), -0.5f) << drag.what;
+
+        for (const auto* crossover : drag.crossovers)
+            EXPECT_TRUE (editsOf (instance, parameterIndex (instance, crossover)).empty()) << drag.what << ", " << crossover;
+    }
+}
+
+// Crossovers typed into their boxes keep the bands in order, as dragging them does.
+TEST_F (MultibandWindowInHost, TypedCrossoversKeepTheBandsInOrder)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const auto type = [&] (int band, const std::vector<const char*>& keys)
+    {
+        window.click (columnX (band, 55 + 32), stripY (118 + 10));
+        window.idle (std::chrono::milliseconds (200));
+
+        for (const auto* key : keys)
+            window.key (key);
+
+        window.idle (std::chrono::milliseconds (300));
+    };
+
+    type (3, { "1", "5", "0", "Return" });
+    ASSERT_TRUE (window.idleUntil ([&] { return std::abs (plain ("Band 3 Frequency") - 150.0f) < 1.0f; }));
+    type (2, { "4", "0", "0", "Return" });
+    ASSERT_TRUE (window.idleUntil ([&] { return std::abs (plain ("Band 2 Frequency") - 400.0f) < 1.0f; }));
+    window.idle (std::chrono::milliseconds (300));
+
+    EXPECT_LT (plain ("Band 2 Frequency"), plain ("Band 3 Frequency"));
+    EXPECT_LT (plain ("Band 3 Frequency"), plain ("Band 4 Frequency"));
+}
+
 // Hosts map their window after the editor opened: that must not switch a saved analyser off.
 TEST_F (MultibandWindowInHost, OpeningKeepsTheAnalyserOn)
 {

@@ -215,7 +215,7 @@ TEST_F (SpectralWindowInHost, DraggingADepthBarToItsFootSetsTheDeepestCut)
     EXPECT_EQ (editsOf (instance, firstDepth).front().kind, EditKind::beginEdit);
 }
 
-TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChange)
+TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChangeInOneGesture)
 {
     EditorWindow window (instance);
     settle (window);
@@ -228,9 +228,34 @@ TEST_F (SpectralWindowInHost, AValueTypedIntoADepthBoxIsOneChange)
         window.key (key);
 
     ASSERT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (firstDepth + 2) == "-12.5 dB"; }));
+    ASSERT_TRUE (window.idleUntil ([&] { return editsOf (instance, firstDepth + 2).back().kind == EditKind::endEdit; }));
     const auto edits = editsOf (instance, firstDepth + 2);
-    ASSERT_EQ (edits.size(), 1u);
-    EXPECT_EQ (edits.front().kind, EditKind::automate);
+    ASSERT_EQ (edits.size(), 3u);
+    EXPECT_EQ (edits[0].kind, EditKind::beginEdit);
+    EXPECT_EQ (edits[1].kind, EditKind::automate);
+}
+
+// A click on the band display, its ruler or the background gives the threshold thumb no
+// keyboard: the arrow keys change nothing afterwards.
+TEST_F (SpectralWindowInHost, AClickBesideTheControlsLeavesTheArrowKeysWithoutEffect)
+{
+    EditorWindow window (instance);
+    settle (window);
+    const auto before = instance.getParameter (threshold);
+
+    // The display, the ruler left of it, the background between the knobs and the display.
+    for (const auto& [x, y] : { std::pair { displayX (0.5), displayTop + 60 }, std::pair { 186, headerHeight + 100 },
+                                std::pair { 166, headerHeight + 240 } })
+    {
+        window.click (x, y);
+
+        for (int i = 0; i < 3; ++i)
+            window.key ("Down");
+
+        window.idle (std::chrono::milliseconds (200));
+        EXPECT_TRUE (editsOf (instance, threshold).empty()) << x << ", " << y;
+        EXPECT_EQ (instance.getParameter (threshold), before) << x << ", " << y;
+    }
 }
 
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)

@@ -35,7 +35,9 @@ private:
 };
 
 /** The crossovers keep a minimum distance on the frequency axis: the moved handle pushes
-    its neighbours ahead of it. Proportions of the axis, 0..1. */
+    its neighbours ahead of it. Every gesture of the user's keeps it, however it moves a
+    crossover: a handle's or a zone's drag, a box's drag or wheel, a value typed into a
+    box. Restores and host automation stand as they come. Proportions of the axis, 0..1. */
 namespace CrossoverSpacing
 {
     constexpr float minimum = 0.05f;

@@ -451,8 +451,9 @@ bool KROMCEditor::isUserMovingCrossovers() const
         if (handle.isMouseButtonDown())
             return true;
 
-    for (const auto& box : crossoverBoxes)
-        if (box.isMouseButtonDown())
+    // A box's drag, wheel or typed value: the crossover's own gesture is open.
+    for (int k = 0; k < numBands - 1; ++k)
+        if (hasOpenGesture (*processor.parameters.getParameter (IDs::crossover (k))))
             return true;
 
     return false;

@@ -106,6 +106,9 @@ void ZoneGestures::mouseDrag (const juce::MouseEvent& e)
     const auto dy = moved.y / (float) juce::jmax (1, view.getHeight());
     const auto shifted = [dx] (float start)
     {
+        if (dx == 0.0)
+            return start;  // not moved sideways: exactly as pressed, no float round trip
+
         const auto k = FrequencyAxis::logSpanPrecise;
         return (float) (FrequencyAxis::lowest * std::exp ((std::log (start / FrequencyAxis::lowest) / k + dx) * k));
     };

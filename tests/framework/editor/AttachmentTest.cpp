@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include <cmath>
 #include <thread>
 
 namespace editortest
@@ -108,6 +109,72 @@ TEST_F (Attachments, ChangesFromAnotherThreadReachTheWidgetOnTheMessageThread)
 
     EXPECT_EQ (content.stepped.getValue(), 10.0);
     EXPECT_EQ (content.frequency.getText(), otherText) << "a widget of another parameter was touched";
+}
+
+// A plain value a few floats' breadth from the one held, which the parameter's mapping
+// takes to the value it holds now: no change, so no gesture and nothing for the host.
+TEST_F (Attachments, AValueTheParameterAlreadyHoldsOpensNoGestureAndSendsNothing)
+{
+    auto& frequency = processor.parameter (IDs::frequency);
+    Velmaren::Slider slider;
+    content.attachments.add (new Velmaren::SliderAttachment (content, IDs::frequency, slider));
+    frequency.setValueNotifyingHost (0.37f);
+    pumpMessages();
+
+    const auto normalised = frequency.getValue();
+    const auto held = frequency.convertFrom0to1 (normalised);
+    auto nearby = held;
+
+    for (int ulps = 0; ulps < 64 && (nearby == held || frequency.convertTo0to1 (nearby) != normalised); ++ulps)
+        nearby = std::nextafter (nearby, 20000.0f);
+
+    ASSERT_NE (nearby, held);
+    ASSERT_EQ (frequency.convertTo0to1 (nearby), normalised);
+
+    open.log.clear();
+    content.stopGestureTimer();
+    slider.setValue (nearby, juce::sendNotificationSync);
+    content.endAllGestures();
+
+    EXPECT_TRUE (open.log.events().empty());
+    EXPECT_EQ (frequency.getValue(), normalised);
+}
+
+// A click on what takes no keyboard focus hands it to no control, so the arrow keys change
+// nothing; a control given the keyboard changes its value by keys inside one gesture.
+TEST_F (Attachments, KeysReachOnlyAControlGivenTheKeyboardAndChangeItInAGesture)
+{
+    auto& peer = *open.editor.getPeer();
+    auto& stepped = processor.parameter (IDs::stepped);
+    const auto start = stepped.getValue();
+
+    mouse.press (open.centreOf (content.view));
+    mouse.release (open.centreOf (content.view));
+    pumpMessages();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+    open.log.clear();
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::rightKey));
+    pumpMessages();
+    EXPECT_TRUE (open.log.events().empty());
+    EXPECT_EQ (stepped.getValue(), start);
+
+    content.stepped.grabKeyboardFocus();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        peer.handleKeyPress (juce::KeyPress (juce::KeyPress::rightKey));
+        pumpMessages();
+    }
+
+    pumpMessages (Velmaren::AudioProcessorEditor::gestureTimeoutMs + 250);
+
+    const auto index = indexOf (IDs::stepped);
+    const std::vector<HostLog::Event> expected { { HostLog::begin, index, 0.0f },
+                                                 { HostLog::change, index, stepped.convertTo0to1 (6.0f) },
+                                                 { HostLog::change, index, stepped.convertTo0to1 (7.0f) },
+                                                 { HostLog::end, index, 0.0f } };
+    EXPECT_EQ (open.log.events(), expected);
 }
 
 TEST_F (Attachments, SlidersTakeTheParametersRanges)
