@@ -114,7 +114,14 @@ void ComponentLayer::paintArea (juce::Rectangle<int> area)
 
 void ComponentLayer::handOverPainted()
 {
-    painted.consolidate();
+    // Joining pieces costs the square of their number or more, so a painted area torn
+    // into many (small repaints all over the picture) goes over as the rectangle around
+    // them: outside what was painted, the picture holds what the render thread has.
+    if (painted.getNumRectangles() > mostPiecesJoined)
+        painted = painted.getBounds();
+    else
+        painted.consolidate();
+
     std::vector<Piece> pieces;
     const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
 

@@ -24,7 +24,9 @@ namespace Velmaren
     area unpainted: each call paints at least one band, and an area is painted once those
     waiting before it are, which are never more than the whole picture. A change is
     handed over whole once painted; one that repaints keep extending is handed over as far
-    as it got after longestHoldMs. */
+    as it got after longestHoldMs. A handover joins at most mostPiecesJoined pieces; more
+    go over as the one rectangle around them, so that it costs little however many small
+    areas were repainted. */
 class ComponentLayer : public juce::CachedComponentImage
 {
 public:
@@ -48,6 +50,7 @@ public:
     static constexpr double paintBudgetMs = 4.0;
     static constexpr double longestHoldMs = 100.0;
     static constexpr int bandRows = 32;
+    static constexpr int mostPiecesJoined = 32;
 
     /** Installed with owner.setCachedComponentImage, which hands the layer to the owner. */
     explicit ComponentLayer (juce::Component& owner);
