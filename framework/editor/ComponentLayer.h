@@ -17,7 +17,8 @@ namespace Velmaren
     the render thread takes what changed with takeChanges. Painting never needs the
     render thread, and the render thread never needs the message thread.
 
-    A call paints bands of at most bandRows rows for paintBudgetMs, and the rest waits.
+    A call paints bands of at most bandRows rows for paintBudgetMs, or until the host's
+    idle call that runs it has spent its own budget (EditIdleBudget), and the rest waits.
     The areas wait in the order they were repainted, and a call starts with the oldest:
     a repaint of an area already waiting leaves it where it is, and a new one goes
     behind everything waiting. So no stream of repaints, however fast or large, keeps an
