@@ -1,5 +1,7 @@
 #include "ComponentLayer.h"
 
+#include "../client/EditIdleBudget.h"
+
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -77,8 +79,8 @@ bool ComponentLayer::paintChanges (double scale)
     if (painted.isEmpty())
         heldSince = start;
 
-    // Band after band, oldest area first, until the budget is spent: the rest waits for
-    // the next call.
+    // Band after band, oldest area first, until the budget (or the host's idle call's) is
+    // spent: the rest waits for the next call.
     while (! unpainted.isEmpty())
     {
         auto band = unpainted.getRectangle (0);
@@ -87,7 +89,7 @@ bool ComponentLayer::paintChanges (double scale)
         paintArea (band);
         painted.add (band);
 
-        if (juce::Time::getMillisecondCounterHiRes() - start >= paintBudgetMs)
+        if (juce::Time::getMillisecondCounterHiRes() - start >= paintBudgetMs || EditIdleBudget::isSpentOnThisThread())
             break;
     }
 
@@ -114,7 +116,14 @@ void ComponentLayer::paintArea (juce::Rectangle<int> area)
 
 void ComponentLayer::handOverPainted()
 {
-    painted.consolidate();
+    // Joining pieces costs the square of their number or more, so a painted area torn
+    // into many (small repaints all over the picture) goes over as the rectangle around
+    // them: outside what was painted, the picture holds what the render thread has.
+    if (painted.getNumRectangles() > mostPiecesJoined)
+        painted = painted.getBounds();
+    else
+        painted.consolidate();
+
     std::vector<Piece> pieces;
     const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
 

@@ -17,14 +17,17 @@ namespace Velmaren
     the render thread takes what changed with takeChanges. Painting never needs the
     render thread, and the render thread never needs the message thread.
 
-    A call paints bands of at most bandRows rows for paintBudgetMs, and the rest waits.
+    A call paints bands of at most bandRows rows for paintBudgetMs, or until the host's
+    idle call that runs it has spent its own budget (EditIdleBudget), and the rest waits.
     The areas wait in the order they were repainted, and a call starts with the oldest:
     a repaint of an area already waiting leaves it where it is, and a new one goes
     behind everything waiting. So no stream of repaints, however fast or large, keeps an
     area unpainted: each call paints at least one band, and an area is painted once those
     waiting before it are, which are never more than the whole picture. A change is
     handed over whole once painted; one that repaints keep extending is handed over as far
-    as it got after longestHoldMs. */
+    as it got after longestHoldMs. A handover joins at most mostPiecesJoined pieces; more
+    go over as the one rectangle around them, so that it costs little however many small
+    areas were repainted. */
 class ComponentLayer : public juce::CachedComponentImage
 {
 public:
@@ -48,6 +51,7 @@ public:
     static constexpr double paintBudgetMs = 4.0;
     static constexpr double longestHoldMs = 100.0;
     static constexpr int bandRows = 32;
+    static constexpr int mostPiecesJoined = 32;
 
     /** Installed with JuceInternals::routeRepaintsTo, which hands the layer to the owner. */
     explicit ComponentLayer (juce::Component& owner);

@@ -1,5 +1,6 @@
 #include "WindowVisibility.h"
 
+#include "../juceinternals/EmbeddedWindowState.h"
 #include "../juceinternals/WindowWatch.h"
 
 namespace Velmaren
@@ -27,6 +28,10 @@ void WindowVisibility::componentPeerChanged()
 void WindowVisibility::watchPeer()
 {
     auto* peer = getComponent() != nullptr ? getComponent()->getPeer() : nullptr;
+    embeddedState.reset();
+
+    if (peer != nullptr)
+        embeddedState = JuceInternals::EmbeddedWindowState::forWindow (peer->getNativeHandle());
 
     if (peer == nullptr)
     {

@@ -10,6 +10,7 @@ namespace Velmaren
 
 namespace JuceInternals
 {
+class EmbeddedWindowState;
 class WindowWatch;
 }
 
@@ -17,7 +18,12 @@ class WindowWatch;
     it (the host's) is unmapped, as a hidden or minimised editor is, nor when other windows
     cover it completely. JUCE does not know this of a window embedded in a host's, so this
     asks the X server on a connection of its own, which the message loop serves: no
-    polling, and the host's and JUCE's event masks stay as they are. */
+    polling, and the host's and JUCE's event masks stay as they are.
+
+    Being the judge of that, it also stops JUCE from asking the X server whether a window
+    embedded in a host's is minimised (it never is: no window manager marks a window that
+    is not top-level), which JUCE does for every component it moves while the window shows,
+    a round trip each: handles that automation moves would hold the host's thread. */
 class WindowVisibility : private juce::ComponentMovementWatcher
 {
 public:
@@ -44,6 +50,7 @@ private:
 
     std::function<void (bool)> onChange;
     std::unique_ptr<JuceInternals::WindowWatch> connection;
+    std::unique_ptr<JuceInternals::EmbeddedWindowState> embeddedState;
     bool seen = true;
 
     JUCE_DECLARE_NON_COPYABLE (WindowVisibility)

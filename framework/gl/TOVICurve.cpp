@@ -406,13 +406,17 @@ void TOVICurve::computeFrequencies (ValueSpan xSpan)
 
 void TOVICurve::sumBands()
 {
+    {
+        const std::lock_guard<ByteSpinLock> lock (bandLock);
+        summedBands = bands;
+    }
+
     zero (bandSum);
     const CurveShapeData data { bandSum, frequencies, widths };
-    const std::lock_guard<ByteSpinLock> lock (bandLock);
 
     // Bands outlive the frames that draw them (addBandControl); the check skips one
     // deleted while no context ran.
-    for (auto& entry : bands)
+    for (auto& entry : summedBands)
     {
         auto* band = entry.band.getComponent();
 

@@ -93,7 +93,9 @@ public:
 private:
     using Points = juce::Array<float>;
 
-    // What the render thread sums of a band: copied on the message thread when it changes.
+    // What the render thread sums of a band: copied on the message thread when it changes,
+    // and by the render thread before it sums. bandLock is held for those copies only: the
+    // message thread takes it for every moved band, and a sum of shapes takes long.
     struct BandEntry
     {
         juce::Component::SafePointer<BandControl> band;
@@ -143,6 +145,7 @@ private:
     std::atomic<bool> frequenciesValid { false };
 
     // Render thread only.
+    std::vector<BandEntry> summedBands;
     Points frequencies, widths, bandSum, fillGains, lineGains;
     CurveBuffer fillBuffer, lineBuffer;
     std::unique_ptr<juce::OpenGLShaderProgram> fillProgram, lineProgram;

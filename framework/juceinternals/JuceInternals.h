@@ -9,6 +9,7 @@
 //   JuceVstClient        JUCE's VST client compiled with renamed entry points and message
 //                        dispatch; the processor behind an effect
 //   EventLoopDescriptors the Linux event loop's registered descriptors and their callbacks
+//   EmbeddedWindowState  JUCE's reads of an embedded window's WM_STATE, answered without the server
 //   QueuedWindowEvents   events already in Xlib's queue of JUCE's display
 //   WindowManagerAtoms   the window-manager atoms JUCE read when it opened its display
 //   WindowWatch          Xlib through JUCE's loaded symbols, on a connection of our own

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -144,33 +145,77 @@ namespace
         std::thread thread;
     };
 
-    /** A parameter moved back and forth from a thread of its own, as host automation does. */
-    class Automation
+    /** Work a host repeats from a thread of its own while its GUI thread idles the editor,
+        as automation and state saves do; each step is told its number. */
+    class HostThread
     {
     public:
-        Automation (vsthost::PluginInstance& pluginToMove, int parameterIndex, std::chrono::milliseconds interval)
-            : plugin (pluginToMove)
+        HostThread (std::chrono::milliseconds interval, std::function<void (int)> work)
+            : thread ([this, interval, step = std::move (work)]
+                      {
+                          for (int n = 0; running; ++n)
+                          {
+                              step (n);
+                              std::this_thread::sleep_for (interval);
+                          }
+                      })
         {
-            thread = std::thread ([this, parameterIndex, interval]
-                                  {
-                                      for (int step = 0; running; ++step)
-                                      {
-                                          plugin.setParameter (parameterIndex, 0.3f + 0.4f * (float) ((step / 10) % 2) + 0.01f * (float) (step % 10));
-                                          std::this_thread::sleep_for (interval);
-                                      }
-                                  });
         }
 
-        ~Automation()
+        ~HostThread()
         {
             running = false;
             thread.join();
         }
 
     private:
-        vsthost::PluginInstance& plugin;
         std::atomic<bool> running { true };
         std::thread thread;
+    };
+
+    /** A parameter moved back and forth every 10 ms, as host automation does. */
+    class Automation
+    {
+    public:
+        Automation (vsthost::PluginInstance& plugin, int parameterIndex)
+            : thread (10ms, [&plugin, parameterIndex] (int step)
+                      {
+                          plugin.setParameter (parameterIndex, 0.3f + 0.4f * (float) ((step / 10) % 2) + 0.01f * (float) (step % 10));
+                      })
+        {
+        }
+
+    private:
+        HostThread thread;
+    };
+
+    /** A host at its worst: every parameter set at random every millisecond, and every 5 ms
+        the state saved and the one saved before restored, each from a thread of its own. */
+    class AutomationStorm
+    {
+    public:
+        explicit AutomationStorm (vsthost::PluginInstance& plugin)
+            : automation (1ms, [&plugin, random = std::mt19937 (42)] (int) mutable
+                          {
+                              std::uniform_real_distribution<float> value (0.0f, 1.0f);
+
+                              for (int p = 0; p < plugin.numParameters(); ++p)
+                                  plugin.setParameter (p, value (random));
+                          }),
+              states (5ms, [&plugin, saved = plugin.getChunk (vsthost::ChunkScope::bank)] (int) mutable
+                      {
+                          if (saved.empty())
+                              return;
+
+                          auto now = plugin.getChunk (vsthost::ChunkScope::bank);
+                          plugin.setChunk (vsthost::ChunkScope::bank, saved);
+                          saved = std::move (now);
+                      })
+        {
+        }
+
+    private:
+        HostThread automation, states;
     };
 
     struct Candidate
@@ -206,7 +251,7 @@ namespace
     {
         std::string name;
         double nothing = 0, loaded = 0, open = 0, hidden = 0, closedAudio = 0, openAudio = 0;
-        IdleTimes openIdle, automatedIdle;
+        IdleTimes openIdle, automatedIdle, stormIdle;
     };
 
     int findParameter (vsthost::PluginInstance& instance, const std::string& name)
@@ -301,8 +346,13 @@ namespace
 
         if (const auto parameter = findParameter (instance, candidate.automatedParameter); parameter >= 0)
         {
-            const Automation automation (instance, parameter, 10ms);
+            const Automation automation (instance, parameter);
             cpuPercentWhile (stretch, idleStep (&result.automatedIdle));
+        }
+
+        {
+            const AutomationStorm storm (instance);
+            cpuPercentWhile (stretch, idleStep (&result.stormIdle));
         }
 
         player.stop();
@@ -345,18 +395,21 @@ namespace
     void printResults (const std::vector<Result>& results)
     {
         std::printf ("\nHost process CPU, %% of one core; editor costs are less the same run with the editor closed.\n");
-        std::printf ("%-38s %8s %8s %8s %8s %8s %8s %14s %14s\n", "plug-in", "nothing", "loaded", "open", "hidden",
-                     "audio", "+editor", "idle p95/max", "autom p95/max");
+        std::printf ("%-38s %8s %8s %8s %8s %8s %8s %14s %14s %14s\n", "plug-in", "nothing", "loaded", "open", "hidden",
+                     "audio", "+editor", "idle p95/max", "autom p95/max", "storm p95/max");
 
         for (const auto& r : results)
-            std::printf ("%-38s %8.2f %8.2f %+8.2f %+8.2f %8.2f %+8.2f %6.1f/%-7.1f %6.1f/%-7.1f\n", r.name.c_str(), r.nothing,
-                         r.loaded - r.nothing, r.open - r.loaded, r.hidden - r.loaded, r.closedAudio, r.openAudio - r.closedAudio,
-                         r.openIdle.percentile (0.95), r.openIdle.percentile (1.0), r.automatedIdle.percentile (0.95),
-                         r.automatedIdle.percentile (1.0));
+            std::printf ("%-38s %8.2f %8.2f %+8.2f %+8.2f %8.2f %+8.2f %6.1f/%-7.1f %6.1f/%-7.1f %6.1f/%-7.1f\n", r.name.c_str(),
+                         r.nothing, r.loaded - r.nothing, r.open - r.loaded, r.hidden - r.loaded, r.closedAudio,
+                         r.openAudio - r.closedAudio, r.openIdle.percentile (0.95), r.openIdle.percentile (1.0),
+                         r.automatedIdle.percentile (0.95), r.automatedIdle.percentile (1.0), r.stormIdle.percentile (0.95),
+                         r.stormIdle.percentile (1.0));
 
         std::printf ("\n'loaded' is with no editor and no audio, less 'nothing'; 'audio' is with the editor closed,\n"
                      "'+editor' what the open editor adds to it with the analyser on; effEditIdle times in ms,\n"
-                     "idle: editor open; autom: with audio and a parameter automated every 10 ms from another thread.\n");
+                     "idle: editor open; autom: with audio and a parameter automated every 10 ms from another thread;\n"
+                     "storm: with audio, every parameter set at random every 1 ms and the state saved and restored\n"
+                     "every 5 ms, each from another thread.\n");
     }
 
     struct Options
