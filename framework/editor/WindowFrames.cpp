@@ -260,8 +260,9 @@ juce::RectangleList<int> WindowFrames::drawStaleViews (bool allStale, juce::Colo
             continue;
 
         const auto lost = area != kept.drawnArea;
+        const auto allOfIt = (stale & RenderView::pictures) != 0 || lost;
 
-        if ((stale & RenderView::pictures) != 0 || lost)
+        if (allOfIt)
         {
             drawPictures (*view, kept, area, background);
         }
@@ -275,14 +276,29 @@ juce::RectangleList<int> WindowFrames::drawStaleViews (bool allStale, juce::Colo
                 continue;
         }
 
-        if (auto* live = view->liveRenderer(); live != nullptr && ((stale & RenderView::live) != 0 || lost))
+        auto* live = view->liveRenderer();
+
+        if (live != nullptr && ((stale & RenderView::live) != 0 || lost))
         {
             glViewport (area.getX(), area.getY(), area.getWidth(), area.getHeight());
             live->advanceFrame();
         }
 
-        changed.add (kept.drawnArea);
-        changed.add (area);
+        if (allOfIt || live == nullptr)
+        {
+            changed.add (kept.drawnArea);
+            changed.add (area);
+        }
+        else
+        {
+            // Only the live renderer moved: the back buffer keeps the rest of the view.
+            liveChanges.clear();
+            live->findChangedArea (area.getWidth(), area.getHeight(), liveChanges);
+
+            for (const auto& piece : liveChanges)
+                changed.add (piece.translated (area.getX(), area.getY()).getIntersection (area));
+        }
+
         kept.drawnArea = area;
     }
 

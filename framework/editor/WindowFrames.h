@@ -100,6 +100,8 @@ private:
         juce::Rectangle<int> drawnArea;   // empty: not drawn
     };
 
+    juce::RectangleList<int> liveChanges;   // render thread: a live renderer's, in a frame
+
     // Render thread: draws anew the pictures of views that are stale and moves on their
     // live renderers that are; returns the window area (pixels, y up) that changed.
     juce::RectangleList<int> drawStaleViews (bool allStale, juce::Colour background);

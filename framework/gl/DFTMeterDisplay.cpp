@@ -333,6 +333,8 @@ void DFTMeterDisplay::openGLContextClosing()
     historyLevels.clear();
     currentHistory = drawnHistory = 0;
     advanced = false;
+    shownLook.reset();
+    allChanged = true;
 }
 
 void DFTMeterDisplay::updateBinMapping (DFTAnalyser& analyser, ValueSpan xSpan)
@@ -541,6 +543,9 @@ void DFTMeterDisplay::advanceFrame()
     bool moving = false;
     const juce::ScopeGuard publishMoving { [&] { stillMoving.store (moving, std::memory_order_relaxed); } };
     advanced = false;
+    // Until this advance succeeds, all of the view counts as changed.
+    const auto lastLook = std::exchange (shownLook, std::nullopt);
+    allChanged = true;
     const auto viewport = currentViewport();
     auto* analyser = source.load();
     const auto xSpan = xRange.load(), ySpan = yRange.load();
@@ -574,10 +579,48 @@ void DFTMeterDisplay::advanceFrame()
     else
         uploadColumns (mode, viewport, drawnScale, binMapping);
 
+    noteChanges (lastLook, { mode, viewport, drawnTransform, drawnScale.trim, drawnScale.bottom, drawnScale.top, drawnScale.colours.colourAt (0.0f) });
+
     drawnHistory = currentHistory;
     lastFrameTime = now;
     currentHistory = (currentHistory + 1) % allocatedRows;
     advanced = true;
+}
+
+void DFTMeterDisplay::noteChanges (const std::optional<Look>& lastLook, const Look& look)
+{
+    shownLook = look;
+    changedArea.clear();
+    allChanged = true;
+
+    // The spectrogram scrolls: every pixel moves.
+    if (look.mode == spectrogram)
+        return;
+
+    // Only columns compare while all else stays, and the rulers neither shear nor turn,
+    // so that y alone places a row.
+    if (lastLook == look && look.transform[1] == 0.0f)
+    {
+        const auto shape = look.mode == levelStrip ? SpectrumChanges::Shape::strip
+                           : look.mode == averagedLine ? SpectrumChanges::Shape::line
+                                                       : SpectrumChanges::Shape::filled;
+        const SpectrumChanges::Placement placement { look.transform[5], look.transform[13], look.trim, look.bottom, look.top,
+                                                     look.viewport.height };
+        SpectrumChanges::findChangedRows (shape, shownColumns, columns, placement, changedRows);
+        SpectrumChanges::collectAreas (changedRows, changedArea);
+        allChanged = false;
+    }
+
+    shownColumns = columns;
+}
+
+void DFTMeterDisplay::findChangedArea (int width, int height, juce::RectangleList<int>& area) const
+{
+    if (allChanged)
+        area.add ({ width, height });
+    else
+        for (const auto& piece : changedArea)
+            area.add (piece);
 }
 
 void DFTMeterDisplay::drawFrame()

@@ -2,6 +2,7 @@
 
 #include "DisplaySupport.h"
 #include "LiveRenderer.h"
+#include "SpectrumChanges.h"
 #include "SpectrumColumns.h"
 #include "SpinLock.h"
 #include "../processor/DFTAnalyser.h"
@@ -88,6 +89,7 @@ public:
     void newOpenGLContextCreated() override;
     void advanceFrame() override;
     void drawFrame() override;
+    void findChangedArea (int width, int height, juce::RectangleList<int>& area) const override;
     void openGLContextClosing() override;
 
     bool wantsFrame() override;
@@ -112,6 +114,25 @@ private:
     void setUniforms (const Viewport& viewport);
     void uploadColumns (int mode, const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const juce::AffineTransform& binMapping);
     void uploadColourScale (const SpectrumColourScale& scale);
+
+    // What a frame's pixels depend on besides its columns: while it stays, only columns
+    // that changed change pixels.
+    struct Look
+    {
+        int mode = none;
+        Viewport viewport;
+        std::array<GLfloat, 16> transform {};
+        float trim = 0.0f, bottom = 0.0f, top = 0.0f;
+        SpectrumColourScale::Colour firstColour {};
+
+        bool operator== (const Look& other) const noexcept
+        {
+            return mode == other.mode && viewport == other.viewport && transform == other.transform && trim == other.trim
+                   && bottom == other.bottom && top == other.top && firstColour == other.firstColour;
+        }
+    };
+
+    void noteChanges (const std::optional<Look>& lastLook, const Look& look);
 
     // Set on the message thread, read once per frame.
     std::atomic<DFTAnalyser*> source { nullptr };
@@ -147,6 +168,11 @@ private:
     std::vector<float> heldRow, sunkRow;
     std::vector<float> historyLevels;   // as the history buffer holds them
     std::vector<float> columns;
+    std::optional<Look> shownLook;            // none: the last advance showed nothing known
+    std::vector<float> shownColumns;
+    std::vector<SpectrumChanges::RowSpan> changedRows;
+    juce::RectangleList<int> changedArea;
+    bool allChanged = true;                   // the last advance changed all of the view
     int programMode = none;
     std::unique_ptr<juce::OpenGLShaderProgram> program;
     GLuint columnTexture = 0;   // 0 for a mode without columns

@@ -20,6 +20,15 @@ public:
         before the first advance of a context. */
     virtual void drawFrame() = 0;
 
+    /** After advanceFrame: where in its viewport (pixels from the viewport's bottom left)
+        the frame just taken may differ from the one the advance before it took. The window
+        puts together again only that part of the view when nothing else in it changed, and
+        keeps the rest of the frame it showed last. All of it, unless a renderer knows better. */
+    virtual void findChangedArea (int width, int height, juce::RectangleList<int>& area) const
+    {
+        area.add ({ width, height });
+    }
+
     void renderOpenGL() override
     {
         advanceFrame();

@@ -1,5 +1,7 @@
 #include "WindowCompositor.h"
 
+#include <algorithm>
+
 namespace Velmaren
 {
 
@@ -218,17 +220,27 @@ void WindowCompositor::compose (const juce::RectangleList<int>& area, juce::Colo
     glActiveTexture (GL_TEXTURE0);
     quad.bind();
 
+    const auto drawsOpaque = [] (const PlacedView& view) { return view.flatUnder || view.under.texture != 0; };
+
     for (const auto& part : area)
     {
-        glScissor (part.getX(), part.getY(), part.getWidth(), part.getHeight());
-        glClearColor (background.getFloatRed(), background.getFloatGreen(), background.getFloatBlue(), background.getFloatAlpha());
-        glClear (GL_COLOR_BUFFER_BIT);
+        // A view lays an opaque picture under all it covers: the background under it
+        // would be overdrawn whole, at the cost of one more pass over its pixels.
+        const auto coveredByAView = std::any_of (views.begin(), views.end(), [&] (const PlacedView& view)
+                                                 { return drawsOpaque (view) && view.area.contains (part); });
+
+        if (! coveredByAView)
+        {
+            glScissor (part.getX(), part.getY(), part.getWidth(), part.getHeight());
+            glClearColor (background.getFloatRed(), background.getFloatGreen(), background.getFloatBlue(), background.getFloatAlpha());
+            glClear (GL_COLOR_BUFFER_BIT);
+        }
 
         for (const auto& view : views)
         {
             const auto overlap = part.getIntersection (view.area);
 
-            if (overlap.isEmpty() || (! view.flatUnder && view.under.texture == 0))
+            if (overlap.isEmpty() || ! drawsOpaque (view))
                 continue;
 
             glScissor (overlap.getX(), overlap.getY(), overlap.getWidth(), overlap.getHeight());

@@ -306,3 +306,141 @@ TEST_F (SpectrumOfASine, TrimLiftsTheSpectrumAndADisabledAnalyserSinksAtTheFallR
 
 } // namespace
 } // namespace displaytest
+
+namespace displaytest
+{
+namespace
+{
+
+/** Draws the spectrum alone in each frame and checks, against the frame before, that no
+    pixel changed outside the area the spectrum says changed. */
+class ChangeWatcher : public juce::OpenGLRenderer
+{
+public:
+    explicit ChangeWatcher (DFTMeterDisplay& watched) : spectrum (watched) {}
+
+    void newOpenGLContextCreated() override  { spectrum.newOpenGLContextCreated(); }
+    void openGLContextClosing() override     { spectrum.openGLContextClosing(); }
+
+    void renderOpenGL() override
+    {
+        using namespace juce::gl;
+        glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        glEnable (GL_BLEND);
+        glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        spectrum.advanceFrame();
+        spectrum.drawFrame();
+        glDisable (GL_BLEND);
+
+        const auto viewport = Velmaren::currentViewport();
+        auto pixels = editortest::readDrawnPixels (viewport.x, viewport.y, viewport.width, viewport.height);
+        juce::RectangleList<int> changed;
+        spectrum.findChangedArea (viewport.width, viewport.height, changed);
+
+        if (previous.size() == pixels.size())
+        {
+            for (int y = 0; y < viewport.height; ++y)
+                for (int x = 0; x < viewport.width; ++x)
+                    if (! changed.containsPoint ({ x, y }))
+                        for (int channel = 0; channel < 4; ++channel)
+                        {
+                            const auto i = (size_t) ((y * viewport.width + x) * 4 + channel);
+
+                            if (pixels[i] != previous[i])
+                            {
+                                ++wronglyKept;
+                                break;
+                            }
+                        }
+
+            const auto area = changed.getBounds().getWidth() * (long) changed.getBounds().getHeight();
+
+            if (area < (long) viewport.width * viewport.height / 2)
+                ++partFrames;
+        }
+
+        previous = std::move (pixels);
+    }
+
+    std::atomic<int> wronglyKept { 0 }, partFrames { 0 };
+
+private:
+    DFTMeterDisplay& spectrum;
+    std::vector<juce::uint8> previous;
+};
+
+class SpectrumChangingFrameByFrame : public testing::Test
+{
+protected:
+    SpectrumChangingFrameByFrame()
+    {
+        analyser.prepare (48000.0);
+        makeFrequencyScale (window.frequencyRuler(), 500.0f, 20000.0f, {});
+        makeLevelScale (window.levelRuler(), -90.0f, 10.0f, {});
+        spectrum.setRulers (&window.frequencyRuler(), &window.levelRuler());
+        spectrum.setSource (&analyser);
+        spectrum.setFallRate (30.0f);
+        spectrum.setTrim (-6.0f);
+        spectrum.setColourGradient (gradient());
+    }
+
+    // A sine whose level and pitch wander, over a little noise.
+    void feed (int block)
+    {
+        juce::AudioBuffer<float> samples (1, 2048);
+
+        for (int i = 0; i < samples.getNumSamples(); ++i)
+        {
+            const auto t = (double) (block * samples.getNumSamples() + i) / 48000.0;
+            const auto level = 0.05 + 0.4 * std::abs (std::sin (block * 0.7));
+            samples.setSample (0, i, (float) (level * std::sin (juce::MathConstants<double>::twoPi * (2000.0 + 300.0 * block) * t)
+                                              + 0.01 * (random.nextFloat() - 0.5f)));
+        }
+
+        analyser.process (samples);
+    }
+
+    static juce::ColourGradient gradient()
+    {
+        juce::ColourGradient colours;
+        colours.addColour (0.0, juce::Colours::darkblue.withAlpha (0.8f));
+        colours.addColour (1.0, juce::Colours::orange);
+        return colours;
+    }
+
+    juce::Random random { 5 };
+    DFTAnalyser analyser { 9, 1000.0, 20000.0 };
+    TestProcessor processor;
+    DFTMeterDisplay spectrum;
+    ChangeWatcher watcher { spectrum };
+    DisplayWindow window { processor, { &watcher } };
+};
+
+TEST_F (SpectrumChangingFrameByFrame, NoPixelChangesOutsideTheAreaTheSpectrumReports)
+{
+    for (const int mode : { DFTMeterDisplay::filledSpectrum, DFTMeterDisplay::averagedLine, DFTMeterDisplay::levelStrip })
+    {
+        spectrum.setDisplayMode (mode);
+        // Zoomed and panned, so that the level axis is placed with an offset.
+        zoomAndPan (window.levelRuler(), 1.5f, 0.2f);
+        watcher.partFrames = 0;
+        watcher.wronglyKept = 0;
+
+        for (int block = 0; block < 24; ++block)
+        {
+            feed (block);
+            window.stage.waitForFrames (2);
+        }
+
+        EXPECT_EQ (watcher.wronglyKept.load(), 0) << "mode " << mode;
+
+        // The filled spectrum and the line change in a band around the level; the strip's
+        // colours change wherever a column's level does.
+        if (mode != DFTMeterDisplay::levelStrip)
+            EXPECT_GT (watcher.partFrames.load(), 10) << "mode " << mode;
+    }
+}
+
+} // namespace
+} // namespace displaytest
