@@ -6,6 +6,7 @@
 
 #include <framework/client/HostCallGuard.h>
 #include <framework/client/EditIdleBudget.h>
+#include <framework/client/IdleDeferredUpdates.h>
 #include <framework/client/EditIdleGate.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -123,6 +124,7 @@ namespace
                     return 0;
 
                 const Velmaren::EditIdleBudget budget;
+                Velmaren::IdleDeferredUpdates::serve();
                 return dispatch (effect, opcode, index, value, ptr, opt);
             }
 

@@ -1,5 +1,7 @@
 #include "ParameterAttachment.h"
 
+#include "../client/EditIdleBudget.h"
+
 #include "AudioParameter.h"
 #include "../editor/AudioProcessorEditor.h"
 
@@ -151,9 +153,18 @@ void ParameterAttachment::handleAsyncUpdate()
         if (! entry->changed.exchange (false, std::memory_order_acquire))
             continue;
 
+        if (EditIdleBudget::isSpentOnThisThread())
+        {
+            entry->changed.store (true, std::memory_order_relaxed);
+            IdleDeferredUpdates::defer (*this);
+            return;
+        }
+
         const juce::ScopedValueSetter<bool> pushing (updating, true);
         setComponentValue (entry->parameterID, entry->latestValue.load (std::memory_order_relaxed));
     }
+
+    IdleDeferredUpdates::withdraw (*this);
 }
 
 void ParameterAttachment::componentBeingDeleted (juce::Component&)

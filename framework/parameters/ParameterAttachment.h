@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../client/IdleDeferredUpdates.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -22,10 +24,15 @@ class AudioProcessorEditor;
     parameter's mapping rarely comes back to the same bits.
 
     A key on the widget, or a value typed into it, changes the parameter inside a host
-    gesture, which the editor's gesture timer closes as it closes a wheel series. */
+    gesture, which the editor's gesture timer closes as it closes a wheel series.
+
+    A change that reaches the message thread after the host's idle call has spent its
+    budget waits for the next idle call (IdleDeferredUpdates): a host that automates every
+    parameter faster than a widget can show it must still get its thread back in time. */
 class ParameterAttachment : private juce::ComponentListener,
                             private juce::AsyncUpdater,
-                            private juce::KeyListener
+                            private juce::KeyListener,
+                            private IdleDeferredUpdates::Update
 {
 public:
     ~ParameterAttachment() override;
@@ -82,6 +89,7 @@ private:
     static bool changesHeldValue (const juce::RangedAudioParameter& parameter, float normalisedValue);
     void storeChange (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
+    void serveDeferred() override  { handleAsyncUpdate(); }
     void componentBeingDeleted (juce::Component& deleted) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void detachFromParameters();

@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include <framework/client/EditIdleBudget.h>
+#include <framework/client/IdleDeferredUpdates.h>
+
 #include <cmath>
 #include <thread>
 
@@ -92,6 +95,31 @@ TEST_F (Attachments, HostChangeOfASwitchClicksTheButtonForOthersButNotBackToTheH
     EXPECT_TRUE (content.toggle.getToggleState());
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (open.log.count (HostLog::change), 1) << "the change went back to the host";
+}
+
+TEST_F (Attachments, AChangeAfterTheIdleCallsBudgetWaitsForTheNextIdleCall)
+{
+    auto& stepped = processor.parameter (IDs::stepped);
+    const auto before = content.stepped.getValue();
+
+    {
+        const Velmaren::EditIdleBudget spent;
+        std::this_thread::sleep_for (Velmaren::EditIdleBudget::length + std::chrono::milliseconds (2));
+        std::thread ([&] { stepped.setValueNotifyingHost (stepped.convertTo0to1 (7.0f)); }).join();
+        pumpMessages();
+        EXPECT_EQ (content.stepped.getValue(), before) << "shown past the budget";
+    }
+
+    // No message comes for it again: the next idle call serves it first.
+    pumpMessages();
+    EXPECT_EQ (content.stepped.getValue(), before);
+
+    {
+        const Velmaren::EditIdleBudget next;
+        Velmaren::IdleDeferredUpdates::serve();
+    }
+
+    EXPECT_EQ (content.stepped.getValue(), 7.0);
 }
 
 TEST_F (Attachments, ChangesFromAnotherThreadReachTheWidgetOnTheMessageThread)
