@@ -232,6 +232,43 @@ void WindowFrames::drawPictures (RenderView& view, KeptView& kept, juce::Rectang
     }
 }
 
+void WindowFrames::drawPicturesInPart (RenderView& view, KeptView& kept, juce::Rectangle<int> area, juce::Colour background)
+{
+    const juce::Rectangle<int> wholeView (area.getWidth(), area.getHeight());
+    view.findPictureChanges (area.getWidth(), area.getHeight(), pictureChanges);
+
+    // One part, drawn once: each renderer costs a pass over its geometry however small the part.
+    const auto part = pictureChanges.getBounds();
+
+    if (part.isEmpty())
+        return;
+
+    if (part == wholeView)
+    {
+        drawPictures (view, kept, area, background);
+    }
+    else
+    {
+        if (! kept.under.isEmpty())
+        {
+            glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            kept.under.beginDrawingPart (part, background);
+            view.renderUnderLive();
+            kept.under.finishDrawingPart (part);
+        }
+
+        if (! kept.over.isEmpty())
+        {
+            glBlendFuncSeparate (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            kept.over.beginDrawingPart (part, juce::Colours::transparentBlack);
+            view.renderOverLive();
+            kept.over.finishDrawingPart (part);
+        }
+    }
+
+    viewChanges.add (part);
+}
+
 juce::RectangleList<int> WindowFrames::drawStaleViews (bool allStale, juce::Colour background)
 {
     juce::RectangleList<int> changed;
@@ -261,6 +298,10 @@ juce::RectangleList<int> WindowFrames::drawStaleViews (bool allStale, juce::Colo
 
         const auto lost = area != kept.drawnArea;
         const auto allOfIt = (stale & RenderView::pictures) != 0 || lost;
+        auto* live = view->liveRenderer();
+
+        // What changed in the view, in its own pixels, when not all of it did.
+        viewChanges.clear();
 
         if (allOfIt)
         {
@@ -268,6 +309,9 @@ juce::RectangleList<int> WindowFrames::drawStaleViews (bool allStale, juce::Colo
         }
         else
         {
+            if ((stale & RenderView::picturesInPart) != 0)
+                drawPicturesInPart (*view, kept, area, background);
+
             // Pictures that stay as they are are copied from then on a texel a pixel.
             kept.under.settle();
             kept.over.settle();
@@ -276,26 +320,24 @@ juce::RectangleList<int> WindowFrames::drawStaleViews (bool allStale, juce::Colo
                 continue;
         }
 
-        auto* live = view->liveRenderer();
+        const auto liveMoved = (stale & RenderView::live) != 0 || lost;
 
-        if (live != nullptr && ((stale & RenderView::live) != 0 || lost))
+        if (live != nullptr && liveMoved)
         {
             glViewport (area.getX(), area.getY(), area.getWidth(), area.getHeight());
             live->advanceFrame();
+            live->findChangedArea (area.getWidth(), area.getHeight(), viewChanges);
         }
 
-        if (allOfIt || live == nullptr)
+        if (allOfIt || (live == nullptr && liveMoved))
         {
             changed.add (kept.drawnArea);
             changed.add (area);
         }
         else
         {
-            // Only the live renderer moved: the back buffer keeps the rest of the view.
-            liveChanges.clear();
-            live->findChangedArea (area.getWidth(), area.getHeight(), liveChanges);
-
-            for (const auto& piece : liveChanges)
+            // The back buffer keeps the rest of the view.
+            for (const auto& piece : viewChanges)
                 changed.add (piece.translated (area.getX(), area.getY()).getIntersection (area));
         }
 

@@ -100,12 +100,17 @@ private:
         juce::Rectangle<int> drawnArea;   // empty: not drawn
     };
 
-    juce::RectangleList<int> liveChanges;   // render thread: a live renderer's, in a frame
+    // Render thread, within a frame: what changed in a view, and where its pictures did.
+    juce::RectangleList<int> viewChanges, pictureChanges;
 
     // Render thread: draws anew the pictures of views that are stale and moves on their
     // live renderers that are; returns the window area (pixels, y up) that changed.
     juce::RectangleList<int> drawStaleViews (bool allStale, juce::Colour background);
     void drawPictures (RenderView& view, KeptView& kept, juce::Rectangle<int> area, juce::Colour background);
+
+    // Draws the pictures anew where the renderers that report changes say (adds it to
+    // viewChanges): all of them when that is all of the view.
+    void drawPicturesInPart (RenderView& view, KeptView& kept, juce::Rectangle<int> area, juce::Colour background);
 
     juce::Component& window;
     Velmaren::AudioProcessorEditor& content;

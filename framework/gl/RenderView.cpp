@@ -45,8 +45,13 @@ void RenderView::addRenderer (juce::OpenGLRenderer* renderer, int position)
     }
 
     if (auto* source = dynamic_cast<FrameSource*> (renderer))
-        if (std::find (frameSources.begin(), frameSources.end(), source) == frameSources.end())
-            frameSources.push_back (source);
+    {
+        const auto isWatched = std::any_of (frameSources.begin(), frameSources.end(),
+                                            [source] (const WatchedSource& watched) { return watched.source == source; });
+
+        if (! isWatched)
+            frameSources.push_back ({ source, dynamic_cast<ChangeReportingRenderer*> (renderer) != nullptr ? (int) picturesInPart : (int) pictures });
+    }
 
     if (windowDrawn == nullptr)
     {
@@ -113,9 +118,9 @@ int RenderView::takeWantedLayers()
 {
     auto layers = FrameSource::wantsFrame() ? (int) pictures : 0;
 
-    for (auto* source : frameSources)
+    for (const auto& [source, sourceLayers] : frameSources)
         if (source->wantsFrame())
-            layers |= source == windowDrawnSource ? (int) live : (int) pictures;
+            layers |= source == windowDrawnSource ? (int) live : sourceLayers;
 
     return layers;
 }
@@ -142,8 +147,8 @@ bool RenderView::drawsOverLive() const noexcept
 
 void RenderView::windowShowingChanged (bool isShowing)
 {
-    for (auto* source : frameSources)
-        source->windowShowingChanged (isShowing);
+    for (const auto& watched : frameSources)
+        watched.source->windowShowingChanged (isShowing);
 }
 
 void RenderView::paint (juce::Graphics&)
@@ -214,6 +219,36 @@ void RenderView::renderOverLive()
 {
     for (auto i = liveIndex() + 1; i < renderers.size(); ++i)
         renderers[i]->renderOpenGL();
+}
+
+void RenderView::findPictureChanges (int width, int height, juce::RectangleList<int>& area)
+{
+    area.clear();
+
+    {
+        // A renderer still to be added is in neither picture yet.
+        const std::lock_guard<ByteSpinLock> lock (pendingLock);
+
+        if (! pending.empty())
+        {
+            area.add ({ width, height });
+            return;
+        }
+    }
+
+    const auto forEachReporting = [this] (auto&& call)
+    {
+        for (auto* renderer : renderers)
+            if (renderer != windowDrawn)
+                if (auto* reporting = dynamic_cast<ChangeReportingRenderer*> (renderer))
+                    call (*reporting);
+    };
+
+    forEachReporting ([&] (ChangeReportingRenderer& reporting) { reporting.findChangedArea (width, height, area); });
+    area.clipTo (juce::Rectangle<int> (width, height));
+
+    if (area.isEmpty())
+        forEachReporting ([] (ChangeReportingRenderer& reporting) { reporting.forgetFixedFrame(); });
 }
 
 void RenderView::openGLContextClosing()

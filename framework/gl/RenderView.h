@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeReportingRenderer.h"
 #include "DisplaySupport.h"
 #include "LiveRenderer.h"
 #include "SpinLock.h"
@@ -27,7 +28,10 @@ namespace Velmaren
     from the message thread is not drawn into them: it is drawn straight into the window
     between the picture of what lies under it (the background and the renderers drawn
     before it) and the picture of what lies over it (the renderers drawn after it), and
-    its own requests leave the pictures as they are. */
+    its own requests leave the pictures as they are. When only renderers that report their
+    changes (ChangeReportingRenderer) asked, the pictures are drawn anew only where those
+    say they changed; a request of the view itself draws them whole. So ask the renderer
+    whose drawing reads what changed, and the view only for what no renderer compares. */
 class RenderView : public juce::Component,
                    public juce::OpenGLRenderer,
                    public FrameSource
@@ -51,12 +55,14 @@ public:
 
     void windowShowingChanged (bool isShowing) override;
 
-    /** What a frame of the view draws anew: its pictures, its live renderer, or both. */
+    /** What a frame of the view draws anew: its pictures, its live renderer, or both;
+        picturesInPart: its pictures where the renderers that report changes say. */
     enum Layers
     {
         pictures = 1,
         live = 2,
-        allLayers = pictures | live
+        allLayers = pictures | live,
+        picturesInPart = 4
     };
 
     /** Message thread, once a frame interval: the layers that the requests made since the
@@ -86,6 +92,12 @@ public:
     /** Render thread: the renderers over the live one. */
     void renderOverLive();
 
+    /** Render thread, before a frame that draws the pictures in part: sets area to where
+        the renderers that report their changes will draw differently in a viewport of this
+        size; all of it while renderers wait to be added. Left empty, no picture is to be
+        drawn in this frame. */
+    void findPictureChanges (int width, int height, juce::RectangleList<int>& area);
+
     void paint (juce::Graphics&) override;
     void colourChanged() override;
 
@@ -106,7 +118,13 @@ private:
     ByteSpinLock pendingLock;
     std::vector<PendingRenderer> pending;
     std::vector<juce::OpenGLRenderer*> renderers;
-    std::vector<FrameSource*> frameSources;  // message thread only
+    struct WatchedSource
+    {
+        FrameSource* source;
+        int layers;   // what its requests draw anew
+    };
+
+    std::vector<WatchedSource> frameSources;  // message thread only
     LiveRenderer* windowDrawn = nullptr;     // set before the context exists
     FrameSource* windowDrawnSource = nullptr; // the same renderer as a frame source, if it is one
 

@@ -244,7 +244,7 @@ int TOVICurve::selectDrawnPoints (const juce::Array<float>& gains, float pixelsP
 
 TOVICurve::TOVICurve()
 {
-    for (auto* points : { &frequencies, &widths, &bandSum, &fillGains, &lineGains })
+    for (auto* points : { &frequencies, &widths, &bandSum, &fillGains, &lineGains, &shownFillGains, &shownLineGains })
         points->insertMultiple (0, 0.0f, resolution);
 }
 
@@ -380,6 +380,8 @@ void TOVICurve::newOpenGLContextCreated()
 
     // The new buffers are empty: the band sum is uploaded again before it is drawn.
     bandSumValid = false;
+    lastDrawn = {};
+    framePrepared = false;
 }
 
 void TOVICurve::openGLContextClosing()
@@ -451,41 +453,208 @@ void TOVICurve::setCommonUniforms (juce::OpenGLShaderProgram& program, const Vie
     program.setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
 }
 
-void TOVICurve::renderOpenGL()
+bool TOVICurve::Frame::looksLike (const Frame& other) const noexcept
 {
-    const auto xSpan = xRange.load(), ySpan = yRange.load();
+    const auto sameSpan = [] (ValueSpan a, ValueSpan b) { return a.start == b.start && a.end == b.end; };
+    return drawable == other.drawable && width == other.width && height == other.height && sameSpan (xSpan, other.xSpan)
+           && sameSpan (ySpan, other.ySpan) && transform == other.transform && fillColour == other.fillColour
+           && lineColour == other.lineColour && lineWidth == other.lineWidth;
+}
 
-    if (xSpan.isEmpty() || ySpan.isEmpty() || ! (xSpan.start > 0.0f))
+float TOVICurve::Frame::pixelsPerDecibel() const noexcept
+{
+    return std::abs (transform.mat11) * (float) height / (ySpan.end - ySpan.start);
+}
+
+void TOVICurve::prepareFrame (int width, int height)
+{
+    framePrepared = true;
+    frame.width = width;
+    frame.height = height;
+    frame.xSpan = xRange.load();
+    frame.ySpan = yRange.load();
+    frame.drawable = ! (frame.xSpan.isEmpty() || frame.ySpan.isEmpty() || ! (frame.xSpan.start > 0.0f));
+
+    if (! frame.drawable)
         return;
 
-    const auto viewport = currentViewport();
     const auto bandsOutOfDate = ! bandSumValid.exchange (true);
 
     if (! frequenciesValid.exchange (true))
-        computeFrequencies (xSpan);
+        computeFrequencies (frame.xSpan);
 
-    const auto fillFromCallback = shapeFromCallback (fillCurveShape, fillGains);
-    const auto lineFromCallback = shapeFromCallback (lineCurveShape, lineGains);
-    const auto sumRecomputed = bandsOutOfDate && ! (fillFromCallback && lineFromCallback);
+    frame.fillFromCallback = shapeFromCallback (fillCurveShape, fillGains);
+    frame.lineFromCallback = shapeFromCallback (lineCurveShape, lineGains);
+    frame.sumRecomputed = bandsOutOfDate && ! (frame.fillFromCallback && frame.lineFromCallback);
 
-    if (sumRecomputed)
+    if (frame.sumRecomputed)
         sumBands();
 
-    const auto curveTransform = transform.get();
-    const auto matrix = toShaderMatrix (curveTransform);
-    const auto pixelsPerDecibel = std::abs (curveTransform.mat11) * (float) viewport.height / (ySpan.end - ySpan.start);
+    frame.transform = transform.get();
+    frame.fillColour = fillColour.load();
+    frame.lineColour = lineColour.load();
+    frame.lineWidth = lineWidth.load();
+}
+
+namespace
+{
+    // Widens [first, last] to the drawn points whose segments can change with it: a segment
+    // takes its far end's direction from the segment after it, and a level run drawn as one
+    // segment spans every point in it.
+    void widenToDrawnPoints (const TOVICurve::PointList& points, int count, int& first, int& last)
+    {
+        constexpr int leaning = 2;
+        const auto begin = points.begin(), end = points.begin() + count;
+        const auto before = (int) std::distance (begin, std::upper_bound (begin, end, (GLushort) first)) - 1;
+        const auto after = (int) std::distance (begin, std::lower_bound (begin, end, (GLushort) last));
+        first = std::min (first, (int) points[(size_t) std::max (0, before - leaning)]);
+        last = std::max (last, (int) points[(size_t) std::min (count - 1, after + leaning)]);
+    }
+}
+
+bool TOVICurve::movedFromShown (float gain, float shown) const noexcept
+{
+    return std::abs (gain - shown) * frame.pixelsPerDecibel() > levelTolerance;
+}
+
+juce::Rectangle<int> TOVICurve::changedArea() const
+{
+    const juce::Rectangle<int> all (frame.width, frame.height);
+
+    if (! (std::isfinite (frame.pixelsPerDecibel()) && frame.pixelsPerDecibel() > 0.0f))
+        return all;
+
+    int first = resolution, last = -1;
+    bool fillMoved = false, lineMoved = false;
+
+    for (const auto& [now, shown, moved] : { std::tuple { &fillDrawn(), &shownFillGains, &fillMoved },
+                                             std::tuple { &lineDrawn(), &shownLineGains, &lineMoved } })
+    {
+        for (int i = 0; i < resolution; ++i)
+        {
+            if (! std::isfinite ((*now)[i]))
+                return all;
+
+            if (movedFromShown ((*now)[i], (*shown)[i]))
+            {
+                first = std::min (first, i);
+                last = std::max (last, i);
+                *moved = true;
+            }
+        }
+    }
+
+    if (last < 0)
+        return {};
+
+    // The segments through the moved points, as drawn last and as drawn now. The line's
+    // buffer is stale while it shares the fill's, which then holds its points: widening by
+    // a stale list as well only widens more.
+    PointList fillNow {}, lineNow {};
+    const auto fillCount = selectDrawnPoints (fillDrawn(), frame.pixelsPerDecibel(), fillNow);
+    const auto lineCount = selectDrawnPoints (lineDrawn(), frame.pixelsPerDecibel(), lineNow);
+    widenToDrawnPoints (fillNow, fillCount, first, last);
+    widenToDrawnPoints (lineNow, lineCount, first, last);
+
+    if (fillBuffer.pointCount > 0)
+        widenToDrawnPoints (fillBuffer.points, fillBuffer.pointCount, first, last);
+
+    if (lineBuffer.pointCount > 0)
+        widenToDrawnPoints (lineBuffer.points, lineBuffer.pointCount, first, last);
+
+    // From 0 dB, where the fill starts, to the curve, as shown and as it is now. A curve
+    // that did not move is drawn there again as it was.
+    auto lowest = 0.0f, highest = 0.0f;
+
+    for (const auto& [shown, now, moved] : { std::tuple { &shownFillGains, &fillDrawn(), fillMoved },
+                                             std::tuple { &shownLineGains, &lineDrawn(), lineMoved } })
+    {
+        if (! moved)
+            continue;
+
+        for (const auto* gains : { shown, now })
+        {
+            const auto [low, high] = std::minmax_element (gains->begin() + first, gains->begin() + last + 1);
+            lowest = std::min (lowest, *low);
+            highest = std::max (highest, *high);
+        }
+    }
+
+    const auto toV = [this] (float gain) { return (gain - frame.ySpan.start) / (frame.ySpan.end - frame.ySpan.start); };
+    const auto placed = juce::Rectangle<float>::leftTopRightBottom ((float) first / resolution, toV (lowest),
+                                                                    (float) last / resolution, toV (highest))
+                            .transformedBy (frame.transform);
+    const auto pixels = juce::Rectangle<float>::leftTopRightBottom (placed.getX() * (float) frame.width, placed.getY() * (float) frame.height,
+                                                                    placed.getRight() * (float) frame.width, placed.getBottom() * (float) frame.height)
+                            .expanded ((float) frame.lineWidth + 2.0f);
+
+    if (! (std::isfinite (pixels.getX()) && std::isfinite (pixels.getY()) && std::isfinite (pixels.getRight()) && std::isfinite (pixels.getBottom())))
+        return all;
+
+    return pixels.getSmallestIntegerContainer().getIntersection (all);
+}
+
+void TOVICurve::findChangedArea (int width, int height, juce::RectangleList<int>& area)
+{
+    prepareFrame (width, height);
+
+    wholeFrame = ! frame.looksLike (lastDrawn);
+
+    if (wholeFrame)
+    {
+        area.add ({ width, height });
+        return;
+    }
+
+    if (! frame.drawable)
+        return;
+
+    const auto changed = changedArea();
+    wholeFrame = changed == juce::Rectangle<int> (width, height);
+
+    if (! changed.isEmpty())
+        area.add (changed);
+}
+
+void TOVICurve::forgetFixedFrame()
+{
+    // A band sum made for the frame goes to the buffers with the next one drawn.
+    if (framePrepared && frame.sumRecomputed)
+        bandSumValid = false;
+
+    framePrepared = false;
+}
+
+void TOVICurve::renderOpenGL()
+{
+    const auto viewport = currentViewport();
+
+    if (! framePrepared || frame.width != viewport.width || frame.height != viewport.height)
+    {
+        prepareFrame (viewport.width, viewport.height);
+        wholeFrame = true;
+    }
+
+    framePrepared = false;
+    lastDrawn = frame;
+
+    if (! frame.drawable)
+        return;
+
+    const auto matrix = toShaderMatrix (frame.transform);
+    const auto pixelsPerDecibel = frame.pixelsPerDecibel();
     const CurveBuffer* drawnBuffer = nullptr;
 
     if (fillProgram != nullptr)
     {
-        const auto& gains = fillFromCallback ? fillGains : bandSum;
+        const auto& gains = fillDrawn();
         fillBuffer.bind();
 
-        if (fillFromCallback || sumRecomputed)
+        if (frame.fillFromCallback || frame.sumRecomputed)
             fillBuffer.upload (gains);
 
         fillBuffer.selectPoints (gains, pixelsPerDecibel);
-        setCommonUniforms (*fillProgram, viewport, ySpan, juce::Colour (fillColour.load()), matrix);
+        setCommonUniforms (*fillProgram, viewport, frame.ySpan, juce::Colour (frame.fillColour), matrix);
         fillBuffer.draw();
         drawnBuffer = &fillBuffer;
     }
@@ -493,25 +662,33 @@ void TOVICurve::renderOpenGL()
     if (lineProgram != nullptr)
     {
         // Fill and line both show the band sum: the fill's buffer already holds it.
-        if (drawnBuffer == nullptr || fillFromCallback || lineFromCallback)
+        if (drawnBuffer == nullptr || frame.fillFromCallback || frame.lineFromCallback)
         {
-            const auto& gains = lineFromCallback ? lineGains : bandSum;
+            const auto& gains = lineDrawn();
             lineBuffer.bind();
 
-            if (lineFromCallback || sumRecomputed)
+            if (frame.lineFromCallback || frame.sumRecomputed)
                 lineBuffer.upload (gains);
 
             lineBuffer.selectPoints (gains, pixelsPerDecibel);
             drawnBuffer = &lineBuffer;
         }
 
-        setCommonUniforms (*lineProgram, viewport, ySpan, juce::Colour (lineColour.load()), matrix);
-        lineProgram->setUniform ("lineWidth", (GLint) lineWidth.load());
+        setCommonUniforms (*lineProgram, viewport, frame.ySpan, juce::Colour (frame.lineColour), matrix);
+        lineProgram->setUniform ("lineWidth", (GLint) frame.lineWidth);
         drawnBuffer->draw();
     }
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
+
+    // What the picture shows of each point: the gains drawn whole, or in part those that
+    // moved from it. A point that moved less stays as shown, so that creeping by less each
+    // frame still shows once it adds up, while where it was drawn anyway it is that close.
+    for (const auto& [now, shown] : { std::pair { &fillDrawn(), &shownFillGains }, std::pair { &lineDrawn(), &shownLineGains } })
+        for (int i = 0; i < resolution; ++i)
+            if (wholeFrame || movedFromShown ((*now)[i], (*shown)[i]))
+                shown->setUnchecked (i, (*now)[i]);
 }
 
 } // namespace Velmaren

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeReportingRenderer.h"
 #include "CurveModel.h"
 #include "DisplaySupport.h"
 #include "SpinLock.h"
@@ -25,9 +26,15 @@ namespace Velmaren
     least once every
     callbackRecheckIntervals frame intervals while the window shows: what the callbacks
     read is the editor's, and a change of it that no one announced (a hold that ends on a
-    timer, a parameter the host sets) shows within that time instead of never. */
+    timer, a parameter the host sets) shows within that time instead of never.
+
+    It reports where a frame changes it, from the gains and points it drew last, so an
+    editor asks the curve itself, not its view, for the frame that shows what only the
+    callbacks read (a meter a live curve follows): the view then draws its picture anew
+    only in the band the curve moved in. */
 class TOVICurve : public juce::OpenGLRenderer,
                   public FrameSource,
+                  public ChangeReportingRenderer,
                   public Ruler::Listener,
                   public BandControl::Listener
 {
@@ -85,6 +92,14 @@ public:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
+    /** Compares this frame's gains with the ones the picture shows: the segments through
+        the points that moved by more than levelTolerance pixels, widened by the segments
+        whose ends lean on them, from 0 dB to the curve, and the line's width around them.
+        All of the viewport when anything that places or colours the curve changed, or a
+        gain is not finite. */
+    void findChangedArea (int width, int height, juce::RectangleList<int>& area) override;
+    void forgetFixedFrame() override;
+
     void rulerStartChanged (Ruler* ruler) override;
     void rulerEndChanged (Ruler* ruler) override;
     void rulerRangeChanged (Ruler* ruler) override;
@@ -124,6 +139,26 @@ private:
         void release();
     };
 
+    // What one frame draws, fixed before it is drawn.
+    struct Frame
+    {
+        bool drawable = false, fillFromCallback = false, lineFromCallback = false, sumRecomputed = false;
+        int width = 0, height = 0;
+        ValueSpan xSpan, ySpan;
+        juce::AffineTransform transform;
+        juce::uint32 fillColour = 0, lineColour = 0;
+        int lineWidth = 0;
+
+        bool looksLike (const Frame& other) const noexcept;
+        float pixelsPerDecibel() const noexcept;
+    };
+
+    void prepareFrame (int width, int height);
+    const Points& fillDrawn() const noexcept  { return frame.fillFromCallback ? fillGains : bandSum; }
+    const Points& lineDrawn() const noexcept  { return frame.lineFromCallback ? lineGains : bandSum; }
+    bool movedFromShown (float gain, float shown) const noexcept;
+    juce::Rectangle<int> changedArea() const;
+
     void copyRanges();
     void updateTransform();
     void computeFrequencies (ValueSpan xSpan);
@@ -147,6 +182,9 @@ private:
     // Render thread only.
     std::vector<BandEntry> summedBands;
     Points frequencies, widths, bandSum, fillGains, lineGains;
+    Frame frame, lastDrawn;              // lastDrawn.drawable: something of this context drawn
+    bool framePrepared = false, wholeFrame = true;
+    Points shownFillGains, shownLineGains;
     CurveBuffer fillBuffer, lineBuffer;
     std::unique_ptr<juce::OpenGLShaderProgram> fillProgram, lineProgram;
 

@@ -65,11 +65,33 @@ void ViewPicture::finishDrawing()
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
-void ViewPicture::settle()
+void ViewPicture::beginDrawingPart (juce::Rectangle<int> part, juce::Colour fill)
 {
-    if (sampleCount == 0 || settled || framebuffer == 0)
-        return;
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glViewport (0, 0, width, height);
+    glEnable (GL_SCISSOR_TEST);
+    glScissor (part.getX(), part.getY(), part.getWidth(), part.getHeight());
+    juce::OpenGLHelpers::clear (fill);
+}
 
+void ViewPicture::finishDrawingPart (juce::Rectangle<int> part)
+{
+    // A blit is scissored too.
+    glDisable (GL_SCISSOR_TEST);
+
+    if (sampleCount > 0)
+    {
+        if (settled)
+            resolve (part);
+        else
+            settle();
+    }
+
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+}
+
+void ViewPicture::resolve (juce::Rectangle<int> part)
+{
     if (resolvedFramebuffer == 0)
     {
         resolved = createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
@@ -78,8 +100,17 @@ void ViewPicture::settle()
 
     glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer (GL_DRAW_FRAMEBUFFER, resolvedFramebuffer);
-    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer (part.getX(), part.getY(), part.getRight(), part.getBottom(),
+                       part.getX(), part.getY(), part.getRight(), part.getBottom(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
+}
+
+void ViewPicture::settle()
+{
+    if (sampleCount == 0 || settled || framebuffer == 0)
+        return;
+
+    resolve ({ width, height });
     settled = true;
 }
 

@@ -26,6 +26,16 @@ public:
     /** Framebuffer 0 is bound afterwards. */
     void finishDrawing();
 
+    /** Draws the picture anew inside part only (pixels, y up): binds its framebuffer with
+        the viewport on all of it and the scissor on part, and fills part with the colour
+        given. The picture must have been drawn whole at its size before. */
+    void beginDrawingPart (juce::Rectangle<int> part, juce::Colour fill);
+
+    /** Ends a drawing in part: a multisampled picture's plain copy is brought up to date
+        there (all of it, the first time), so that a picture redrawn in part every frame is
+        still copied a texel a pixel. Scissor off and framebuffer 0 bound afterwards. */
+    void finishDrawingPart (juce::Rectangle<int> part);
+
     /** For a frame that did not draw it: resolves a multisampled picture into a plain
         texture, the first time after it was drawn. Framebuffer 0 is bound afterwards. */
     void settle();
@@ -42,6 +52,7 @@ public:
 
 private:
     void create (int width, int height, bool multisampled);
+    void resolve (juce::Rectangle<int> part);
 
     GLuint framebuffer = 0, colour = 0, depthStencil = 0;
     GLuint resolvedFramebuffer = 0, resolved = 0;

@@ -303,7 +303,7 @@ void KRODSEditor::publishCurveState()
     const auto& ess = display.essHandle;
     const auto& hi = display.hiHandle;
     curveState.set ({ ess.getFrequency(), ess.getGain(), hi.getFrequency(), hi.getGain(), isEnabled() });
-    display.renderView.requestFrame();
+    display.responseCurve.requestFrame();
 }
 
 //==============================================================================
@@ -402,7 +402,7 @@ void KRODSEditor::followCurveInputs()
     if (curveInputs != lastCurveInputs)
     {
         lastCurveInputs = curveInputs;
-        display.renderView.requestFrame();
+        display.responseCurve.requestFrame();
     }
 }
 

@@ -74,7 +74,7 @@ DeesserView::DeesserView (KROLVProcessor& processorToShow)
     // The live curve shows what the holds let through; a wheel's solo ends on its timer,
     // with no event of the panel's to ask for the frame.
     for (auto* hold : { &essSolo, &hiSolo })
-        hold->onHoldingChanged = [this] { renderView.requestFrame(); };
+        hold->onHoldingChanged = [this] { responseCurve.requestFrame(); };
 
     setWantsKeyboardFocus (true);
     setSize (320, 242);
@@ -173,7 +173,7 @@ void DeesserView::followReduction()
     if (const auto value = reductionMeter.getValue(); value != curveReduction)
     {
         curveReduction = value;
-        renderView.requestFrame();
+        responseCurve.requestFrame();
     }
 }
 
@@ -306,7 +306,7 @@ void DeesserView::enablementChanged()
 void DeesserView::publishCurveState()
 {
     curveState.set ({ { essHandle.getFrequency(), essHandle.getGain(), hiHandle.getFrequency(), hiHandle.getGain() }, isEnabled() });
-    renderView.requestFrame();
+    responseCurve.requestFrame();
 }
 
 void DeesserView::computeBandShape (double fraction, Velmaren::CurveShapeData data) const

@@ -1,14 +1,14 @@
 #include "CompressorCurves.h"
 
-CompressorCurves::CompressorCurves (std::array<juce::AudioProcessorParameter*, numBands> meters, Velmaren::RenderView& viewToDraw)
-    : reductionMeters (meters), view (viewToDraw)
+CompressorCurves::CompressorCurves (std::array<juce::AudioProcessorParameter*, numBands> meters, Velmaren::FrameSource& curveToDraw)
+    : reductionMeters (meters), curve (curveToDraw)
 {
 }
 
 void CompressorCurves::publish (const Inputs& newInputs)
 {
     inputs.set (newInputs);
-    view.requestFrame();
+    curve.requestFrame();
 }
 
 void CompressorCurves::followReductions()
@@ -21,7 +21,7 @@ void CompressorCurves::followReductions()
     if (reductions != drawnReductions)
     {
         drawnReductions = reductions;
-        view.requestFrame();
+        curve.requestFrame();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "MultibandCurve.h"
 
-#include <framework/gl/RenderView.h>
+#include <framework/gl/FrameLoop.h>
 #include <framework/gl/SpinLock.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,8 +12,9 @@
 /** What the compressor display's two curves are drawn from, on the render thread: the
     bands' settings, which the message thread hands over whole whenever one changes, and
     the bands' reduction meters, which the render thread reads itself. The message thread
-    watches the meters and asks the view for a frame when one has moved, so the live curve
-    never shows a reduction that has passed. */
+    watches the meters and asks the curve for a frame when one has moved, so the live curve
+    never shows a reduction that has passed; the curve, not its view, since only it reads
+    them and it draws anew only the band it moved in. */
 class CompressorCurves
 {
 public:
@@ -26,7 +27,7 @@ public:
     };
 
     /** A meter may be missing: the live curve then stays empty. */
-    CompressorCurves (std::array<juce::AudioProcessorParameter*, numBands> reductionMeters, Velmaren::RenderView& view);
+    CompressorCurves (std::array<juce::AudioProcessorParameter*, numBands> reductionMeters, Velmaren::FrameSource& curve);
 
     /** New settings, and a frame to show them. */
     void publish (const Inputs& inputs);
@@ -42,7 +43,7 @@ public:
 
 private:
     const std::array<juce::AudioProcessorParameter*, numBands> reductionMeters;
-    Velmaren::RenderView& view;
+    Velmaren::FrameSource& curve;
     Velmaren::SpinGuarded<Inputs> inputs;
     std::array<float, numBands> drawnReductions {};
 };

@@ -38,7 +38,7 @@ KROMCEditor::KROMCEditor (KROMC& processorToShow)
       bandStripGroup (*processorToShow.lookAndFeel),
       compressorGroup (*processorToShow.lookAndFeel),
       sideChainGroup (*processorToShow.lookAndFeel),
-      curves (reductionMetersOf (processorToShow), compressorPanel.renderView)
+      curves (reductionMetersOf (processorToShow), compressorPanel.curve)
 {
     if (auto* bus = processor.getBus (true, 0))
         inputChannelCount = bus->getNumberOfChannels();

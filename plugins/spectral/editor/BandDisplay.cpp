@@ -103,8 +103,10 @@ void BandDisplay::refresh()
         }
     }
 
+    // Only the curves read the bands: each draws anew the band it moved in.
     if (changed)
-        renderView.requestFrame();
+        for (auto* curve : { &reducedLevelCurve, &levelCurve, &reductionCurve })
+            curve->requestFrame();
 }
 
 void BandDisplay::resized()

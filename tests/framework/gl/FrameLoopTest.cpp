@@ -51,11 +51,15 @@ TEST (FrameSource, EachRequestBringsOneFrameAndAViewAsksEveryRenderer)
     spectrum.setTrim (3.0f);
     EXPECT_EQ (view.takeWantedLayers(), RenderView::live);
 
+    // The curve reports where it changes: its request draws the pictures only there.
+    curve.setLineWidth (3);
+    EXPECT_EQ (view.takeWantedLayers(), RenderView::picturesInPart);
+
     // One call takes every renderer's request, so that none lingers into the next frame.
     grid.setColour (juce::Colours::blue);
     curve.setLineWidth (2);
     spectrum.setTrim (6.0f);
-    EXPECT_EQ (view.takeWantedLayers(), RenderView::allLayers);
+    EXPECT_EQ (view.takeWantedLayers(), RenderView::allLayers | RenderView::picturesInPart);
     EXPECT_EQ (view.takeWantedLayers(), 0);
 
     view.requestFrame();

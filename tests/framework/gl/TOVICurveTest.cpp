@@ -280,3 +280,186 @@ TEST (CurvePointSelection, LevelStretchesCollapseAndSlopesAndEndsKeepTheirPoints
 
 } // namespace
 } // namespace displaytest
+
+namespace displaytest
+{
+namespace
+{
+
+using Velmaren::CurveShapeData;
+using Velmaren::TOVICurve;
+
+/** Two curves on the same callbacks: one kept between frames and drawn anew only inside
+    the area it reports, as a view's picture is, and one drawn whole every frame. Counts
+    the pixels in which the two differ. */
+class PartRedrawWatcher : public juce::OpenGLRenderer
+{
+public:
+    enum Shape { shelfFollowingAMeter, bellMovingAlong, bumpInALevelStretch };
+
+    PartRedrawWatcher()
+    {
+        for (auto* curve : { &kept, &whole })
+        {
+            curve->fillCurveShape = [this] (CurveShapeData data) { shapeFill (data); };
+            curve->lineCurveShape = [this] (CurveShapeData data) { shapeLine (data); };
+        }
+    }
+
+    void newOpenGLContextCreated() override
+    {
+        kept.newOpenGLContextCreated();
+        whole.newOpenGLContextCreated();
+    }
+
+    void openGLContextClosing() override
+    {
+        using namespace juce::gl;
+        kept.openGLContextClosing();
+        whole.openGLContextClosing();
+        glDeleteFramebuffers (2, framebuffers);
+        glDeleteTextures (2, textures);
+    }
+
+    void renderOpenGL() override
+    {
+        using namespace juce::gl;
+        const auto viewport = Velmaren::currentViewport();
+        const auto width = viewport.width, height = viewport.height;
+
+        if (textures[0] == 0)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                textures[i] = Velmaren::createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+                framebuffers[i] = Velmaren::createTextureFramebuffer (textures[i]);
+            }
+        }
+
+        // One shape and one step for both curves in a frame.
+        shape = requestedShape.load();
+        ++step;
+
+        juce::RectangleList<int> changed;
+        kept.findChangedArea (width, height, changed);
+        const auto area = changed.getBounds();
+
+        glEnable (GL_BLEND);
+        glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glViewport (0, 0, width, height);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[0]);
+
+        if (area.isEmpty())
+        {
+            kept.forgetFixedFrame();
+        }
+        else
+        {
+            glEnable (GL_SCISSOR_TEST);
+            glScissor (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+            kept.renderOpenGL();
+            glDisable (GL_SCISSOR_TEST);
+        }
+
+        const auto keptPixels = editortest::readDrawnPixels (0, 0, width, height);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[1]);
+        glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        whole.renderOpenGL();
+        const auto wholePixels = editortest::readDrawnPixels (0, 0, width, height);
+
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        glViewport (viewport.x, viewport.y, width, height);
+        glDisable (GL_BLEND);
+
+        for (size_t pixel = 0; pixel < keptPixels.size(); pixel += 4)
+            for (size_t channel = 0; channel < 4; ++channel)
+                if (std::abs ((int) keptPixels[pixel + channel] - (int) wholePixels[pixel + channel]) > 2)
+                {
+                    ++wrongPixels;
+                    break;
+                }
+
+        if ((long) area.getWidth() * area.getHeight() < (long) width * height / 2)
+            ++partFrames;
+    }
+
+    TOVICurve kept, whole;
+    std::atomic<int> requestedShape { shelfFollowingAMeter }, wrongPixels { 0 }, partFrames { 0 };
+
+private:
+    // Render thread, in the frame's step.
+    void shapeFill (CurveShapeData data) const
+    {
+        for (int i = 0; i < data.gains.size(); ++i)
+        {
+            const auto f = data.frequencies[i];
+
+            switch (shape)
+            {
+                case shelfFollowingAMeter:
+                {
+                    // A high shelf, its depth following a meter; its tail reaches far down.
+                    const auto depth = 3.0f + 3.0f * std::sin ((float) step * 0.7f);
+                    data.gains.getReference (i) -= depth / (1.0f + std::pow (4000.0f / f, 2.0f));
+                    break;
+                }
+                case bellMovingAlong:
+                {
+                    const auto centre = 100.0f * std::pow (1.12f, (float) (step % 40));
+                    data.gains.getReference (i) += 9.0f * std::exp (-std::pow (std::log (f / centre) / 0.3f, 2.0f));
+                    break;
+                }
+                case bumpInALevelStretch:
+                    data.gains.getReference (i) += i >= 300 && i < 340 ? (float) (step % 5) : 0.0f;
+                    break;
+            }
+        }
+    }
+
+    void shapeLine (CurveShapeData data) const
+    {
+        // The shelf's line stays at full depth while its fill follows the meter.
+        if (shape != shelfFollowingAMeter)
+            return shapeFill (data);
+
+        for (int i = 0; i < data.gains.size(); ++i)
+            data.gains.getReference (i) -= 6.0f / (1.0f + std::pow (4000.0f / data.frequencies[i], 2.0f));
+    }
+
+    int shape = shelfFollowingAMeter, step = 0;
+    GLuint textures[2] {}, framebuffers[2] {};
+};
+
+TEST (CurveRedrawnInPart, LooksAsDrawnWholeAndMostFramesRedrawLittle)
+{
+    PartRedrawWatcher watcher;
+    TestProcessor processor;
+    DisplayWindow window { processor, { &watcher } };
+
+    for (auto* curve : { &watcher.kept, &watcher.whole })
+    {
+        showOnTestScales (*curve, window);
+        curve->setFillColour (juce::Colours::lime.withAlpha (0.5f));
+    }
+
+    for (const auto shape : { PartRedrawWatcher::shelfFollowingAMeter, PartRedrawWatcher::bellMovingAlong,
+                              PartRedrawWatcher::bumpInALevelStretch })
+    {
+        watcher.requestedShape = shape;
+        // A zoomed and panned gain axis places the curve with an offset.
+        zoomAndPan (window.levelRuler(), shape == PartRedrawWatcher::bellMovingAlong ? 1.5f : 1.0f, 0.1f);
+        window.stage.waitForFrames (2);
+        watcher.partFrames = 0;
+        watcher.wrongPixels = 0;
+        window.stage.waitForFrames (30);
+
+        EXPECT_EQ (watcher.wrongPixels.load(), 0) << "shape " << shape;
+        EXPECT_GT (watcher.partFrames.load(), 20) << "shape " << shape;
+    }
+}
+
+} // namespace
+} // namespace displaytest

@@ -390,7 +390,7 @@ TEST (DeesserPanel, ASoloThatEndsByItselfRedrawsTheCurve)
     // on screen unless the hold's end asks for one.
     DeesserPanel p;
     auto& view = p.view;
-    const auto curveFrameWanted = [&view] { return (view.renderView.takeWantedLayers() & Velmaren::RenderView::pictures) != 0; };
+    const auto curveFrameWanted = [&view] { return (view.renderView.takeWantedLayers() & Velmaren::RenderView::picturesInPart) != 0; };
     const auto wheelAndSettle = [&]
     {
         p.wheel (p.freeSpot, 0.1f);
