@@ -115,6 +115,7 @@ void WindowFrames::componentVisibilityChanged (juce::Component&)
 void WindowFrames::newOpenGLContextCreated()
 {
     content.openGLContext.setSwapInterval (0);
+    framePacer.followRenderer (reinterpret_cast<const char*> (glGetString (GL_RENDERER)));
 
     for (auto* view : content.renderViews)
         view->newOpenGLContextCreated();
@@ -152,6 +153,14 @@ void WindowFrames::showTheme()
 
 void WindowFrames::timerCallback()
 {
+    // With frames further apart than the ticks (a software renderer), a tick more than half
+    // a tick before the next frame is due leaves its requests and repaints to the next one,
+    // whose frame the pacer then starts on time: components are painted once a frame.
+    const auto now = FramePacer::nowMs();
+
+    if (now - lastFrameAskedMs < framePacer.interval() - FramePacer::frameIntervalMs / 2)
+        return;
+
     // The theme's setter repaints nothing, and a restore sets it too: the frame loop
     // notices any change of it here.
     if (content.processor.lookAndFeel->getTheme() != shownTheme)
@@ -175,7 +184,10 @@ void WindowFrames::timerCallback()
     }
 
     if (wanted)
+    {
+        lastFrameAskedMs = now;
         content.openGLContext.triggerRepaint();
+    }
 }
 
 void WindowFrames::windowSeenChanged (bool isSeen)

@@ -23,7 +23,8 @@ namespace Velmaren
     Frames come only when there is something new to show (what must ask for one:
     FrameSource, in gl/FrameLoop.h), asked for once a frame interval on the message
     thread: components repainted (they are painted there, in software and only where they
-    changed, by the component layer) or a render view that wants a frame. The render
+    changed, by the component layer) or a render view that wants a frame. Frames start at
+    least a frame interval apart, a longer one on a software renderer (FramePacer). The render
     thread never needs the message thread: it keeps each view's picture and the
     components' picture between frames, draws anew only the views that changed, and puts
     together in the window's back buffer only the areas that changed, where the back
@@ -129,6 +130,7 @@ private:
 
     double publishedScale = 0.0;   // message thread
     juce::String shownTheme;       // message thread
+    std::int64_t lastFrameAskedMs = 0;   // message thread
 
     // Render thread only.
     WindowCompositor compositor;

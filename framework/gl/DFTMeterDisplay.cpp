@@ -164,8 +164,8 @@ DFTMeterDisplay::~DFTMeterDisplay()
 
 int DFTMeterDisplay::rowsForHistoryLength (unsigned int milliseconds)
 {
-    // One row per frame of about 16.7 ms, in single precision as the rows are counted
-    // elsewhere; a history needs a row to draw from.
+    // One row for every 1/60 s (SpectrumRowClock), about 16.7 ms, in single precision as
+    // the rows are counted elsewhere; a history needs a row to draw from.
     return juce::jmax (1, (int) std::ceil ((float) milliseconds / 16.666666f));
 }
 
@@ -332,6 +332,7 @@ void DFTMeterDisplay::openGLContextClosing()
     heldRow.clear();
     historyLevels.clear();
     currentHistory = drawnHistory = 0;
+    rowClock.reset();
     advanced = false;
     shownLook.reset();
     allChanged = true;
@@ -392,6 +393,7 @@ void DFTMeterDisplay::reallocateHistory (int rows, int length, int channels)
     currentHistory = 0;
     historyOutOfDate = false;
     historyCleared = true;
+    rowClock.reset();
 
     historyLevels.assign ((size_t) rows * (size_t) length * (size_t) channels, lowestLevel);
     historyBytes = (GLsizeiptr) (historyLevels.size() * sizeof (float));
@@ -469,6 +471,29 @@ std::int64_t DFTMeterDisplay::holdRow (const juce::AudioBuffer<float>& row, Valu
     glBindBuffer (GL_TEXTURE_BUFFER, 0);
 
     return now;
+}
+
+void DFTMeterDisplay::repeatNewestRow (int count)
+{
+    const auto size = (size_t) rowLength * (size_t) rowChannels;
+
+    if (count <= 0 || historyLevels.size() < size * (size_t) allocatedRows)
+        return;
+
+    const auto rowBytes = (GLsizeiptr) (size * sizeof (float));
+    glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto newest = historyLevels.begin() + (std::ptrdiff_t) ((size_t) drawnHistory * size);
+        const auto next = historyLevels.begin() + (std::ptrdiff_t) ((size_t) currentHistory * size);
+        std::copy (newest, newest + (std::ptrdiff_t) size, next);
+        glBufferSubData (GL_TEXTURE_BUFFER, (GLintptr) currentHistory * rowBytes, rowBytes, &*next);
+        drawnHistory = currentHistory;
+        currentHistory = (currentHistory + 1) % allocatedRows;
+    }
+
+    glBindBuffer (GL_TEXTURE_BUFFER, 0);
 }
 
 SpectrumColumns::LevelScale DFTMeterDisplay::levelScale (ValueSpan levelSpan) const
@@ -565,6 +590,12 @@ void DFTMeterDisplay::advanceFrame()
 
     if (! takeRow (*analyser, row))
         return;
+
+    // The modes that read older rows take one for every 1/60 s, whatever the frame rate.
+    const auto rowsDue = rowClock.rowsAt (FramePacer::nowMs(), allocatedRows);
+
+    if (rowsShownIn (mode, allocatedRows) > 1)
+        repeatNewestRow (rowsDue - 1);
 
     bool rowChanged = false;
     const auto now = holdRow (row, ySpan, rowChanged);

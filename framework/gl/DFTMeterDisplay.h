@@ -4,6 +4,7 @@
 #include "LiveRenderer.h"
 #include "SpectrumChanges.h"
 #include "SpectrumColumns.h"
+#include "SpectrumRowClock.h"
 #include "SpinLock.h"
 #include "../processor/DFTAnalyser.h"
 
@@ -20,7 +21,8 @@ namespace Velmaren
 /** The spectrum of a DFTAnalyser, drawn with OpenGL inside a RenderView. Every frame it
     takes the analyser's newest row without a lock, lets each bin fall back from its held
     value at the fall rate, keeps the result as one row of its own history in a texture
-    buffer (and a copy of its own), and draws the whole view with one quad whose fragment
+    buffer (and a copy of its own), with a row for every 1/60 s since the last frame (see
+    SpectrumRowClock) in the modes that read older rows, and draws the whole view with one quad whose fragment
     stage does the drawing, in one of four modes; for the three whose levels depend on x
     alone, what each column shows is worked out first on the CPU. The x ruler gives the
     frequency axis, the y ruler the level axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
@@ -108,6 +110,10 @@ private:
     bool prepareProgram (int mode);
     bool takeRow (DFTAnalyser& analyser, juce::AudioBuffer<float>& row);
     void reallocateHistory (int rows, int length, int channels);
+
+    // Rows for the frames that did not come, each as the newest row shows it: what the
+    // display showed until this frame.
+    void repeatNewestRow (int count);
     std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan, bool& visiblyChanged);
     bool noteSettling (bool rowChanged, int mode);
     SpectrumColumns::LevelScale levelScale (ValueSpan levelSpan) const;
@@ -160,6 +166,7 @@ private:
     bool historyOutOfDate = false;
     bool historyCleared = false;
     std::int64_t lastFrameTime = 0;
+    SpectrumRowClock rowClock;
     double cachedMinFrequency = 0.0, cachedMaxFrequency = 0.0;
     juce::AffineTransform binTransform;
     FullViewQuad quad;

@@ -9,9 +9,24 @@
 namespace Velmaren
 {
 
-int FramePacer::waitBefore (std::int64_t elapsedMs) noexcept
+int FramePacer::waitBefore (std::int64_t elapsedMs, int intervalMs) noexcept
 {
-    return (int) std::clamp<std::int64_t> (frameIntervalMs - elapsedMs, 0, frameIntervalMs);
+    return (int) std::clamp<std::int64_t> (intervalMs - elapsedMs, 0, intervalMs);
+}
+
+void FramePacer::followRenderer (const char* rendererName) noexcept
+{
+    intervalMs = isSoftwareRenderer (rendererName) ? softwareFrameIntervalMs : frameIntervalMs;
+}
+
+bool FramePacer::isSoftwareRenderer (const char* rendererName) noexcept
+{
+    if (rendererName == nullptr)
+        return false;
+
+    // Mesa's llvmpipe and softpipe, and any that calls itself a software rasteriser.
+    const auto name = juce::String (rendererName).toLowerCase();
+    return name.contains ("llvmpipe") || name.contains ("softpipe") || name.contains ("software");
 }
 
 std::int64_t FramePacer::nowMs() noexcept
@@ -22,7 +37,7 @@ std::int64_t FramePacer::nowMs() noexcept
 
 void FramePacer::waitForNextFrame()
 {
-    if (const auto wait = waitBefore (nowMs() - lastFrameTime); wait > 0)
+    if (const auto wait = waitBefore (nowMs() - lastFrameTime, interval()); wait > 0)
         std::this_thread::sleep_for (std::chrono::milliseconds (wait));
 
     lastFrameTime = nowMs();

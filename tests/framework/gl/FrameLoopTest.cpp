@@ -28,6 +28,26 @@ TEST (FramePacer, WaitsOnlyForTheRestOfOneInterval)
 
     for (const auto& c : cases)
         EXPECT_EQ (FramePacer::waitBefore (c.elapsedMs), c.expectedWait) << c.elapsedMs << " ms";
+
+    // A software renderer's longer interval, and a stepped-back clock held to it.
+    EXPECT_EQ (FramePacer::waitBefore (20, FramePacer::softwareFrameIntervalMs), 13);
+    EXPECT_EQ (FramePacer::waitBefore (-5000, FramePacer::softwareFrameIntervalMs), FramePacer::softwareFrameIntervalMs);
+}
+
+TEST (FramePacer, KnowsTheRenderersThatDrawInSoftware)
+{
+    const struct { const char* name; bool software; } cases[] = {
+        { "llvmpipe (LLVM 15.0.6, 256 bits)", true },
+        { "softpipe", true },
+        { "Software Rasterizer", true },
+        { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false },
+        { "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false },
+        { "", false },
+        { nullptr, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (FramePacer::isSoftwareRenderer (c.name), c.software) << (c.name != nullptr ? c.name : "none");
 }
 
 TEST (FrameSource, EachRequestBringsOneFrameAndAViewAsksEveryRenderer)
