@@ -427,3 +427,34 @@ TEST (DeesserWindowInHost, HostValuesPassTheGapRuleUntouched)
 
     EXPECT_NEAR (proportionOf (deesser.hiFrequency()), proportionOf (deesser.essFrequency()) + 0.05, 1.0e-3);
 }
+
+// The live curve follows the reduction and is drawn anew only in the band it moved in:
+// after hiss that swells and stops, the display looks as one drawn whole.
+TEST (DeesserWindowInHost, ACurveDrawnAnewInPartsEndsAsOneDrawnWhole)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    const auto text = stateText (instance.getChunk (ChunkScope::bank));
+    instance.setChunk (ChunkScope::bank, stateChunk (std::regex_replace (text, std::regex ("<RTA_IN value=\"0\""), "<RTA_IN value=\"1\"")));
+    instance.setParameterFromText (deesser.thresholdIndex, "-50");
+    instance.resume();
+
+    const auto hissThatStops = [&] (EditorWindow& window)
+    {
+        AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);
+        std::uint32_t noise = 1;
+
+        for (int block = 0; block < 160; ++block)
+        {
+            const auto level = block < 100 ? 0.4f * (float) std::abs (std::sin (block * 0.15)) : 0.0f;
+
+            for (int i = 0; i < in.numFrames(); ++i)
+                in.channel (0)[i] = level * ((float) ((noise = noise * 1664525u + 1013904223u) >> 9) / 8388608.0f - 1.0f);
+
+            instance.process (in, out);
+            window.idle (std::chrono::milliseconds (5));
+        }
+    };
+
+    EXPECT_EQ (pixelsLeftByPartialFrames (instance, { viewX, viewY, viewX + viewWidth, viewY + viewHeight }, hissThatStops), 0);
+}

@@ -186,6 +186,52 @@ inline void waitUntilSettled (EditorWindow& window)
                       });
 }
 
+// Pixels inside area whose colour differs between two screenshots by more than two levels
+// in any channel.
+inline int pixelsDiffering (const Image& a, const Image& b, Area area)
+{
+    int differing = 0;
+
+    for (int y = area.top; y < area.bottom; ++y)
+    {
+        for (int x = area.left; x < area.right; ++x)
+        {
+            const auto p = a.pixel (x, y), q = b.pixel (x, y);
+
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)) > 2)
+                {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+
+    return differing;
+}
+
+// A display drawn anew in parts, frame after frame, must end as one drawn whole: opens the
+// instance's editor, lets play feed it, and once the window has come to rest compares it
+// with a window opened afresh on the state left. Returns the pixels of area that differ.
+inline int pixelsLeftByPartialFrames (PluginInstance& instance, Area area, const std::function<void (EditorWindow&)>& play)
+{
+    Image inParts;
+
+    {
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        play (window);
+        waitUntilSettled (window);
+        inParts = window.screenshot();
+    }
+
+    EditorWindow fresh (instance);
+    waitUntilSettled (fresh);
+    return pixelsDiffering (inParts, fresh.screenshot(), area);
+}
+
 // Clicks the settings button (at scale 1: the header's rightmost 24-pixel icon, 12 pixels
 // from the edge) once the window has settled, and waits until the menu shows below the header.
 inline bool openSettingsMenu (EditorWindow& window)

@@ -382,3 +382,24 @@ TEST_F (SpectralWindowInHost, OpeningAndClosingLeavesTheStateAsItWas)
 
     EXPECT_EQ (instance.getChunk (ChunkScope::bank), before);
 }
+
+// The band display's curves are drawn anew only where the bands moved them: after a loud
+// tone that stops, the display looks as one drawn whole.
+TEST_F (SpectralWindowInHost, CurvesDrawnAnewInPartsEndAsOneDrawnWhole)
+{
+    instance.resume();
+    const auto toneThatStops = [&] (EditorWindow& window)
+    {
+        playUntil (window, 733.0, [&] { return playedBlocks >= 60; });
+        AudioBlock in (instance.numInputs(), 512), out (instance.numOutputs(), 512);
+
+        for (int block = 0; block < 60; ++block)
+        {
+            instance.process (in, out);
+            window.idle (std::chrono::milliseconds (5));
+        }
+    };
+
+    const Area display { displayLeft, displayTop, displayLeft + displayWidth, curvesBottom };
+    EXPECT_EQ (pixelsLeftByPartialFrames (instance, display, toneThatStops), 0);
+}
