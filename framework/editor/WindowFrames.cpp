@@ -115,7 +115,12 @@ void WindowFrames::componentVisibilityChanged (juce::Component&)
 void WindowFrames::newOpenGLContextCreated()
 {
     content.openGLContext.setSwapInterval (0);
-    framePacer.followRenderer (reinterpret_cast<const char*> (glGetString (GL_RENDERER)));
+
+    // The frame loop's ticks come a frame interval apart or later: asking at the first one
+    // that comes at least a software interval less half a tick after the last ask gives
+    // frames about a software interval apart, while the render thread waits no longer.
+    const auto software = FramePacer::isSoftwareRenderer (reinterpret_cast<const char*> (glGetString (GL_RENDERER)));
+    frameAskSpacingMs = software ? FramePacer::softwareFrameIntervalMs - FramePacer::frameIntervalMs / 2 : 0;
 
     for (auto* view : content.renderViews)
         view->newOpenGLContextCreated();
@@ -153,12 +158,11 @@ void WindowFrames::showTheme()
 
 void WindowFrames::timerCallback()
 {
-    // With frames further apart than the ticks (a software renderer), a tick more than half
-    // a tick before the next frame is due leaves its requests and repaints to the next one,
-    // whose frame the pacer then starts on time: components are painted once a frame.
+    // On a software renderer a tick too soon after the last frame asked for leaves its
+    // requests and repaints to the next: nothing is lost, components are painted once a frame.
     const auto now = FramePacer::nowMs();
 
-    if (now - lastFrameAskedMs < framePacer.interval() - FramePacer::frameIntervalMs / 2)
+    if (now - lastFrameAskedMs < frameAskSpacingMs.load (std::memory_order_relaxed))
         return;
 
     // The theme's setter repaints nothing, and a restore sets it too: the frame loop

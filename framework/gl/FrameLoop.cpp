@@ -9,14 +9,9 @@
 namespace Velmaren
 {
 
-int FramePacer::waitBefore (std::int64_t elapsedMs, int intervalMs) noexcept
+int FramePacer::waitBefore (std::int64_t elapsedMs) noexcept
 {
-    return (int) std::clamp<std::int64_t> (intervalMs - elapsedMs, 0, intervalMs);
-}
-
-void FramePacer::followRenderer (const char* rendererName) noexcept
-{
-    intervalMs = isSoftwareRenderer (rendererName) ? softwareFrameIntervalMs : frameIntervalMs;
+    return (int) std::clamp<std::int64_t> (frameIntervalMs - elapsedMs, 0, frameIntervalMs);
 }
 
 bool FramePacer::isSoftwareRenderer (const char* rendererName) noexcept
@@ -37,7 +32,7 @@ std::int64_t FramePacer::nowMs() noexcept
 
 void FramePacer::waitForNextFrame()
 {
-    if (const auto wait = waitBefore (nowMs() - lastFrameTime, interval()); wait > 0)
+    if (const auto wait = waitBefore (nowMs() - lastFrameTime); wait > 0)
         std::this_thread::sleep_for (std::chrono::milliseconds (wait));
 
     lastFrameTime = nowMs();

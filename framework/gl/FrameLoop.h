@@ -15,10 +15,10 @@ public:
     static constexpr int frameIntervalMs = 16;
 
     /** Where the renderer draws every pixel on the CPU (a machine without a GPU driver, a
-        virtual machine, a remote desktop), frames start at least this far apart: about 30
-        a second, for half the cost. What frames show follows time, not their
-        count (levels fall and histories scroll by the clock, curves read the meters as
-        they are), so a slower pace shows the same picture at each moment, only fewer
+        virtual machine, a remote desktop), the window asks for frames about this far
+        apart: about 30 a second, for half the cost. What frames show follows time, not
+        their count (levels fall and histories scroll by the clock, curves read the meters
+        as they are), so a slower pace shows the same picture at each moment, only fewer
         moments. */
     static constexpr int softwareFrameIntervalMs = 33;
 
@@ -28,13 +28,7 @@ public:
     /** The wait before a frame whose predecessor started elapsedMs ago. It never exceeds
         one interval, so no clock can hold the render thread (and a closing editor, which
         waits for it) for longer than that. */
-    static int waitBefore (std::int64_t elapsedMs, int intervalMs = frameIntervalMs) noexcept;
-
-    /** Render thread, once its context exists: the interval for that renderer. */
-    void followRenderer (const char* rendererName) noexcept;
-
-    /** Any thread: the interval frames start apart, as followRenderer set it. */
-    int interval() const noexcept  { return intervalMs.load (std::memory_order_relaxed); }
+    static int waitBefore (std::int64_t elapsedMs) noexcept;
 
     /** Sleeps as long as needed, then notes the frame's start. */
     void waitForNextFrame();
@@ -45,7 +39,6 @@ public:
 
 private:
     std::int64_t lastFrameTime = 0;
-    std::atomic<int> intervalMs { frameIntervalMs };
 };
 
 /** Something drawn in the window's frames that knows when it has something new to show.

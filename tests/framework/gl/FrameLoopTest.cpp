@@ -28,10 +28,6 @@ TEST (FramePacer, WaitsOnlyForTheRestOfOneInterval)
 
     for (const auto& c : cases)
         EXPECT_EQ (FramePacer::waitBefore (c.elapsedMs), c.expectedWait) << c.elapsedMs << " ms";
-
-    // A software renderer's longer interval, and a stepped-back clock held to it.
-    EXPECT_EQ (FramePacer::waitBefore (20, FramePacer::softwareFrameIntervalMs), 13);
-    EXPECT_EQ (FramePacer::waitBefore (-5000, FramePacer::softwareFrameIntervalMs), FramePacer::softwareFrameIntervalMs);
 }
 
 TEST (FramePacer, KnowsTheRenderersThatDrawInSoftware)
