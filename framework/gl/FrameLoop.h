@@ -57,8 +57,10 @@ private:
     - A spectrum's analyser: the display asks while rows come in, and follows its
       analyser's watch state with the window's.
     - What an editor hands the render thread (a snapshot of its controls, a hold's state,
-      a meter's value): the editor asks with requestFrame on the render view that shows
-      it, where it publishes it or in the hold's onHoldingChanged. A curve drawn from
+      a meter's value): the editor asks with requestFrame where it publishes it or in the
+      hold's onHoldingChanged, on the renderer whose drawing reads it when that renderer
+      reports its changes (a curve drawn from callbacks: its view then redraws only where
+      the curve moved), else on the render view that shows it. A curve drawn from
       callbacks also asks on a slow tick, so that a change no one announced shows soon. */
 class FrameSource
 {
