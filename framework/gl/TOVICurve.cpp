@@ -189,15 +189,14 @@ void TOVICurve::CurveBuffer::upload (const Points& gains) const
     glBufferSubData (GL_ARRAY_BUFFER, 0, bufferBytes, gains.getRawDataPointer());
 }
 
-void TOVICurve::CurveBuffer::selectPoints (const Points& gains, float pixelsPerDecibel)
+void TOVICurve::CurveBuffer::usePoints (const DrawnPoints& selected)
 {
-    PointList selected {};
-    const auto count = selectDrawnPoints (gains, pixelsPerDecibel, selected);
+    const auto count = selected.count;
 
-    if (count == pointCount && std::equal (selected.begin(), selected.begin() + count, points.begin()))
+    if (count == pointCount && std::equal (selected.points.begin(), selected.points.begin() + count, points.begin()))
         return;
 
-    points = selected;
+    points = selected.points;
     pointCount = count;
     glBufferSubData (GL_ELEMENT_ARRAY_BUFFER, 0, (GLsizeiptr) ((size_t) count * sizeof (GLushort)), points.data());
 }
@@ -494,6 +493,13 @@ void TOVICurve::prepareFrame (int width, int height)
     frame.fillColour = fillColour.load();
     frame.lineColour = lineColour.load();
     frame.lineWidth = lineWidth.load();
+
+    fillPoints.count = selectDrawnPoints (fillDrawn(), frame.pixelsPerDecibel(), fillPoints.points);
+
+    if (&lineDrawn() == &fillDrawn())
+        linePoints = fillPoints;
+    else
+        linePoints.count = selectDrawnPoints (lineDrawn(), frame.pixelsPerDecibel(), linePoints.points);
 }
 
 namespace
@@ -550,11 +556,8 @@ juce::Rectangle<int> TOVICurve::changedArea() const
     // The segments through the moved points, as drawn last and as drawn now. The line's
     // buffer is stale while it shares the fill's, which then holds its points: widening by
     // a stale list as well only widens more.
-    PointList fillNow {}, lineNow {};
-    const auto fillCount = selectDrawnPoints (fillDrawn(), frame.pixelsPerDecibel(), fillNow);
-    const auto lineCount = selectDrawnPoints (lineDrawn(), frame.pixelsPerDecibel(), lineNow);
-    widenToDrawnPoints (fillNow, fillCount, first, last);
-    widenToDrawnPoints (lineNow, lineCount, first, last);
+    widenToDrawnPoints (fillPoints.points, fillPoints.count, first, last);
+    widenToDrawnPoints (linePoints.points, linePoints.count, first, last);
 
     if (fillBuffer.pointCount > 0)
         widenToDrawnPoints (fillBuffer.points, fillBuffer.pointCount, first, last);
@@ -642,7 +645,6 @@ void TOVICurve::renderOpenGL()
         return;
 
     const auto matrix = toShaderMatrix (frame.transform);
-    const auto pixelsPerDecibel = frame.pixelsPerDecibel();
     const CurveBuffer* drawnBuffer = nullptr;
 
     if (fillProgram != nullptr)
@@ -653,7 +655,7 @@ void TOVICurve::renderOpenGL()
         if (frame.fillFromCallback || frame.sumRecomputed)
             fillBuffer.upload (gains);
 
-        fillBuffer.selectPoints (gains, pixelsPerDecibel);
+        fillBuffer.usePoints (fillPoints);
         setCommonUniforms (*fillProgram, viewport, frame.ySpan, juce::Colour (frame.fillColour), matrix);
         fillBuffer.draw();
         drawnBuffer = &fillBuffer;
@@ -670,7 +672,7 @@ void TOVICurve::renderOpenGL()
             if (frame.lineFromCallback || frame.sumRecomputed)
                 lineBuffer.upload (gains);
 
-            lineBuffer.selectPoints (gains, pixelsPerDecibel);
+            lineBuffer.usePoints (linePoints);
             drawnBuffer = &lineBuffer;
         }
 

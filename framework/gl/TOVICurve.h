@@ -71,6 +71,13 @@ public:
 
     using PointList = std::array<GLushort, resolution>;
 
+    /** The points a curve is drawn through, and how many. */
+    struct DrawnPoints
+    {
+        PointList points {};
+        int count = 0;
+    };
+
     /** The points a curve is drawn through, in order; returns how many. A run of points
         level with the run's first one (their gains within levelTolerance pixels of it, at
         pixelsPerDecibel) is drawn as one segment, which covers the same pixels; where the
@@ -133,8 +140,8 @@ private:
         void bind() const;
         void upload (const Points& gains) const;
 
-        /** Picks the points the gains are drawn through; bound, it uploads them when they changed. */
-        void selectPoints (const Points& gains, float pixelsPerDecibel);
+        /** Bound: draws through these points from now on, uploading them when they changed. */
+        void usePoints (const DrawnPoints& selected);
         void draw() const;
         void release();
     };
@@ -152,6 +159,9 @@ private:
         bool looksLike (const Frame& other) const noexcept;
         float pixelsPerDecibel() const noexcept;
     };
+
+    // The points this frame's fill and line are drawn through, picked once a frame.
+    DrawnPoints fillPoints, linePoints;
 
     void prepareFrame (int width, int height);
     const Points& fillDrawn() const noexcept  { return frame.fillFromCallback ? fillGains : bandSum; }

@@ -438,7 +438,9 @@ TEST_F (SpectrumChangingFrameByFrame, NoPixelChangesOutsideTheAreaTheSpectrumRep
         // The filled spectrum and the line change in a band around the level; the strip's
         // colours change wherever a column's level does.
         if (mode != DFTMeterDisplay::levelStrip)
+        {
             EXPECT_GT (watcher.partFrames.load(), 10) << "mode " << mode;
+        }
     }
 }
 

@@ -325,13 +325,13 @@ public:
     {
         using namespace juce::gl;
         const auto viewport = Velmaren::currentViewport();
-        const auto width = viewport.width, height = viewport.height;
+        const auto wide = viewport.width, high = viewport.height;
 
         if (textures[0] == 0)
         {
             for (int i = 0; i < 2; ++i)
             {
-                textures[i] = Velmaren::createPlainTexture (GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+                textures[i] = Velmaren::createPlainTexture (GL_RGBA8, wide, high, GL_RGBA, GL_UNSIGNED_BYTE);
                 framebuffers[i] = Velmaren::createTextureFramebuffer (textures[i]);
             }
         }
@@ -341,12 +341,12 @@ public:
         ++step;
 
         juce::RectangleList<int> changed;
-        kept.findChangedArea (width, height, changed);
+        kept.findChangedArea (wide, high, changed);
         const auto area = changed.getBounds();
 
         glEnable (GL_BLEND);
         glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glViewport (0, 0, width, height);
+        glViewport (0, 0, wide, high);
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[0]);
 
         if (area.isEmpty())
@@ -363,15 +363,15 @@ public:
             glDisable (GL_SCISSOR_TEST);
         }
 
-        const auto keptPixels = editortest::readDrawnPixels (0, 0, width, height);
+        const auto keptPixels = editortest::readDrawnPixels (0, 0, wide, high);
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[1]);
         glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
         glClear (GL_COLOR_BUFFER_BIT);
         whole.renderOpenGL();
-        const auto wholePixels = editortest::readDrawnPixels (0, 0, width, height);
+        const auto wholePixels = editortest::readDrawnPixels (0, 0, wide, high);
 
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        glViewport (viewport.x, viewport.y, width, height);
+        glViewport (viewport.x, viewport.y, wide, high);
         glDisable (GL_BLEND);
 
         for (size_t pixel = 0; pixel < keptPixels.size(); pixel += 4)
@@ -382,7 +382,7 @@ public:
                     break;
                 }
 
-        if ((long) area.getWidth() * area.getHeight() < (long) width * height / 2)
+        if ((long) area.getWidth() * area.getHeight() < (long) wide * high / 2)
             ++partFrames;
     }
 
