@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Velmaren
 {
@@ -533,15 +534,15 @@ juce::Rectangle<int> TOVICurve::changedArea() const
     int first = resolution, last = -1;
     bool fillMoved = false, lineMoved = false;
 
-    for (const auto& [now, shown, moved] : { std::tuple { &fillDrawn(), &shownFillGains, &fillMoved },
-                                             std::tuple { &lineDrawn(), &shownLineGains, &lineMoved } })
+    for (const auto& [now, shown, moved, seen] : { std::tuple { &fillDrawn(), &shownFillGains, &fillMoved, frame.fillSeen() },
+                                                   std::tuple { &lineDrawn(), &shownLineGains, &lineMoved, frame.lineSeen() } })
     {
         for (int i = 0; i < resolution; ++i)
         {
             if (! std::isfinite ((*now)[i]))
                 return all;
 
-            if (movedFromShown ((*now)[i], (*shown)[i]))
+            if (seen && movedFromShown ((*now)[i], (*shown)[i]))
             {
                 first = std::min (first, i);
                 last = std::max (last, i);
@@ -565,9 +566,10 @@ juce::Rectangle<int> TOVICurve::changedArea() const
     if (lineBuffer.pointCount > 0)
         widenToDrawnPoints (lineBuffer.points, lineBuffer.pointCount, first, last);
 
-    // From 0 dB, where the fill starts, to the curve, as shown and as it is now. A curve
-    // that did not move is drawn there again as it was.
-    auto lowest = 0.0f, highest = 0.0f;
+    // The moved line as shown and as it is now; the moved fill from 0 dB, where it starts,
+    // to the curve. A curve that did not move is drawn there again as it was.
+    auto lowest = fillMoved ? 0.0f : std::numeric_limits<float>::max();
+    auto highest = fillMoved ? 0.0f : std::numeric_limits<float>::lowest();
 
     for (const auto& [shown, now, moved] : { std::tuple { &shownFillGains, &fillDrawn(), fillMoved },
                                              std::tuple { &shownLineGains, &lineDrawn(), lineMoved } })
@@ -656,9 +658,13 @@ void TOVICurve::renderOpenGL()
             fillBuffer.upload (gains);
 
         fillBuffer.usePoints (fillPoints);
-        setCommonUniforms (*fillProgram, viewport, frame.ySpan, juce::Colour (frame.fillColour), matrix);
-        fillBuffer.draw();
         drawnBuffer = &fillBuffer;
+
+        if (frame.fillSeen())
+        {
+            setCommonUniforms (*fillProgram, viewport, frame.ySpan, juce::Colour (frame.fillColour), matrix);
+            fillBuffer.draw();
+        }
     }
 
     if (lineProgram != nullptr)
@@ -676,9 +682,12 @@ void TOVICurve::renderOpenGL()
             drawnBuffer = &lineBuffer;
         }
 
-        setCommonUniforms (*lineProgram, viewport, frame.ySpan, juce::Colour (frame.lineColour), matrix);
-        lineProgram->setUniform ("lineWidth", (GLint) frame.lineWidth);
-        drawnBuffer->draw();
+        if (frame.lineSeen())
+        {
+            setCommonUniforms (*lineProgram, viewport, frame.ySpan, juce::Colour (frame.lineColour), matrix);
+            lineProgram->setUniform ("lineWidth", (GLint) frame.lineWidth);
+            drawnBuffer->draw();
+        }
     }
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);

@@ -101,9 +101,11 @@ public:
 
     /** Compares this frame's gains with the ones the picture shows: the segments through
         the points that moved by more than levelTolerance pixels, widened by the segments
-        whose ends lean on them, from 0 dB to the curve, and the line's width around them.
-        All of the viewport when anything that places or colours the curve changed, or a
-        gain is not finite. */
+        whose ends lean on them, from 0 dB to the curve where the fill moved, around the
+        line as it was and is where only the line did, and the line's width around them.
+        A fill or line without colour is not drawn and counts for nothing. All of the
+        viewport when anything that places or colours the curve changed, or a gain is not
+        finite. */
     void findChangedArea (int width, int height, juce::RectangleList<int>& area) override;
     void forgetFixedFrame() override;
 
@@ -158,6 +160,10 @@ private:
 
         bool looksLike (const Frame& other) const noexcept;
         float pixelsPerDecibel() const noexcept;
+
+        // A fill or line without colour is neither drawn nor compared.
+        bool fillSeen() const noexcept  { return juce::Colour (fillColour).getAlpha() > 0; }
+        bool lineSeen() const noexcept  { return juce::Colour (lineColour).getAlpha() > 0; }
     };
 
     // The points this frame's fill and line are drawn through, picked once a frame.

@@ -440,24 +440,32 @@ TEST (CurveRedrawnInPart, LooksAsDrawnWholeAndMostFramesRedrawLittle)
     DisplayWindow window { processor, { &watcher } };
 
     for (auto* curve : { &watcher.kept, &watcher.whole })
-    {
         showOnTestScales (*curve, window);
-        curve->setFillColour (juce::Colours::lime.withAlpha (0.5f));
-    }
 
-    for (const auto shape : { PartRedrawWatcher::shelfFollowingAMeter, PartRedrawWatcher::bellMovingAlong,
-                              PartRedrawWatcher::bumpInALevelStretch })
+    // A fill under a line, and a line alone over a fill without colour, which is not drawn
+    // and so must not be compared.
+    for (const auto fill : { juce::Colours::lime.withAlpha (0.5f), juce::Colours::transparentBlack })
     {
-        watcher.requestedShape = shape;
-        // A zoomed and panned gain axis places the curve with an offset.
-        zoomAndPan (window.levelRuler(), shape == PartRedrawWatcher::bellMovingAlong ? 1.5f : 1.0f, 0.1f);
-        window.stage.waitForFrames (2);
-        watcher.partFrames = 0;
-        watcher.wrongPixels = 0;
-        window.stage.waitForFrames (30);
+        for (auto* curve : { &watcher.kept, &watcher.whole })
+        {
+            curve->setFillColour (fill);
+            curve->setLineColour (juce::Colours::white.withAlpha (0.7f));
+        }
 
-        EXPECT_EQ (watcher.wrongPixels.load(), 0) << "shape " << shape;
-        EXPECT_GT (watcher.partFrames.load(), 20) << "shape " << shape;
+        for (const auto shape : { PartRedrawWatcher::shelfFollowingAMeter, PartRedrawWatcher::bellMovingAlong,
+                                  PartRedrawWatcher::bumpInALevelStretch })
+        {
+            watcher.requestedShape = shape;
+            // A zoomed and panned gain axis places the curve with an offset.
+            zoomAndPan (window.levelRuler(), shape == PartRedrawWatcher::bellMovingAlong ? 1.5f : 1.0f, 0.1f);
+            window.stage.waitForFrames (2);
+            watcher.partFrames = 0;
+            watcher.wrongPixels = 0;
+            window.stage.waitForFrames (30);
+
+            EXPECT_EQ (watcher.wrongPixels.load(), 0) << "shape " << shape << ", fill " << fill.toString();
+            EXPECT_GT (watcher.partFrames.load(), 20) << "shape " << shape << ", fill " << fill.toString();
+        }
     }
 }
 
