@@ -480,19 +480,31 @@ void DFTMeterDisplay::repeatNewestRow (int count)
     if (count <= 0 || historyLevels.size() < size * (size_t) allocatedRows)
         return;
 
-    const auto rowBytes = (GLsizeiptr) (size * sizeof (float));
-    glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
+    // Fewer rows than the history holds: the newest row is never written over.
+    count = std::min (count, allocatedRows - 1);
+    const auto newest = historyLevels.begin() + (std::ptrdiff_t) ((size_t) drawnHistory * size);
+    const auto firstRow = currentHistory;
 
     for (int i = 0; i < count; ++i)
     {
-        const auto newest = historyLevels.begin() + (std::ptrdiff_t) ((size_t) drawnHistory * size);
-        const auto next = historyLevels.begin() + (std::ptrdiff_t) ((size_t) currentHistory * size);
-        std::copy (newest, newest + (std::ptrdiff_t) size, next);
-        glBufferSubData (GL_TEXTURE_BUFFER, (GLintptr) currentHistory * rowBytes, rowBytes, &*next);
+        std::copy (newest, newest + (std::ptrdiff_t) size, historyLevels.begin() + (std::ptrdiff_t) ((size_t) currentHistory * size));
         drawnHistory = currentHistory;
         currentHistory = (currentHistory + 1) % allocatedRows;
     }
 
+    // One upload for the rows up to the end of the buffer, one for those wrapped round.
+    const auto rowBytes = (GLsizeiptr) (size * sizeof (float));
+    const auto upload = [&] (int row, int rows)
+    {
+        if (rows > 0)
+            glBufferSubData (GL_TEXTURE_BUFFER, (GLintptr) row * rowBytes, (GLsizeiptr) rows * rowBytes,
+                             historyLevels.data() + (size_t) row * size);
+    };
+
+    const auto beforeWrap = std::min (count, allocatedRows - firstRow);
+    glBindBuffer (GL_TEXTURE_BUFFER, historyBuffer);
+    upload (firstRow, beforeWrap);
+    upload (0, count - beforeWrap);
     glBindBuffer (GL_TEXTURE_BUFFER, 0);
 }
 

@@ -22,8 +22,8 @@ namespace Velmaren
     takes the analyser's newest row without a lock, lets each bin fall back from its held
     value at the fall rate, keeps the result as one row of its own history in a texture
     buffer (and a copy of its own), with a row for every 1/60 s since the last frame (see
-    SpectrumRowClock) in the modes that read older rows, and draws the whole view with one quad whose fragment
-    stage does the drawing, in one of four modes; for the three whose levels depend on x
+    SpectrumRowClock) in the modes that read older rows, and draws the whole view with one
+    quad whose fragment stage does the drawing, in one of four modes; for the three whose levels depend on x
     alone, what each column shows is worked out first on the CPU. The x ruler gives the
     frequency axis, the y ruler the level axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
     the render thread. It wants frames while the analyser publishes rows, a setting
