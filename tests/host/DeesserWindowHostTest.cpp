@@ -17,8 +17,6 @@ using namespace editortest;
 
 namespace
 {
-    constexpr int headerHeight = 40;
-
     // The display's OpenGL view sits at content (86, 8, 476, 250): frequency along x over
     // 100 Hz to 20 kHz (log), depth along y over -14 to 2 dB.
     constexpr int viewX = 86, viewY = headerHeight + 8, viewWidth = 476, viewHeight = 250;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,9 @@ namespace editortest
 {
 
 using namespace kro::vsthost;
+
+// Every editor's header, above its content, at scale 1.
+constexpr int headerHeight = 40;
 
 // Made before main, so before any plug-in opens its connection to the display.
 inline const DesktopAtoms desktopAtoms;
@@ -162,10 +166,31 @@ inline Area changedArea (const Image& before, const Image& after)
     return area;
 }
 
-// Idles until the window has not changed for a while: a window still busy painting its
-// first frames may hold or drop input. Two screenshots in a row are not enough: on a busy
-// machine the components' picture can come well after the first frames have shown the
-// displays.
+// Whether a screenshot shows the window's components. Until their picture comes, in
+// bands of 32 rows, the window shows only the displays over black, so most rows below the
+// header are black from end to end; once it has come, at most KRO Live's last 8 are.
+inline bool showsComponents (const Image& shot)
+{
+    constexpr int mostBlackRows = 16;
+    int blackRows = 0;
+
+    for (int y = headerHeight; y < shot.height(); ++y)
+    {
+        bool black = true;
+
+        for (int x = 0; x < shot.width() && black; ++x)
+            black = shot.pixel (x, y) == 0;
+
+        blackRows += black ? 1 : 0;
+    }
+
+    return blackRows <= mostBlackRows;
+}
+
+// Idles until the window shows its components and has not changed for a while: a window
+// still busy painting its first frames may hold or drop input. Stillness alone is not
+// enough: on a busy machine the components' picture can come well after the first
+// frames have shown the displays, and the displays may keep still meanwhile.
 inline void waitUntilSettled (EditorWindow& window)
 {
     constexpr auto quietTime = std::chrono::milliseconds (300);
@@ -175,7 +200,7 @@ inline void waitUntilSettled (EditorWindow& window)
                       {
                           auto now = window.screenshot();
 
-                          if (! changedArea (shot, now).isEmpty())
+                          if (! changedArea (shot, now).isEmpty() || ! showsComponents (now))
                           {
                               shot = std::move (now);
                               stillSince = std::chrono::steady_clock::now();
@@ -186,6 +211,19 @@ inline void waitUntilSettled (EditorWindow& window)
                       });
 }
 
+// Whether two pixels show the same colour, within levels in every channel. JUCE's software
+// renderer rounds a pixel at the edge of the area it paints a level or a few apart from the
+// same pixel painted inside a larger area, so pictures painted in pieces of other shapes
+// differ by that much at the pieces' edges.
+inline bool sameColour (std::uint32_t a, std::uint32_t b, int levels)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > levels)
+            return false;
+
+    return true;
+}
+
 // Pixels inside area whose colour differs between two screenshots by more than two levels
 // in any channel.
 inline int pixelsDiffering (const Image& a, const Image& b, Area area)
@@ -193,21 +231,9 @@ inline int pixelsDiffering (const Image& a, const Image& b, Area area)
     int differing = 0;
 
     for (int y = area.top; y < area.bottom; ++y)
-    {
         for (int x = area.left; x < area.right; ++x)
-        {
-            const auto p = a.pixel (x, y), q = b.pixel (x, y);
-
-            for (int shift = 0; shift < 24; shift += 8)
-            {
-                if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)) > 2)
-                {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
+            if (! sameColour (a.pixel (x, y), b.pixel (x, y), 2))
+                ++differing;
 
     return differing;
 }

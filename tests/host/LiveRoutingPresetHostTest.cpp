@@ -15,21 +15,19 @@ using namespace editortest;
 
 namespace
 {
-    constexpr int header = 40;
-
     // The routing strip lies at content (176, 672): slots 88 wide from x 84, gaps 20 wide
     // from x 64, 108 apart, in the tile row from y 42, 22 high.
-    constexpr int tileRowY = header + 672 + 42 + 11;
+    constexpr int tileRowY = headerHeight + 672 + 42 + 11;
     constexpr int slotX (int slot) { return 176 + 84 + 44 + 108 * slot; }
     constexpr int gapX (int gap)   { return 176 + 64 + 10 + 108 * gap; }
 
     // The preset column at content (8, 0): the user group from y 529, rows 31 apart from 30
     // inside it; slot buttons 92 wide from x 4, Store buttons 40 wide from x 100.
-    constexpr int userRowY (int slot) { return header + 529 + 30 + 31 * slot + 13; }
+    constexpr int userRowY (int slot) { return headerHeight + 529 + 30 + 31 * slot + 13; }
     constexpr int slotButtonX = 8 + 8 + 4 + 46, storeButtonX = 8 + 8 + 100 + 20;
 
     // The prompt's box is 300 x 100, centred in the 980 x 780 content: Accept at (154, 64).
-    constexpr int acceptX = 340 + 154 + 69, acceptY = header + 340 + 64 + 14;
+    constexpr int acceptX = 340 + 154 + 69, acceptY = headerHeight + 340 + 64 + 14;
 
     int parameterNamed (const PluginInstance& instance, const std::string& name)
     {

@@ -14,8 +14,6 @@ using namespace editortest;
 
 namespace
 {
-    constexpr int headerHeight = 40;
-
     // The gate panel sits at content (176, 0, 320, 222); its In button is the 18-pixel
     // square 24 pixels in from the panel's right edge, 6 down.
     constexpr int gateInX = 176 + 320 - 24 + 9, gateInY = headerHeight + 6 + 9;

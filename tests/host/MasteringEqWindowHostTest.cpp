@@ -15,8 +15,6 @@ using namespace editortest;
 
 namespace
 {
-    constexpr int headerHeight = 40;
-
     // The render view sits at content (48, 54, 824, 282); the gain ruler shows ±17/3 dB
     // around 0 dB at first.
     constexpr int viewX = 48, viewY = 54 + headerHeight, viewWidth = 824, viewHeight = 282;

@@ -14,8 +14,6 @@ using namespace editortest;
 
 namespace
 {
-    constexpr int headerHeight = 40;
-
     // The compressor display's render view starts at content (104, 10) and is 570 x 322; its
     // frequency axis is logarithmic from 20 Hz over three decades, its gain axis -14 to 1 dB.
     int frequencyX (double hertz)

@@ -17,7 +17,6 @@ using namespace editortest;
 
 namespace
 {
-    constexpr int headerHeight = 40;
     enum Index { threshold = 0, range = 1, knee = 2, firstDepth = 5 };
 
     // Range button i (range i + 1) is a 16-pixel square at content (69, 40 + 24 (5 - i)),

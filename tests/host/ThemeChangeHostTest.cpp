@@ -7,15 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 using namespace editortest;
 
 namespace
 {
-    constexpr int headerHeight = 40;
-
     // The window once it has stopped changing, with the pointer on the header's empty
     // middle, where it lights up nothing.
     Image settledShot (EditorWindow& window)
@@ -33,16 +30,10 @@ namespace
         return settledShot (window);
     }
 
-    // A texture drawn in pieces of other sizes may round a channel the other way at a piece's
-    // edge; a colour of the other theme is far off.
-    bool sameColour (std::uint32_t a, std::uint32_t b)
-    {
-        for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > 2)
-                return false;
-
-        return true;
-    }
+    // A window that changed theme was painted in other pieces than a fresh one, which
+    // rounds a channel a few levels apart at the pieces' edges (most where a glyph meets
+    // the texture); a colour of the other theme is tens of levels off.
+    constexpr int themeTolerance = 8;
 
     // Where the content differs from the expected picture: empty when it does not.
     std::string differences (const Image& expected, const Image& shown)
@@ -54,7 +45,7 @@ namespace
         {
             for (int x = 0; x < std::min (expected.width(), shown.width()); ++x)
             {
-                if (! sameColour (expected.pixel (x, y), shown.pixel (x, y)))
+                if (! sameColour (expected.pixel (x, y), shown.pixel (x, y), themeTolerance))
                 {
                     ++count;
                     area = { std::min (area.left, x), std::min (area.top, y), std::max (area.right, x + 1), std::max (area.bottom, y + 1) };
