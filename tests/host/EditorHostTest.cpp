@@ -150,11 +150,11 @@ TEST_F (LiveEditor, PanelMetersMoveWhileAudioPlaysAndRestInSilence)
         return false;
     };
 
+    // The meters at rest: the window's whole picture, which may come in bands well
+    // after its first rows.
     EditorWindow window (instance);
-    Image silent;
-    ASSERT_TRUE (window.idleUntil ([&] { silent = window.screenshot(); return silent.pixel (600, 400) != black; }));
-    window.idle (std::chrono::milliseconds (200));
-    silent = window.screenshot();
+    waitUntilSettled (window);
+    const auto silent = window.screenshot();
 
     instance.resume();
     AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);

@@ -166,25 +166,18 @@ inline Area changedArea (const Image& before, const Image& after)
     return area;
 }
 
-// Whether a screenshot shows the window's components. Until their picture comes, in
-// bands of 32 rows, the window shows only the displays over black, so most rows below the
-// header are black from end to end; once it has come, at most KRO Live's last 8 are.
+// Whether a screenshot shows the window's components. Until their picture comes, the
+// window shows the displays over one plain colour; the picture comes in bands from the
+// top, and its first holds the header's name and buttons.
 inline bool showsComponents (const Image& shot)
 {
-    constexpr int mostBlackRows = 16;
-    int blackRows = 0;
+    constexpr int headerMiddle = headerHeight / 2;
 
-    for (int y = headerHeight; y < shot.height(); ++y)
-    {
-        bool black = true;
+    for (int x = 1; x < shot.width(); ++x)
+        if (shot.pixel (x, headerMiddle) != shot.pixel (0, headerMiddle))
+            return true;
 
-        for (int x = 0; x < shot.width() && black; ++x)
-            black = shot.pixel (x, y) == 0;
-
-        blackRows += black ? 1 : 0;
-    }
-
-    return blackRows <= mostBlackRows;
+    return false;
 }
 
 // Idles until the window shows its components and has not changed for a while: a window
