@@ -20,17 +20,17 @@ namespace Velmaren
 /** The frames of an editor window: it is the renderer of the content's OpenGL context,
     which draws the whole window, the content's render views and the components over them.
 
-    Frames come only when there is something new to show (what must ask for one:
-    FrameSource, in gl/FrameLoop.h), asked for once a frame interval on the message
-    thread: components repainted (they are painted there, in software and only where they
-    changed, by the component layer) or a render view that wants a frame. Frames start at
-    least a frame interval apart, and are asked for about a longer one apart on a software
-    renderer (FramePacer). The render thread never needs the message thread: it keeps each
-    view's picture and the components' picture between frames, draws anew only the views
-    that changed, and puts together in the window's back buffer only the areas that
-    changed, where the back buffer keeps the last frame (all of it where it does not). While no one can see the
-    window, the content is hidden, so that nothing repaints, no frame is drawn, and the
-    render views are told (a spectrum display then stops feeding its analyser).
+    Frames come only when there is something new to show (what must ask for one: FrameSource, in
+    gl/FrameLoop.h), asked for once a frame interval on the message thread: components repainted
+    (they are painted there, in software and only where they changed, by the component layer) or
+    a render view that wants a frame. Frames start at least a frame interval apart, and are
+    asked for about a longer one apart on a software renderer (FramePacer). The render thread
+    never needs the message thread: it keeps each view's picture and the components' picture
+    between frames, draws anew only the views that changed, and puts together in the window's
+    back buffer only the areas that changed, where the back buffer keeps the last frame (all of
+    it where it does not). While no one can see the window, the content is hidden, so that
+    nothing repaints, no frame is drawn, and the render views are told (a spectrum display then
+    stops feeding its analyser).
 
     A new theme, from the settings menu or from a restored state, is shown whole and at
     once: the look-and-feel's setter repaints nothing, so the frame loop watches the theme

@@ -18,19 +18,18 @@
 namespace Velmaren
 {
 
-/** The spectrum of a DFTAnalyser, drawn with OpenGL inside a RenderView. Every frame it
-    takes the analyser's newest row without a lock, lets each bin fall back from its held
-    value at the fall rate, keeps the result as one row of its own history in a texture
-    buffer (and a copy of its own), with a row for every 1/60 s since the last frame (see
-    SpectrumRowClock) in the modes that read older rows, and draws the whole view with one
-    quad whose fragment stage does the drawing, in one of four modes; for the three whose levels depend on x
-    alone, what each column shows is worked out first on the CPU. The x ruler gives the
-    frequency axis, the y ruler the level axis. Setters and ruler callbacks run on the message thread, the OpenGL callbacks on
-    the render thread. It wants frames while the analyser publishes rows, a setting
+/** The spectrum of a DFTAnalyser, drawn with OpenGL inside a RenderView. Every frame it takes
+    the analyser's newest row without a lock, lets each bin fall back from its held value at the
+    fall rate, keeps the result as one row of its own history in a texture buffer (and a copy of
+    its own), with a row for every 1/60 s since the last frame (see SpectrumRowClock) in the
+    modes that read older rows, and draws the whole view with one quad whose fragment stage does
+    the drawing, in one of four modes; for the three whose levels depend on x alone, what each
+    column shows is worked out first on the CPU. The x ruler gives the frequency axis, the y
+    ruler the level axis. Setters and ruler callbacks run on the message thread, the OpenGL
+    callbacks on the render thread. It wants frames while the analyser publishes rows, a setting
     changed, or what it shows still moves (levels falling back, history scrolling), as
-    FrameSource's rule asks. A frame
-    that draws it again without anything new (a window put together anew around it) shows
-    the same picture.
+    FrameSource's rule asks. A frame that draws it again without anything new (a window put
+    together anew around it) shows the same picture.
 
     The display alone decides its analyser's watch state, whatever the order in which its
     source and its window's showing change: the analyser it has is watched exactly while

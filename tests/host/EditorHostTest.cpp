@@ -140,15 +140,7 @@ TEST_F (LiveEditor, PanelMetersMoveWhileAudioPlaysAndRestInSilence)
 {
     // Window areas at scale 1: the compressor's input meter and the master's needle meter.
     const Area compressorInput { 186, 556, 486, 570 }, needle { 742, 72, 962, 188 };
-    const auto differs = [] (const Image& a, const Image& b, const Area& area)
-    {
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                if (a.pixel (x, y) != b.pixel (x, y))
-                    return true;
-
-        return false;
-    };
+    const auto differs = [] (const Image& a, const Image& b, const Area& area) { return difference (a, b, area, 0).pixels > 0; };
 
     // The meters at rest: the window's whole picture, which may come in bands well
     // after its first rows.

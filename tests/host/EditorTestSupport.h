@@ -144,26 +144,67 @@ struct Area
     int centreX() const noexcept   { return (left + right) / 2; }
 };
 
-// The smallest rectangle holding every pixel that differs between two screenshots.
-inline Area changedArea (const Image& before, const Image& after)
+// Whether two pixels show the same colour, within levels in every channel. JUCE's software
+// renderer rounds a pixel at the edge of the area it paints a level or a few apart from the
+// same pixel painted inside a larger area, so pictures painted in pieces of other shapes
+// differ by that much at the pieces' edges.
+inline bool sameColour (std::uint32_t a, std::uint32_t b, int levels)
 {
-    Area area { after.width(), after.height(), 0, 0 };
+    if (levels == 0)
+        return a == b;
 
-    for (int y = 0; y < std::min (before.height(), after.height()); ++y)
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > levels)
+            return false;
+
+    return true;
+}
+
+/** Where two screenshots differ: the pixels whose colour is more than some levels apart,
+    and the smallest rectangle holding them (empty when there are none). */
+struct Difference
+{
+    int pixels = 0;
+    Area area;
+};
+
+inline Difference difference (const Image& a, const Image& b, Area within, int levels)
+{
+    Difference found { 0, { within.right, within.bottom, within.left, within.top } };
+    auto& area = found.area;
+
+    for (int y = within.top; y < within.bottom; ++y)
     {
-        for (int x = 0; x < std::min (before.width(), after.width()); ++x)
+        for (int x = within.left; x < within.right; ++x)
         {
-            if (before.pixel (x, y) != after.pixel (x, y))
+            if (! sameColour (a.pixel (x, y), b.pixel (x, y), levels))
             {
-                area.left = std::min (area.left, x);
-                area.top = std::min (area.top, y);
-                area.right = std::max (area.right, x + 1);
-                area.bottom = std::max (area.bottom, y + 1);
+                ++found.pixels;
+                area = { std::min (area.left, x), std::min (area.top, y), std::max (area.right, x + 1), std::max (area.bottom, y + 1) };
             }
         }
     }
 
-    return area;
+    return found;
+}
+
+/** All of the picture both screenshots hold, from the given row down. */
+inline Area commonArea (const Image& a, const Image& b, int top = 0)
+{
+    return { 0, top, std::min (a.width(), b.width()), std::min (a.height(), b.height()) };
+}
+
+// The smallest rectangle holding every pixel that differs between two screenshots.
+inline Area changedArea (const Image& before, const Image& after)
+{
+    return difference (before, after, commonArea (before, after), 0).area;
+}
+
+// Pixels inside area whose colour differs between two screenshots by more than two levels
+// in any channel.
+inline int pixelsDiffering (const Image& a, const Image& b, Area area)
+{
+    return difference (a, b, area, 2).pixels;
 }
 
 // Whether a screenshot shows the window's components. Until their picture comes, the
@@ -202,33 +243,6 @@ inline void waitUntilSettled (EditorWindow& window)
 
                           return std::chrono::steady_clock::now() - stillSince >= quietTime;
                       });
-}
-
-// Whether two pixels show the same colour, within levels in every channel. JUCE's software
-// renderer rounds a pixel at the edge of the area it paints a level or a few apart from the
-// same pixel painted inside a larger area, so pictures painted in pieces of other shapes
-// differ by that much at the pieces' edges.
-inline bool sameColour (std::uint32_t a, std::uint32_t b, int levels)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > levels)
-            return false;
-
-    return true;
-}
-
-// Pixels inside area whose colour differs between two screenshots by more than two levels
-// in any channel.
-inline int pixelsDiffering (const Image& a, const Image& b, Area area)
-{
-    int differing = 0;
-
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (! sameColour (a.pixel (x, y), b.pixel (x, y), 2))
-                ++differing;
-
-    return differing;
 }
 
 // A display drawn anew in parts, frame after frame, must end as one drawn whole: opens the

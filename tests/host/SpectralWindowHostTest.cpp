@@ -97,12 +97,7 @@ namespace
 
     bool sameDisplay (const Image& a, const Image& b)
     {
-        for (int y = displayTop; y < curvesBottom; ++y)
-            for (int x = displayLeft; x < displayLeft + displayWidth; ++x)
-                if (a.pixel (x, y) != b.pixel (x, y))
-                    return false;
-
-        return true;
+        return difference (a, b, { displayLeft, displayTop, displayLeft + displayWidth, curvesBottom }, 0).pixels == 0;
     }
 
     /** The pixels of range button i. */

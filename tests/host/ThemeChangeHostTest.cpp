@@ -38,20 +38,7 @@ namespace
     // Where the content differs from the expected picture: empty when it does not.
     std::string differences (const Image& expected, const Image& shown)
     {
-        int count = 0;
-        Area area { shown.width(), shown.height(), 0, 0 };
-
-        for (int y = headerHeight; y < std::min (expected.height(), shown.height()); ++y)
-        {
-            for (int x = 0; x < std::min (expected.width(), shown.width()); ++x)
-            {
-                if (! sameColour (expected.pixel (x, y), shown.pixel (x, y), themeTolerance))
-                {
-                    ++count;
-                    area = { std::min (area.left, x), std::min (area.top, y), std::max (area.right, x + 1), std::max (area.bottom, y + 1) };
-                }
-            }
-        }
+        const auto [count, area] = difference (expected, shown, commonArea (expected, shown, headerHeight), themeTolerance);
 
         if (count == 0)
             return {};
