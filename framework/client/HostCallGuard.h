@@ -246,6 +246,12 @@ struct HostCallGuard
     void startProcessing() noexcept { processingAllowed.store (true); }
 
     std::atomic<int> blockSize { HostLimits::fallbackBlockSize };
+
+    /** The host's own callback (a VST 2.4 audioMasterCallback): JUCE's client calls the
+        host through the VST client's, which holds announcements back (HostAnnouncements).
+        Set once, before the host has the effect. */
+    void* hostCallback = nullptr;
+
     ProcessGuard<float> floatCalls;
     ProcessGuard<double> doubleCalls;
 

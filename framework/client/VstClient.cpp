@@ -5,6 +5,7 @@
 #include <framework/juceinternals/WindowManagerAtoms.h>
 
 #include <framework/client/HostCallGuard.h>
+#include <framework/client/HostAnnouncements.h>
 #include <framework/client/EditIdleBudget.h>
 #include <framework/client/IdleDeferredUpdates.h>
 #include <framework/client/EditIdleGate.h>
@@ -31,6 +32,28 @@ namespace
     std::atomic<Vst2::AEffectSetParameterProc> juceSetParameter { nullptr };
     std::atomic<Vst2::AEffectProcessProc> juceProcessReplacing { nullptr };
     std::atomic<Vst2::AEffectProcessDoubleProc> juceProcessDoubleReplacing { nullptr };
+
+    using HostAnnouncements = Velmaren::HostAnnouncements;
+
+    Vst2::audioMasterCallback hostOf (Vst2::AEffect* effect)
+    {
+        return reinterpret_cast<Vst2::audioMasterCallback> (guardOf (effect).hostCallback);
+    }
+
+    /** What JUCE's client calls instead of the host: a value, a gesture's begin or its end
+        made inside a host's call waits for the end of that call (HostAnnouncements). The
+        host's answer to these is never read. */
+    Vst2::VstIntPtr callHost (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index, Vst2::VstIntPtr value, void* ptr, float opt)
+    {
+        const auto host = hostOf (effect);
+        const bool announces = opcode == Vst2::audioMasterAutomate || opcode == Vst2::audioMasterBeginEdit
+                            || opcode == Vst2::audioMasterEndEdit;
+
+        if (announces && HostAnnouncements::holdBack (effect, [=] { host (effect, opcode, index, value, ptr, opt); }))
+            return 0;
+
+        return host (effect, opcode, index, value, ptr, opt);
+    }
 
     // A host that automates NaN or infinity must not reach a parameter: JUCE would pass
     // the value on to the parameter tree's listeners, and from there to the audio code.
@@ -101,22 +124,15 @@ namespace
     /** Rates and sizes are made ones the processing supports before JUCE stores them;
         resuming and suspending first stop processing (a call in flight finishes, later
         ones are served silence), so that no buffer changes under a process call. */
-    Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                       Vst2::VstIntPtr value, void* ptr, float opt)
+    Vst2::VstIntPtr dispatchGuarded (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                     Vst2::VstIntPtr value, void* ptr, float opt)
     {
         const auto dispatch = juceDispatcher.load();
-
-        if (lacksItsPointer (opcode, value, ptr))
-            return 0;
 
         switch (opcode)
         {
             case Vst2::effSetChunk:
                 return setChunkFromCopy (dispatch, effect, index, value, ptr, opt);
-
-            case Vst2::effClose:
-                closeOpenEditor (dispatch, effect);
-                break;
 
             case Vst2::effEditIdle:
             {
@@ -166,6 +182,35 @@ namespace
         return dispatch (effect, opcode, index, value, ptr, opt);
     }
 
+    /** Every call ends with the announcements made inside it; effClose makes them before
+        JUCE's client deletes the effect, and drops any still waiting on other threads.
+        Calls a host makes beside processing, on its audio thread, announce nothing and
+        take no part: there a first call would allocate (so the host's setParameter takes
+        none either; what it sets JUCE does not announce back). */
+    Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                       Vst2::VstIntPtr value, void* ptr, float opt)
+    {
+        if (lacksItsPointer (opcode, value, ptr))
+            return 0;
+
+        if (opcode == Vst2::effProcessEvents)
+            return dispatchGuarded (effect, opcode, index, value, ptr, opt);
+
+        if (opcode != Vst2::effClose)
+        {
+            const HostAnnouncements::HostCallScope hostCall;
+            return dispatchGuarded (effect, opcode, index, value, ptr, opt);
+        }
+
+        {
+            const HostAnnouncements::HostCallScope hostCall;
+            closeOpenEditor (juceDispatcher.load(), effect);
+        }
+
+        HostAnnouncements::forget (effect);
+        return juceDispatcher.load() (effect, opcode, index, value, ptr, opt);
+    }
+
     template <typename Sample, typename JuceProcess>
     void guardedProcess (Vst2::AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 numFrames,
                          Velmaren::ProcessGuard<Sample> Velmaren::HostCallGuard::* calls, bool takesSamples,
@@ -206,6 +251,7 @@ namespace
         if (effect == nullptr || effect->dispatcher == guardedDispatcher)
             return effect;
 
+        guardOf (effect).hostCallback = reinterpret_cast<void*> (Velmaren::JuceInternals::putInFrontOfHost (effect, callHost));
         juceDispatcher = effect->dispatcher;
         juceSetParameter = effect->setParameter;
         juceProcessReplacing = effect->processReplacing;

@@ -40,16 +40,27 @@ namespace juce
 
 namespace
 {
-    using ProcessorMember = std::unique_ptr<juce::AudioProcessor> JuceVSTWrapper::*;
-    ProcessorMember wrapperProcessor();
-
-    template <ProcessorMember member>
-    struct ProcessorAccess
+    // An explicit instantiation may name a private member: each tag's reach returns one.
+    template <typename Tag, typename Tag::Member member>
+    struct PrivateMember
     {
-        friend ProcessorMember wrapperProcessor() { return member; }
+        friend typename Tag::Member reach (Tag) { return member; }
     };
 
-    template struct ProcessorAccess<&JuceVSTWrapper::processor>;
+    struct Processor
+    {
+        using Member = std::unique_ptr<juce::AudioProcessor> JuceVSTWrapper::*;
+        friend Member reach (Processor);
+    };
+
+    struct HostCallback
+    {
+        using Member = Vst2::audioMasterCallback JuceVSTWrapper::*;
+        friend Member reach (HostCallback);
+    };
+
+    template struct PrivateMember<Processor, &JuceVSTWrapper::processor>;
+    template struct PrivateMember<HostCallback, &JuceVSTWrapper::hostCallback>;
 }
 
 namespace Velmaren::JuceInternals
@@ -63,7 +74,15 @@ Vst2::AEffect* juceEntryPoint (Vst2::audioMasterCallback audioMaster)
 juce::AudioProcessor& processorOf (Vst2::AEffect* effect)
 {
     auto& wrapper = *static_cast<JuceVSTWrapper*> (effect->object);
-    return *(wrapper.*wrapperProcessor());
+    return *(wrapper.*reach (Processor {}));
+}
+
+Vst2::audioMasterCallback putInFrontOfHost (Vst2::AEffect* effect, Vst2::audioMasterCallback callback)
+{
+    auto& wrapper = *static_cast<JuceVSTWrapper*> (effect->object);
+    const auto host = wrapper.*reach (HostCallback {});
+    wrapper.*reach (HostCallback {}) = callback;
+    return host;
 }
 
 } // namespace Velmaren::JuceInternals

@@ -26,10 +26,12 @@ namespace Velmaren::JuceInternals
      call (juce_LinuxMessageThread.h), is renamed to a function of ours that serves the
      loop through serveMessageLoop; that function tells JUCE's plug-in message thread by a
      dynamic_cast to MessageThread, a class JUCE marks @internal.
-   - JuceVSTWrapper, the effect's object, keeps its processor in a private member
-     (std::unique_ptr<AudioProcessor> processor), reached through an explicit template
-     instantiation, which may name a private member.
-   A JUCE that renames the wrapper, its member or MessageThread fails to build here, as does
+   - JuceVSTWrapper, the effect's object, keeps its processor and the host's callback in
+     private members (std::unique_ptr<AudioProcessor> processor, Vst2::audioMasterCallback
+     hostCallback), reached through explicit template instantiations, which may name a
+     private member. The wrapper reads hostCallback afresh for every call to the host, so
+     a callback put in its place before the host has the effect sees every one of them.
+   A JUCE that renames the wrapper, its members or MessageThread fails to build here, as does
    one that names its entry points otherwise (two symbols "main", or none to call); one
    whose message thread polls through another function builds, and wakes a thousand times
    a second again. */
@@ -39,5 +41,9 @@ Vst2::AEffect* juceEntryPoint (Vst2::audioMasterCallback audioMaster);
 
 /** The processor behind an effect that JUCE's client made. */
 juce::AudioProcessor& processorOf (Vst2::AEffect* effect);
+
+/** Puts callback in place of the host's callback that JUCE's client calls for an effect it
+    made, and returns the host's. Before the host has the effect: nothing else runs yet. */
+Vst2::audioMasterCallback putInFrontOfHost (Vst2::AEffect* effect, Vst2::audioMasterCallback callback);
 
 } // namespace Velmaren::JuceInternals

@@ -18,6 +18,7 @@ StateSettingSource::~StateSettingSource()
 {
     const juce::ScopedLock lock (bindings.lock);
     bindings.sources.removeFirstMatchingValue (this);
+    bindings.marked.removeFirstMatchingValue (this);
 }
 
 bool StateSettingSource::reads (const juce::var& value) const
@@ -79,24 +80,53 @@ juce::Value StateBindings::bind (juce::ValueTree& state, const StoredSetting& se
     return juce::Value (new StateSettingSource (*this, state, setting));
 }
 
+StateBindings::~StateBindings()
+{
+    cancelPendingUpdate();
+}
+
 juce::ReferenceCountedArray<StateSettingSource> StateBindings::announce (const juce::Array<StateSettingSource*>& changed)
 {
-    // The listeners may well read the settings again, so on the message thread they are
-    // called once the lock is released, as a Value's own listeners would be: at once.
-    // Sources only go away on the message thread or with the processor, so holding a
-    // reference until then is enough. Other threads post the news.
+    // The listeners may well read the settings again, so they are called once the lock is
+    // released, as a Value's own listeners would be. Sources only go away on the message
+    // thread or with the processor, so holding a reference until then is enough. A source's
+    // listener list is the message thread's: another thread only marks the source.
     juce::ReferenceCountedArray<StateSettingSource> toTellNow;
-    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
 
-    for (auto* source : changed)
+    if (! juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (onMessageThread)
-            toTellNow.add (source);
-        else
-            source->sendChangeMessage (false);
+        for (auto* source : changed)
+            marked.addIfNotAlreadyThere (source);
+
+        if (! changed.isEmpty())
+            triggerAsyncUpdate();
+
+        return toTellNow;
     }
 
+    for (auto* source : changed)
+        toTellNow.add (source);
+
     return toTellNow;
+}
+
+void StateBindings::handleAsyncUpdate()
+{
+    juce::ReferenceCountedArray<StateSettingSource> toTell;
+
+    {
+        const juce::ScopedLock turn (lock);
+
+        // A source whose last Value went on another thread is being destroyed: left out.
+        for (auto* source : marked)
+            if (source->getReferenceCount() > 0)
+                toTell.add (source);
+
+        marked.clearQuick();
+    }
+
+    for (auto* source : toTell)
+        source->sendChangeMessage (true);
 }
 
 void StateBindings::notifyChanged (const juce::Identifier& key)

@@ -14,8 +14,9 @@ class StateBindings;
     replaces it, so a bound setting keeps being saved and shows the restored value.
     It reads as the setting's reading says (StoredSetting): a stored value the reading
     refuses reads as the default and is replaced by it in the tree, at once, also when a
-    restore brings it; one it takes is left as it was written. The tree and the setting are only touched under
-    the bindings' lock, which the host's saves and restores take too. */
+    restore brings it; one it takes is left as it was written. The tree and the setting
+    are only touched under the bindings' lock, which the host's saves and restores take
+    too. */
 class StateSettingSource : public juce::Value::ValueSource
 {
 public:
@@ -60,10 +61,18 @@ private:
 
     Nothing calls the host while holding the lock: a host may take a lock of its own in
     its callbacks while another of its threads waits on us. A restore therefore brings
-    the parameters to their new values before it takes the lock (see replaceState). */
-class StateBindings
+    the parameters to their new values before it takes the lock (see replaceState).
+
+    A bound setting's Value, its listeners and its source's listener list belong to the
+    message thread: a setting changed on another thread (a restore) is announced to its
+    listeners there, by a message, once however many changes come before it is served;
+    an open editor shows it as soon as the message thread runs, and one that opens later
+    reads it when it binds. */
+class StateBindings : private juce::AsyncUpdater
 {
 public:
+    ~StateBindings() override;
+
     /** Message thread: a value that refers to the setting's node from now on. */
     juce::Value bind (juce::ValueTree& state, const StoredSetting& setting);
 
@@ -84,16 +93,19 @@ public:
 private:
     friend class StateSettingSource;
 
-    /** Tells every setting bound to the key that its value changed: at once on the
-        message thread, by a posted message from any other. */
+    /** Tells every setting bound to the key that its value changed. */
     void notifyChanged (const juce::Identifier& key);
 
-    /** Under the lock: posts the news to the sources from another thread, or returns
-        them to be told once the lock is released. */
+    /** Under the lock: the sources to tell once the lock is released, on the message
+        thread; from another thread they are marked, and told by a message. */
     juce::ReferenceCountedArray<StateSettingSource> announce (const juce::Array<StateSettingSource*>& changed);
+
+    /** Message thread: tells the marked sources. */
+    void handleAsyncUpdate() override;
 
     juce::CriticalSection lock;
     juce::Array<StateSettingSource*> sources;
+    juce::Array<StateSettingSource*> marked;   // changed on another thread, not yet told
 };
 
 } // namespace Velmaren

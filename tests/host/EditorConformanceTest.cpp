@@ -324,6 +324,22 @@ TEST_P (EditorConformance, OpensWhileARestoreOnAnotherThreadTellsTheHostOfItsCha
     EXPECT_EQ (host.stalls(), 0) << "the plug-in called the host while the GUI thread waited on it";
 }
 
+// The same host's GUI thread restores a state too while the first restore tells the host of
+// its changes: the two restores take turns, neither waits on the other's host call.
+TEST_P (EditorConformance, RestoresOnTheGuiThreadWhileARestoreOnAnotherTellsTheHostOfItsChanges)
+{
+    PluginInstance instance (load (plugin));
+    const auto states = hostlock::statesChangingEveryParameter (instance);
+    int guiTurn = 0;
+    hostlock::GuiThreadHoldingHostLock host (instance,
+                                             [&] { instance.setChunk (ChunkScope::bank, states[(size_t) (++guiTurn % 2)]); },
+                                             1);
+
+    host.run (4, [&] (int turn) { instance.setChunk (ChunkScope::bank, states[(size_t) (turn % 2)]); });
+
+    EXPECT_EQ (host.stalls(), 0) << "the plug-in called the host while the GUI thread waited on it";
+}
+
 TEST_P (EditorConformance, TwentyCyclesLeaveNothingBehind)
 {
     PluginInstance instance (load (plugin));

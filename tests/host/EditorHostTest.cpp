@@ -4,6 +4,7 @@
 // meters follow the audio played through the host.
 
 #include "EditorTestSupport.h"
+#include "HostLockTestSupport.h"
 
 #include <kro/vsthost/AudioBlock.h>
 
@@ -208,6 +209,41 @@ TEST_F (FixtureEditor, SliderDragIsOneHostGesture)
     EXPECT_EQ (ends, 1);
     EXPECT_GT (moves, 1);
     EXPECT_GT (instance.getParameter (gain), 0.5f);
+}
+
+// A host whose automation callback takes a lock of its own, which its GUI thread holds
+// while it idles the editor: the user drags the gain slider while a restore on the host's
+// other thread tells the host of its new gain. The drag's gesture needs the parameter's
+// listener lock, so the restore may hold it only while it does not call the host.
+TEST_F (FixtureEditor, ADragWhileARestoreOnAnotherThreadTellsTheHostOfItsChanges)
+{
+    const int gain = 1;
+    std::vector<std::vector<unsigned char>> states;
+
+    for (const auto value : { 0.2f, 0.8f })
+    {
+        instance.setParameter (gain, value);
+        states.push_back (instance.getChunk (ChunkScope::bank));
+    }
+
+    EditorWindow window (instance);
+    window.idle (std::chrono::milliseconds (100));
+    int drags = 0;
+
+    // The gain slider fills content (20, 20, 240, 40), below the 40-unit header.
+    hostlock::GuiThreadHoldingHostLock host (instance,
+                                             [&]
+                                             {
+                                                 const int from = ++drags % 2 == 0 ? 100 : 200;
+                                                 window.drag (from, 80, 300 - from, 80, 6);
+                                                 window.idle (std::chrono::milliseconds (20));
+                                             },
+                                             1);
+
+    host.run (4, [&] (int turn) { instance.setChunk (ChunkScope::bank, states[(size_t) (turn % 2)]); });
+
+    EXPECT_EQ (host.stalls(), 0) << "the plug-in called the host while the GUI thread waited on it";
+    EXPECT_EQ (drags, 4);
 }
 
 TEST_F (FixtureEditor, RenderViewAreaShowsTheFrame)

@@ -454,6 +454,63 @@ TEST (SavedState, SettingsChangedWhileTheHostSavesAndRestores)
     EXPECT_GE (saves.load(), 50);
 }
 
+TEST (SavedState, ARestoreOnAnotherThreadTellsBoundSettingsOnTheMessageThreadOnly)
+{
+    // Editors open and close (their settings bind, listen and stop listening) on the
+    // message thread while the host restores on its own: a setting's listeners belong to
+    // the message thread, and an open editor shows a restored setting at once.
+    FixtureProcessor processor;
+    auto stateWith = [] (int value)
+    {
+        return chunkOf (fixtureState ("", "<EDITOR_SETTING value=\"" + juce::String (value) + "\"/>"));
+    };
+    const juce::MemoryBlock states[] { stateWith (1), stateWith (2) };
+
+    struct Listener : juce::Value::Listener
+    {
+        void valueChanged (juce::Value&) override
+        {
+            ++calls;
+            offMessageThread = offMessageThread || ! juce::MessageManager::existsAndIsCurrentThread();
+        }
+
+        std::atomic<int> calls { 0 };
+        std::atomic<bool> offMessageThread { false };
+    } listener;
+
+    std::atomic<bool> running { true };
+    std::atomic<int> restores { 0 };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; running; ++i, ++restores)
+                              restore (processor, states[i % 2]);
+                      });
+
+    for (int i = 0; restores < 300 && i < 100000; ++i)
+    {
+        juce::Value setting;
+        processor.bindStateValue (setting, "EDITOR_SETTING");
+        setting.addListener (&listener);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        setting.removeListener (&listener);
+    }
+
+    running = false;
+    host.join();
+    EXPECT_GE (restores.load(), 300);
+
+    juce::Value open;
+    processor.bindStateValue (open, "EDITOR_SETTING");
+    open.addListener (&listener);
+    const auto callsBefore = listener.calls.load();
+    std::thread last ([&] { restore (processor, stateWith (3)); });
+    last.join();
+
+    EXPECT_TRUE (dispatchUntil ([&] { return (int) open.getValue() == 3 && listener.calls > callsBefore; }));
+    EXPECT_FALSE (listener.offMessageThread.load());
+    open.removeListener (&listener);
+}
+
 TEST (SavedState, ThemeFromAnotherThreadIsAppliedOnTheMessageThread)
 {
     FixtureProcessor original;
