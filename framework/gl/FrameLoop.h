@@ -60,8 +60,10 @@ private:
       a meter's value): the editor asks with requestFrame where it publishes it or in the
       hold's onHoldingChanged, on the renderer whose drawing reads it when that renderer
       reports its changes (a curve drawn from callbacks: its view then redraws only where
-      the curve moved), else on the render view that shows it. A curve drawn from
-      callbacks also asks on a slow tick, so that a change no one announced shows soon. */
+      the curve moved), else on the render view that shows it. A snapshot of controls is
+      published for every value they take, the first one their attachments bind them to
+      included. A curve drawn from callbacks also asks on a slow tick, so that a change no
+      one announced shows soon. */
 class FrameSource
 {
 public:

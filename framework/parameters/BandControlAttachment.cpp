@@ -19,6 +19,7 @@ BandControlAttachment::BandControlAttachment (AudioProcessorEditor& owner, const
     // The type is left as the owner set it: it follows the parameter's changes only.
     const std::pair<const juce::String&, float&> values[] { { ids.frequency, band.frequency }, { ids.gain, band.gain },
                                                             { ids.q, band.q } };
+    bool moved = false;
 
     for (const auto& [id, value] : values)
     {
@@ -29,10 +30,16 @@ BandControlAttachment::BandControlAttachment (AudioProcessorEditor& owner, const
             if (plain != value)
             {
                 value = plain;
-                band.updatePosition (juce::dontSendNotification);
+                moved = true;
             }
         }
     }
+
+    // The band's listeners hear of its first value like of any later one (a display that
+    // keeps a copy of the band for its drawing would else draw the unbound band), all
+    // at once and before this attachment listens, so nothing goes back to the host.
+    if (moved)
+        band.updatePosition (juce::sendNotificationSync);
 
     band.addMouseListener (this, true);
     band.addListener (this);

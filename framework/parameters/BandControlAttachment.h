@@ -11,7 +11,12 @@ namespace Velmaren
 
 /** Binds a band handle to up to five parameters of its band: on/off, type, frequency,
     gain and Q. A drag, from mouse-down to mouse-up, is one host gesture; alt-click sets
-    every bound parameter back to its default, double-click the gain. */
+    every bound parameter back to its default, double-click the gain.
+
+    The band takes the parameters' values as it is bound, and its listeners hear of them
+    then as of every later change: whoever keeps a copy of the band (a display's snapshot
+    for its render thread, a curve's band list) may take it before the band is bound and
+    still draws the bound band. */
 class BandControlAttachment : public ParameterAttachment,
                               private BandControl::Listener,
                               private GesturePeriodListener

@@ -456,3 +456,20 @@ TEST (DeesserWindowInHost, ACurveDrawnAnewInPartsEndsAsOneDrawnWhole)
 
     EXPECT_EQ (pixelsLeftByPartialFrames (instance, { viewX, viewY, viewX + viewWidth, viewY + viewHeight }, hissThatStops), 0);
 }
+
+// With no audio nothing but the solo's end brings the display a frame: once a wheel's auto
+// solo ends, the display shows the plain curves again, as a window opened afresh does.
+TEST (DeesserWindowInHost, AWheelsSoloLeavesNoBandOnTheDisplay)
+{
+    HostedDeesser deesser;
+    const auto soloEnds = [&] (EditorWindow& window)
+    {
+        window.click (autoSoloX, autoSoloY);
+        ASSERT_TRUE (window.idleUntil ([&] { return savedValue (deesser.instance, "<AUTO_SOLO") == "1"; }));
+        window.wheel (freeX, freeY, 1);
+        ASSERT_TRUE (window.idleUntil ([&] { return deesser.isOn (deesser.essSoloIndex); }, std::chrono::seconds (2)));
+        ASSERT_TRUE (window.idleUntil ([&] { return ! deesser.isOn (deesser.essSoloIndex); }, std::chrono::seconds (3)));
+    };
+
+    EXPECT_EQ (pixelsLeftByPartialFrames (deesser.instance, { viewX, viewY, viewX + viewWidth, viewY + viewHeight }, soloEnds), 0);
+}

@@ -24,6 +24,14 @@ namespace
     // The compressor's Ratio knob, the first of its row, centred near content (222, 620).
     constexpr int ratioX = 222, ratioY = headerHeight + 620;
 
+    // The de-esser panel sits at content (176, 230), its content below the 30-pixel title
+    // bar; its display's render view at (77, 6) in that content, 132 x 196, the frequency
+    // ruler along its bottom 30 pixels. AUTO SOLO is the button at (244, 4, 68, 22).
+    constexpr int deesserX = 176, deesserY = headerHeight + 230 + 30;
+    constexpr Area deesserDisplay { deesserX + 77, deesserY + 6, deesserX + 77 + 132, deesserY + 6 + 196 };
+    constexpr int deesserFreeX = deesserX + 77 + 66, deesserFreeY = deesserY + 6 + 98;
+    constexpr int deesserAutoSoloX = deesserX + 244 + 34, deesserAutoSoloY = deesserY + 4 + 11;
+
     // A host's automation of switches on a thread of its own, a step every 10 ms: they
     // count up in binary, so that no idle call finds them as the last one left them.
     class CountingSwitches
@@ -202,4 +210,71 @@ TEST_F (LiveWindowInHost, HostSetDeesserBandsStand)
     window.idle (std::chrono::milliseconds (150));
     EXPECT_NEAR (saved ("deesser_hi_frequency"), 7500.0, 1.0);
     EXPECT_TRUE (events.empty()) << events.size() << " calls to the host during the automation";
+}
+
+// With no audio nothing else brings the de-esser display a frame: it must show the solo's
+// band while a hold lasts and the plain curve once it ends, however it ends, exactly as a
+// window opened afresh on the same state draws it.
+TEST_F (LiveWindowInHost, DeesserCurveShowsTheSoloOnlyWhileItHolds)
+{
+    const int essSolo = parameterIndex (instance, "De-Esser Ess Solo");
+    ASSERT_GE (essSolo, 0);
+    const auto soloOn = [&] { return instance.getParameter (essSolo) > 0.5f; };
+
+    struct Ending
+    {
+        const char* name;
+        std::function<void (EditorWindow&)> begin, end;
+    };
+
+    const std::vector<Ending> endings {
+        { "wheel notch, its timer ends it", [] (EditorWindow& w) { w.wheel (deesserFreeX, deesserFreeY, 1); }, [] (EditorWindow&) {} },
+        { "press, released", [] (EditorWindow& w) { w.press (deesserFreeX, deesserFreeY); },
+          [] (EditorWindow& w) { w.release (deesserFreeX, deesserFreeY); } },
+        { "press, window hidden", [] (EditorWindow& w) { w.press (deesserFreeX, deesserFreeY); },
+          [&] (EditorWindow& w)
+          {
+              w.setMapped (false);
+              EXPECT_TRUE (w.idleUntil ([&] { return ! soloOn(); }, std::chrono::seconds (3))) << "hiding ends the hold";
+              w.setMapped (true);
+              w.release (deesserFreeX, deesserFreeY);
+          } },
+    };
+
+    for (const auto& ending : endings)
+    {
+        Image held, ended;
+
+        {
+            EditorWindow window (instance);
+            waitUntilSettled (window);
+            window.click (deesserAutoSoloX, deesserAutoSoloY);
+            waitUntilSettled (window);
+
+            const auto before = window.screenshot();
+            ending.begin (window);
+            ASSERT_TRUE (window.idleUntil (soloOn, std::chrono::seconds (2))) << ending.name;
+            window.idleUntil ([&] { return pixelsDiffering (before, window.screenshot(), deesserDisplay) > 0; }, std::chrono::seconds (2));
+            held = window.screenshot();
+            ending.end (window);
+            ASSERT_TRUE (window.idleUntil ([&] { return ! soloOn(); }, std::chrono::seconds (3))) << ending.name;
+            waitUntilSettled (window);
+            ended = window.screenshot();
+        }
+
+        EditorWindow fresh (instance);
+        waitUntilSettled (fresh);
+        const auto plain = fresh.screenshot();
+        const auto differing = pixelsDiffering (ended, plain, deesserDisplay);
+        const auto shown = deesserDisplay.width() * deesserDisplay.height();
+        EXPECT_GT (pixelsDiffering (held, plain, deesserDisplay), shown / 100) << ending.name << ": the solo's band did not show";
+        EXPECT_EQ (differing, 0) << ending.name << ": " << 100.0 * differing / shown << " % of the display differs";
+
+        if (differing != 0)
+        {
+            const auto name = std::string ("kro_live_deesser_after_hold_") + std::to_string (&ending - endings.data());
+            saveToGallery (ended, name + ".png");
+            saveToGallery (plain, name + "_fresh.png");
+        }
+    }
 }

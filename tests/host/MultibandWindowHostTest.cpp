@@ -171,6 +171,22 @@ TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindo
     EXPECT_EQ (stateText (instance.getChunk (ChunkScope::bank)).find ("kromc_band_solo_3\" value=\"1"), std::string::npos);
 }
 
+// With no audio nothing but the solo's end brings the display a frame: once a wheel's auto
+// solo ends, the display shows the plain curves again, as a window opened afresh does.
+TEST_F (MultibandWindowInHost, AWheelsSoloLeavesNoMaskOnTheDisplay)
+{
+    restoreWithAutoSolo (instance);
+    const auto soloEnds = [this] (EditorWindow& window)
+    {
+        window.wheel (frequencyX (1500.0), gainY (-6.0), -1);
+        ASSERT_TRUE (window.idleUntil ([&] { return value ("Band 3 Solo") == 1.0f; }, std::chrono::seconds (2)));
+        ASSERT_TRUE (window.idleUntil ([&] { return value ("Band 3 Solo") == 0.0f; }, std::chrono::seconds (3)));
+    };
+
+    // The render view, content (104, 10, 570, 322).
+    EXPECT_EQ (pixelsLeftByPartialFrames (instance, { 104, headerHeight + 10, 104 + 570, headerHeight + 10 + 322 }, soloEnds), 0);
+}
+
 // A band switched out and in again while the wheel holds its solo: the solo ends as it
 // was before the wheel, on or off, and stays so once the window is gone.
 TEST_F (MultibandWindowInHost, AnAutoSoloEndsAsItBeganWhateverTheBandsInDidMeanwhile)

@@ -106,7 +106,9 @@ public:
 
 private:
     /** What the curves need of the message thread's widgets, published whenever a band
-        moves or the panel is enabled or disabled. */
+        moves or the panel is enabled or disabled. The editor binds the handles after the
+        panel is built: their attachments announce the bound values as band moves, so the
+        first frame already draws the bands the window opens with. */
     struct CurveState
     {
         Velmaren::DeesserCurve::Bands bands {};

@@ -3,7 +3,9 @@
 #include "DeesserView.h"
 
 #include <complex>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using juce::Rectangle;
 
@@ -384,36 +386,101 @@ TEST (DeesserPanel, AutoSoloFollowsTheMouseAndEnds)
     EXPECT_EQ (p.solo (IDs::essSolo), 0.0f);
 }
 
+/** The window's frame loop in small, for the live curve at one frequency: each tick takes
+    the display's requests, and a frame it asks for draws the curve as it is then. */
+struct DrawnLiveCurve
+{
+    explicit DrawnLiveCurve (DeesserView& shown) : view (shown)  { tick(); }
+
+    void tick()
+    {
+        if ((view.renderView.takeWantedLayers() & Velmaren::RenderView::picturesInPart) != 0)
+            drawn = now();
+    }
+
+    float now() const
+    {
+        juce::Array<float> gains { 0.0f }, frequencies { hertz }, widths;
+        view.liveCurveShape ({ gains, frequencies, widths });
+        return gains[0];
+    }
+
+    // Below the ess band: 0 dB with no reduction, far down while a solo holds.
+    static constexpr float hertz = 2000.0f;
+
+    DeesserView& view;
+    float drawn = 0.0f;
+};
+
 TEST (DeesserPanel, ASoloThatEndsByItselfRedrawsTheCurve)
 {
-    // Silence: no reduction moves and asks for a frame, so the curve's solo band stays
-    // on screen unless the hold's end asks for one.
-    DeesserPanel p;
-    auto& view = p.view;
-    const auto curveFrameWanted = [&view] { return (view.renderView.takeWantedLayers() & Velmaren::RenderView::picturesInPart) != 0; };
-    const auto wheelAndSettle = [&]
+    // Silence: no reduction moves and asks for a frame, so the curve keeps a solo's band
+    // on screen unless the end of the hold asks for one, however it ends.
+    const auto overHi = [] (DeesserPanel& p) { return p.centreOf (p.view.hiHandle); };
+    const auto waitForRelease = [] (DeesserPanel& p)
     {
-        p.wheel (p.freeSpot, 0.1f);
-        EXPECT_TRUE (curveFrameWanted()) << "the solo begins";
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        curveFrameWanted();
-        ASSERT_TRUE (view.isEssSoloActive());
+        for (int i = 0; i < 100 && (p.view.isEssSoloActive() || p.view.isHiSoloActive()); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     };
 
-    view.autoSoloButton.setToggleState (true, juce::dontSendNotification);
-    wheelAndSettle();
+    struct Ending
+    {
+        const char* name;
+        std::function<void (DeesserPanel&)> hold, end;
+    };
 
-    for (int i = 0; i < 100 && view.isEssSoloActive(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const std::vector<Ending> endings {
+        { "a press released", [] (DeesserPanel& p) { p.press (p.freeSpot); }, [] (DeesserPanel& p) { p.release (p.freeSpot); } },
+        { "the wheel's release timer", [] (DeesserPanel& p) { p.wheel (p.freeSpot, 0.1f); }, waitForRelease },
+        { "AUTO SOLO switched off while the release is pending", [] (DeesserPanel& p) { p.wheel (p.freeSpot, 0.1f); },
+          [] (DeesserPanel& p)
+          {
+              p.view.autoSoloButton.setToggleState (false, juce::dontSendNotification);
+              p.view.onAutoSoloClicked();
+          } },
+        { "the panel hidden during a press", [] (DeesserPanel& p) { p.press (p.freeSpot); },
+          [] (DeesserPanel& p) { p.view.setVisible (false); } },
+        { "Ctrl let go over H",
+          [&] (DeesserPanel& p)
+          {
+              p.mouse (overHi (p), {});
+              p.view.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+          },
+          [] (DeesserPanel& p) { p.view.modifierKeysChanged ({}); } },
+        { "the wheel's timer after the host restored a state meanwhile",
+          [] (DeesserPanel& p) { p.wheel (p.freeSpot, 0.1f); },
+          [&] (DeesserPanel& p)
+          {
+              juce::MemoryBlock state;
+              p.processor.getStateInformation (state);
+              p.processor.setStateInformation (state.getData(), (int) state.getSize());
+              waitForRelease (p);
+          } },
+    };
 
-    ASSERT_FALSE (view.isEssSoloActive());
-    EXPECT_TRUE (curveFrameWanted()) << "the wheel's release timer ended the solo";
+    for (const auto& ending : endings)
+    {
+        DeesserPanel p;
+        p.view.autoSoloButton.setToggleState (true, juce::dontSendNotification);
+        DrawnLiveCurve curve (p.view);
+        const auto plain = curve.now();
 
-    wheelAndSettle();
-    view.autoSoloButton.setToggleState (false, juce::dontSendNotification);
-    view.onAutoSoloClicked();
-    ASSERT_FALSE (view.isEssSoloActive());
-    EXPECT_TRUE (curveFrameWanted()) << "AUTO SOLO switched off ended the pending solo";
+        ending.hold (p);
+        curve.tick();
+        ASSERT_TRUE (p.view.isEssSoloActive() || p.view.isHiSoloActive()) << ending.name;
+        ASSERT_LT (curve.drawn, plain - 10.0f) << ending.name << ": the solo's band is not drawn";
+        const auto held = curve.drawn;
+
+        // Ticks while the hold lasts take its requests, as the window's do.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        curve.tick();
+
+        ending.end (p);
+        ASSERT_FALSE (p.view.isEssSoloActive() || p.view.isHiSoloActive()) << ending.name;
+        curve.tick();
+        EXPECT_EQ (curve.drawn, curve.now()) << ending.name << ": drawn while held " << held << " dB, now " << curve.now() << " dB";
+        EXPECT_EQ (curve.now(), plain) << ending.name;
+    }
 }
 
 TEST (DeesserPanel, CtrlOverAHandleSolosItsBand)

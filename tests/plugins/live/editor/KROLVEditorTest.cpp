@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -190,6 +192,31 @@ TEST_F (LiveWindow, ASoloLocksTheOtherBlocksUntilItIsCleared)
     setParameter (IDs::blockSolo (KROLVProcessor::compressor), 0.0f);
     EXPECT_TRUE (dispatchUntil ([&] { return reachable() == "11111111"; }));
     EXPECT_EQ (audible(), "01111111");
+}
+
+// The de-esser display draws from a copy of its handles made for the render thread: the
+// editor binds the handles after the panel is built, and the copy must follow, or a
+// window opens with a flat full-depth line and no reduction until a band moves.
+TEST_F (LiveWindow, DeesserCurvesDrawTheBandsTheEditorOpensWith)
+{
+    using DeesserIDs = Deesser::ParameterIDs;
+    const Velmaren::DeesserCurve::Bands bound { plainValue (DeesserIDs::essFrequency), plainValue (DeesserIDs::essDepth),
+                                                plainValue (DeesserIDs::hiFrequency), plainValue (DeesserIDs::hiDepth) };
+    const juce::Array<float> frequencies { 2000.0f, 6000.0f, 15000.0f };
+    const auto shape = [&] (const std::function<void (Velmaren::CurveShapeData)>& add)
+    {
+        juce::Array<float> gains { 0.0f, 0.0f, 0.0f }, points (frequencies), widths;
+        add ({ gains, points, widths });
+        return std::vector<float> (gains.begin(), gains.end());
+    };
+
+    const auto expected = shape ([&] (Velmaren::CurveShapeData d) { Velmaren::DeesserCurve::addShape (1.0, bound, d); });
+    ASSERT_LT (expected[1], -5.0f) << "the default bands reduce between them";
+    EXPECT_EQ (shape ([&] (Velmaren::CurveShapeData d) { editor.deesserView.fullDepthCurveShape (d); }), expected);
+
+    // So does the live curve, at the reduction's full depth.
+    processor.parameters.getParameter (DeesserIDs::reductionMeter)->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (shape ([&] (Velmaren::CurveShapeData d) { editor.deesserView.liveCurveShape (d); }), expected);
 }
 
 TEST_F (LiveWindow, AListenPointDimsTheTilesFromItsSlotOnAndClearEndsIt)
