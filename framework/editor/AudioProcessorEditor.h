@@ -43,9 +43,9 @@ public:
         endAllGestures. */
     void stopGestureTimer();
 
-    /** A wheel move, a key or a typed value: unless a button is held or a gesture period
-        is on, starts one that the timer closes 750 ms later (it is not restarted by the
-        following moves). */
+    /** A wheel step, a key or a typed value, called before it changes a value: unless a
+        button is held or a gesture period is on, starts one that the timer closes 750 ms
+        later (it is not restarted by the following steps). */
     void startGestureTimer();
 
     /** Ends every open host gesture, in the order they were opened. */

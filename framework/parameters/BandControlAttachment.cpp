@@ -10,7 +10,7 @@ BandControlAttachment::BandControlAttachment (AudioProcessorEditor& owner, const
     : ParameterAttachment (owner, juce::StringArray { parameterIDs.enable, parameterIDs.type, parameterIDs.frequency,
                                                       parameterIDs.gain, parameterIDs.q },
                            band),
-      GesturePeriodListener (owner),
+      GesturePeriodListener (owner, band, band),
       ids (parameterIDs)
 {
     if (auto* enable = findParameter (ids.enable))
@@ -34,17 +34,13 @@ BandControlAttachment::BandControlAttachment (AudioProcessorEditor& owner, const
         }
     }
 
-    band.addMouseListener (this, true);
     band.addListener (this);
 }
 
 BandControlAttachment::~BandControlAttachment()
 {
     if (auto* band = getBand())
-    {
-        band->removeMouseListener (this);
         band->removeListener (this);
-    }
 }
 
 BandControl* BandControlAttachment::getBand() const

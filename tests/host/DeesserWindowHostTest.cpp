@@ -332,7 +332,8 @@ TEST (DeesserWindowInHost, GalleryInBothThemes)
 }
 
 // A dial's drag or a drag on the display moves both band edges inside one host gesture
-// per parameter; a wheel burst on the display is one gesture too, closed by its timer.
+// per parameter; a wheel series on the display or a dial is one gesture too, from its
+// first notch on, closed by its timer.
 TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
 {
     HostedDeesser deesser;
@@ -343,6 +344,9 @@ TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
         { "Center dial", [&] { window.drag (centerDialX, centerDialY, centerDialX, centerDialY - 20, 8); } },
         { "display", [&] { window.drag (freeX, freeY, freeX - 20, freeY, 8); } },
         { "wheel burst", [&] { for (int step = 0; step < 3; ++step) window.wheel (freeX, freeY, step == 1 ? -1 : 1); } },
+        { "one notch on the display", [&] { window.wheel (freeX, freeY, -1); } },
+        { "one notch on the Center dial", [&] { window.wheel (centerDialX, centerDialY, 1); } },
+        { "three notches on the Width dial", [&] { window.wheel (widthDialX, widthDialY, -3); } },
     };
 
     for (const auto& [name, move] : moves)

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the editor tests share: a home folder of their own for each test process, the host's
-// record of one parameter's edits, reading and rewriting the saved state's root properties,
-// comparing screenshots and keeping them, and choosing in the settings menu.
+// record of one parameter's edits and the user's actions whose gestures the tests check,
+// reading and rewriting the saved state's root properties, comparing screenshots and
+// keeping them, and choosing in the settings menu.
 
 #include "PluginList.h"
 #include "TemporaryHome.h"
@@ -52,6 +53,35 @@ inline std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int
             found.push_back (event);
 
     return found;
+}
+
+/** What the host heard of one parameter, as one letter per call in order: b for a
+    gesture begun, a for a value, e for a gesture ended ("baae"). */
+inline std::string editTrace (const PluginInstance& instance, int parameterIndex)
+{
+    std::string trace;
+
+    for (const auto& edit : editsOf (instance, parameterIndex))
+        trace += edit.kind == EditKind::beginEdit ? 'b' : edit.kind == EditKind::endEdit ? 'e' : 'a';
+
+    return trace;
+}
+
+/** Every value the host heard of the parameter lay inside one gesture. */
+inline bool isOneGesture (const std::string& trace)
+{
+    return std::regex_match (trace, std::regex ("ba+e"));
+}
+
+/** Idles until the host has heard the parameter's gesture end; false when none ended in time. */
+inline bool idleUntilGestureEnds (EditorWindow& window, const PluginInstance& instance, int parameterIndex)
+{
+    return window.idleUntil ([&]
+                             {
+                                 const auto trace = editTrace (instance, parameterIndex);
+                                 return ! trace.empty() && trace.back() == 'e';
+                             },
+                             std::chrono::seconds (5));
 }
 
 /** The index of the parameter the host sees under the name; -1 when there is none. */
@@ -243,6 +273,16 @@ inline void waitUntilSettled (EditorWindow& window)
 
                           return std::chrono::steady_clock::now() - stillSince >= quietTime;
                       });
+}
+
+/** Turns the wheel by notches over (x, y) and returns what the host heard of the
+    parameter until its gesture ended (or gave up waiting). */
+inline std::string wheelSeries (EditorWindow& window, PluginInstance& instance, int x, int y, int notches, int parameterIndex)
+{
+    instance.host().automation().clear();
+    window.wheel (x, y, notches);
+    idleUntilGestureEnds (window, instance, parameterIndex);
+    return editTrace (instance, parameterIndex);
 }
 
 // A display drawn anew in parts, frame after frame, must end as one drawn whole: opens the

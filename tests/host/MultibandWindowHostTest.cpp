@@ -127,6 +127,32 @@ TEST_F (MultibandWindowInHost, GesturesGiveTheirValues)
     expectOneGestureEach ({ "Band 4 Frequency", "Band 4 Depth" });
 }
 
+// A wheel series, from a single notch on, is one host gesture whatever the control: the
+// gesture begins before the first step's value and ends after the last.
+TEST_F (MultibandWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y;
+        const char* parameter;
+        int notchDirection;   // the way the parameter can go from its default
+    } controls[] {
+        { "Attack knob", 185, headerHeight + 556, "Attack", 1 },
+        { "threshold thumb, over its meter", 31, headerHeight + 263, "Master Threshold", -1 },
+        { "band 1 depth box", columnX (1, 55 + 32), stripY (94 + 10), "Band 1 Depth", -1 },
+        { "band 3 zone", frequencyX (1500.0), gainY (-6.0), "Band 3 Depth", -1 },
+    };
+
+    for (const auto& c : controls)
+        for (const int notches : { 1, 3 })
+            EXPECT_TRUE (isOneGesture (wheelSeries (window, instance, c.x, c.y, notches * c.notchDirection, parameterIndex (instance, c.parameter))))
+                << c.control << ", " << notches << ": " << editTrace (instance, parameterIndex (instance, c.parameter));
+}
+
 TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindow)
 {
     const auto solo = parameterIndex (instance, "Band 3 Solo");

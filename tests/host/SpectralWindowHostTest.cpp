@@ -252,6 +252,32 @@ TEST_F (SpectralWindowInHost, AClickBesideTheControlsLeavesTheArrowKeysWithoutEf
     }
 }
 
+// A wheel series, from a single notch on, is one host gesture whatever the control: the
+// gesture begins before the first step's value and ends after the last.
+TEST_F (SpectralWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    // Knee: content (72, 208, 80, 80); depth bar 1: (211, 282, 30, 90) under its box
+    // (197, 254, 58, 24); the input meter (8, 8, 24, 384) carries the threshold thumb.
+    const struct
+    {
+        const char* control;
+        int x, y, parameter, notchDirection;
+    } controls[] {
+        { "Knee knob", 112, headerHeight + 248, knee, 1 },
+        { "threshold thumb, over its meter", 20, headerHeight + 200, threshold, -1 },
+        { "depth bar 1", 226, headerHeight + 327, firstDepth, -1 },
+        { "depth box 1", 226, headerHeight + 266, firstDepth, -1 },
+    };
+
+    for (const auto& c : controls)
+        for (const int notches : { 1, 3 })
+            EXPECT_TRUE (isOneGesture (wheelSeries (window, instance, c.x, c.y, notches * c.notchDirection, c.parameter)))
+                << c.control << ", " << notches << ": " << editTrace (instance, c.parameter);
+}
+
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
 {
     // Only the loud band and its neighbours pass the threshold.

@@ -202,6 +202,39 @@ TEST_F (BandOnDesktop, DragChangesFrequencyGainAndQInOneGestureEach)
     EXPECT_EQ (log.count (HostLog::begin), 1);
 }
 
+// The wheel on the handle (its Q) or on the thumb's meter: one notch or several, the
+// series is one host gesture that opens before its first step's value.
+TEST_F (BandOnDesktop, AWheelSeriesOnTheHandleOrTheThumbIsOneGestureFromItsFirstStep)
+{
+    const struct
+    {
+        const char* control;
+        juce::Point<float> at;
+        const char* id;
+    } controls[] {
+        { "band handle", centreOf (content.band), BandIDs::q },
+        { "meter thumb", editor.getLocalArea (&content.meter, juce::Rectangle<float> (6.0f, 120.0f, 0.0f, 0.0f)).getCentre(), BandIDs::threshold },
+    };
+
+    for (const auto& c : controls)
+    {
+        for (const int notches : { 1, 3 })
+        {
+            log.clear();
+
+            for (int i = 0; i < notches; ++i)
+                mouse.wheel (c.at, 0.2f);
+
+            EXPECT_TRUE (dispatchUntil ([&] { return ! content.isGestureOpen(); }));
+            const auto events = log.events();
+            ASSERT_GE (events.size(), 3u) << c.control << ", " << notches;
+            EXPECT_EQ (events.front(), (HostLog::Event { HostLog::begin, indexOf (c.id), 0.0f })) << c.control << ", " << notches;
+            EXPECT_EQ (events.back(), (HostLog::Event { HostLog::end, indexOf (c.id), 0.0f })) << c.control << ", " << notches;
+            EXPECT_EQ (log.count (HostLog::begin), 1) << c.control << ", " << notches;
+        }
+    }
+}
+
 TEST_F (BandOnDesktop, AltClickResetsTheBandInOneGestureAndDoubleClickTheGain)
 {
     processor.setFromHost (BandIDs::enable, 0.0f);
