@@ -15,8 +15,13 @@ namespace Velmaren
     they share, and takes part in one tooltip window shared by every editor that shows.
     A tip keeps inside the window of the control it describes, like every popup.
 
-    An editor that closes or hides while a mouse button is held leaves no held button
-    behind in the process: the next editor's wheel and clicks work as they should.
+    Every host gesture ends however the user's action ends: the release, the gesture
+    timer, and the editor hiding (its window unmapped or covered) or closing. A press
+    that the editor hides under ends there: the control pressed hears its release then,
+    away from every control, so it neither goes on with the press when the editor shows
+    again (with the button up, or held: that is a new press) nor clicks. An editor that
+    closes or hides while a mouse button is held leaves no held button behind in the
+    process: the next editor's wheel and clicks work as they should.
 
     No control takes the keyboard from a click elsewhere (on a display, a ruler, the
     background): the editor is its controls' focus container and offers none of them as

@@ -370,6 +370,40 @@ TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
     }
 }
 
+// The host unmaps the window in the middle of a drag of a dial, the display or the
+// threshold thumb, and the button comes up while it is hidden: the drag's gestures end as
+// the window hides, and once it shows again the pointer's moves over it change nothing.
+TEST (DeesserWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y, dx, dy;
+        std::vector<int> moved;
+    } drags[] {
+        { "Center dial", centerDialX, centerDialY, 0, -6, { deesser.essFrequencyIndex, deesser.hiFrequencyIndex } },
+        { "display", freeX, freeY, -8, 0, { deesser.essFrequencyIndex, deesser.hiFrequencyIndex } },
+        { "threshold thumb", thumbX, thumbY, 0, 8, { deesser.thresholdIndex } },
+    };
+
+    for (const auto& d : drags)
+    {
+        const auto heard = dragCutShortByHiding (window, instance, d.x, d.y, d.dx, d.dy, d.moved);
+
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            EXPECT_TRUE (isOneGesture (heard[i].whileHidden)) << d.control << ", " << d.moved[i] << ": " << heard[i].whileHidden;
+            EXPECT_EQ (heard[i].afterwards, heard[i].whileHidden) << d.control << ", " << d.moved[i];
+            EXPECT_EQ (heard[i].afterMoves, heard[i].whenShown) << d.control << ", " << d.moved[i];
+        }
+    }
+}
+
 // With the editor open, bands the host sets closer than the minimum gap, by a restore or
 // by automation, stand as they come and the plug-in sends the host nothing of its own;
 // the user's drag of S into H still pushes H, inside one gesture per band.

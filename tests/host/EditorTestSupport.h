@@ -285,6 +285,56 @@ inline std::string wheelSeries (EditorWindow& window, PluginInstance& instance, 
     return editTrace (instance, parameterIndex);
 }
 
+/** What the host heard of one parameter that a drag moved when the host unmapped the
+    window under the drag: when the window was hidden, and after it was shown again and
+    the pointer moved over it (the button having come up while it was hidden). */
+struct CutShortDrag
+{
+    std::string whileHidden, afterwards;
+    float whenShown = 0.0f, afterMoves = 0.0f;
+};
+
+/** Presses at (x, y), drags three steps of (dx, dy), unmaps the window, lets the button
+    go, maps the window again and moves on four steps over it. */
+inline std::vector<CutShortDrag> dragCutShortByHiding (EditorWindow& window, PluginInstance& instance, int x, int y, int dx, int dy,
+                                                       const std::vector<int>& moved)
+{
+    std::vector<CutShortDrag> heard (moved.size());
+    instance.host().automation().clear();
+    window.press (x, y);
+
+    for (int step = 1; step <= 3; ++step)
+        window.moveTo (x + step * dx, y + step * dy);
+
+    window.setMapped (false);
+
+    for (size_t i = 0; i < moved.size(); ++i)
+    {
+        idleUntilGestureEnds (window, instance, moved[i]);
+        heard[i].whileHidden = editTrace (instance, moved[i]);
+    }
+
+    window.release (x + 4 * dx, y + 4 * dy);
+    window.setMapped (true);
+    waitUntilSettled (window);
+
+    for (size_t i = 0; i < moved.size(); ++i)
+        heard[i].whenShown = instance.getParameter (moved[i]);
+
+    for (int step = 5; step <= 8; ++step)
+        window.moveTo (x + step * dx, y + step * dy);
+
+    window.idle (std::chrono::milliseconds (1000));
+
+    for (size_t i = 0; i < moved.size(); ++i)
+    {
+        heard[i].afterwards = editTrace (instance, moved[i]);
+        heard[i].afterMoves = instance.getParameter (moved[i]);
+    }
+
+    return heard;
+}
+
 // A display drawn anew in parts, frame after frame, must end as one drawn whole: opens the
 // instance's editor, lets play feed it, and once the window has come to rest compares it
 // with a window opened afresh on the state left. Returns the pixels of area that differ.

@@ -153,6 +153,43 @@ TEST_F (MultibandWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
                 << c.control << ", " << notches << ": " << editTrace (instance, parameterIndex (instance, c.parameter));
 }
 
+// The host unmaps the window in the middle of a drag and the button comes up while it is
+// hidden: the drag's gestures end as the window hides, and once it shows again the
+// pointer's moves over it change nothing and open nothing.
+TEST_F (MultibandWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y, dx, dy;
+        std::vector<const char*> moved;
+    } drags[] {
+        { "Attack knob", 185, headerHeight + 556, 0, -8, { "Attack" } },
+        { "threshold thumb, on its meter", 31, headerHeight + 60, 0, 8, { "Master Threshold" } },
+        { "band 3 zone", frequencyX (1500.0), gainY (-6.0), -6, 4, { "Band 3 Depth", "Band 3 Frequency", "Band 4 Frequency" } },
+    };
+
+    for (const auto& d : drags)
+    {
+        std::vector<int> indices;
+
+        for (const auto* name : d.moved)
+            indices.push_back (parameterIndex (instance, name));
+
+        const auto heard = dragCutShortByHiding (window, instance, d.x, d.y, d.dx, d.dy, indices);
+
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            EXPECT_TRUE (isOneGesture (heard[i].whileHidden)) << d.control << ", " << d.moved[i] << ": " << heard[i].whileHidden;
+            EXPECT_EQ (heard[i].afterwards, heard[i].whileHidden) << d.control << ", " << d.moved[i];
+            EXPECT_EQ (heard[i].afterMoves, heard[i].whenShown) << d.control << ", " << d.moved[i];
+        }
+    }
+}
+
 TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindow)
 {
     const auto solo = parameterIndex (instance, "Band 3 Solo");

@@ -278,6 +278,33 @@ TEST_F (SpectralWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
                 << c.control << ", " << notches << ": " << editTrace (instance, c.parameter);
 }
 
+// The host unmaps the window in the middle of a drag and the button comes up while it is
+// hidden: the drag's gesture ends as the window hides, and once it shows again the
+// pointer's moves over it change nothing and open nothing.
+TEST_F (SpectralWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y, dy, parameter;
+    } drags[] {
+        { "Knee knob", 112, headerHeight + 248, -8, knee },
+        { "threshold thumb, on its meter", 20, headerHeight + 60, 8, threshold },
+        { "depth bar 1", 226, headerHeight + 300, 8, firstDepth },
+    };
+
+    for (const auto& d : drags)
+    {
+        const auto heard = dragCutShortByHiding (window, instance, d.x, d.y, 0, d.dy, { d.parameter }).front();
+        EXPECT_TRUE (isOneGesture (heard.whileHidden)) << d.control << ": " << heard.whileHidden;
+        EXPECT_EQ (heard.afterwards, heard.whileHidden) << d.control;
+        EXPECT_EQ (heard.afterMoves, heard.whenShown) << d.control;
+    }
+}
+
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
 {
     // Only the loud band and its neighbours pass the threshold.
