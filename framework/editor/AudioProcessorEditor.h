@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlFocus.h"
 #include "../gl/RenderView.h"
 #include "../parameters/ParameterAttachment.h"
 #include "../processor/AudioProcessor.h"
@@ -25,8 +26,8 @@ namespace Velmaren
 
     No control takes the keyboard from a click elsewhere (on a display, a ruler, the
     background): the editor is its controls' focus container and offers none of them as
-    the default focus. A control has the keyboard only when the user gave it, and a key
-    that changes a value is a host gesture like a wheel series. */
+    the default focus. A control has the keyboard only when the user gave it, with Tab
+    (ControlFocus), and a key that changes a value is a host gesture like a wheel series. */
 class AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -101,6 +102,7 @@ private:
     bool gestureOpen = false;
     GestureTimer gestureTimer { *this };
     juce::Array<juce::AudioProcessorParameter*> openGestures;
+    ControlFocus controlFocus { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditor)
 };

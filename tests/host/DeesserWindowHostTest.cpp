@@ -404,6 +404,23 @@ TEST (DeesserWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
     }
 }
 
+// After a click beside the controls, Tab gives the keyboard to the first of them, the
+// threshold thumb, and the arrows move it inside one gesture; a click on the display
+// takes the keyboard back.
+TEST (DeesserWindowInHost, TabGivesTheKeyboardToTheThresholdUntilAClickOnTheDisplay)
+{
+    HostedDeesser deesser;
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+
+    // Beside the controls: the background between the analyser controls and Auto Solo.
+    const auto run = tabThenClickAway (window, deesser.instance, deesser.thresholdIndex, { 200, headerHeight + 295 }, { freeX, freeY });
+    EXPECT_TRUE (isOneGesture (run.tabbed)) << run.tabbed;
+    EXPECT_LT (run.afterTab, run.before);
+    EXPECT_EQ (run.clickedAway, "");
+    EXPECT_EQ (run.afterClickAway, run.afterTab);
+}
+
 // With the editor open, bands the host sets closer than the minimum gap, by a restore or
 // by automation, stand as they come and the plug-in sends the host nothing of its own;
 // the user's drag of S into H still pushes H, inside one gesture per band.

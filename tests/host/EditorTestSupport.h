@@ -335,6 +335,43 @@ inline std::vector<CutShortDrag> dragCutShortByHiding (EditorWindow& window, Plu
     return heard;
 }
 
+/** What the host heard of a parameter as the keyboard went to its control and away. */
+struct KeyboardRun
+{
+    std::string tabbed, clickedAway;
+    float before = 0.0f, afterTab = 0.0f, afterClickAway = 0.0f;
+};
+
+/** A click beside the controls at beside, Tab and Down three times; then a click at away
+    and Down three times more. */
+inline KeyboardRun tabThenClickAway (EditorWindow& window, PluginInstance& instance, int parameterIndex,
+                                     std::pair<int, int> beside, std::pair<int, int> away)
+{
+    KeyboardRun run;
+    instance.host().automation().clear();
+    run.before = instance.getParameter (parameterIndex);
+
+    window.click (beside.first, beside.second);
+
+    for (const auto* key : { "Tab", "Down", "Down", "Down" })
+        window.key (key);
+
+    idleUntilGestureEnds (window, instance, parameterIndex);
+    run.tabbed = editTrace (instance, parameterIndex);
+    run.afterTab = instance.getParameter (parameterIndex);
+
+    instance.host().automation().clear();
+    window.click (away.first, away.second);
+
+    for (int i = 0; i < 3; ++i)
+        window.key ("Down");
+
+    window.idle (std::chrono::milliseconds (300));
+    run.clickedAway = editTrace (instance, parameterIndex);
+    run.afterClickAway = instance.getParameter (parameterIndex);
+    return run;
+}
+
 // A display drawn anew in parts, frame after frame, must end as one drawn whole: opens the
 // instance's editor, lets play feed it, and once the window has come to rest compares it
 // with a window opened afresh on the state left. Returns the pixels of area that differ.

@@ -190,6 +190,22 @@ TEST_F (MultibandWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
     }
 }
 
+// After a click beside the controls, Tab gives the keyboard to the first of them, the
+// threshold thumb, and the arrows move it inside one gesture; a click on the display
+// takes the keyboard back.
+TEST_F (MultibandWindowInHost, TabGivesTheKeyboardToTheThresholdUntilAClickOnTheDisplay)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const auto run = tabThenClickAway (window, instance, parameterIndex (instance, "Master Threshold"), { 300, headerHeight + 611 },
+                                       { frequencyX (1500.0), gainY (-6.0) });
+    EXPECT_TRUE (isOneGesture (run.tabbed)) << run.tabbed;
+    EXPECT_LT (run.afterTab, run.before);
+    EXPECT_EQ (run.clickedAway, "");
+    EXPECT_EQ (run.afterClickAway, run.afterTab);
+}
+
 TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindow)
 {
     const auto solo = parameterIndex (instance, "Band 3 Solo");

@@ -305,6 +305,21 @@ TEST_F (SpectralWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
     }
 }
 
+// After a click beside the controls, Tab gives the keyboard to the first of them, the
+// threshold thumb, and the arrows move it inside one gesture; a click on the display
+// takes the keyboard back.
+TEST_F (SpectralWindowInHost, TabGivesTheKeyboardToTheThresholdUntilAClickOnTheDisplay)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    const auto run = tabThenClickAway (window, instance, threshold, { 166, headerHeight + 240 }, { displayX (0.5), displayTop + 60 });
+    EXPECT_TRUE (isOneGesture (run.tabbed)) << run.tabbed;
+    EXPECT_LT (run.afterTab, run.before);
+    EXPECT_EQ (run.clickedAway, "");
+    EXPECT_EQ (run.afterClickAway, run.afterTab);
+}
+
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
 {
     // Only the loud band and its neighbours pass the threshold.

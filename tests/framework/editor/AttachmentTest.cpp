@@ -226,6 +226,63 @@ TEST_F (Attachments, KeysReachOnlyAControlGivenTheKeyboardAndChangeItInAGesture)
     EXPECT_EQ (open.log.events(), expected);
 }
 
+// Tab gives the keyboard to the controls in their focus order, from the first (shift +
+// Tab: from the last) while none has it; the arrows then change the control inside a
+// gesture, until a click beside the controls takes the keyboard back.
+TEST_F (Attachments, TabGivesTheKeyboardToTheControlsInTurnAndAClickBesideThemTakesItBack)
+{
+    auto& peer = *open.editor.getPeer();
+    const auto press = [&] (int keyCode, juce::ModifierKeys mods = {})
+    {
+        peer.handleKeyPress (juce::KeyPress (keyCode, mods, 0));
+        pumpMessages();
+    };
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    const auto clickOnTheView = [&]
+    {
+        mouse.press (open.centreOf (content.view));
+        mouse.release (open.centreOf (content.view));
+        pumpMessages();
+    };
+
+    clickOnTheView();
+    ASSERT_EQ (focused(), nullptr);
+
+    // In the order the top-level editor numbered them: the slider, the knob, the button,
+    // the box and the value box (the view takes no keyboard).
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    press (juce::KeyPress::tabKey);
+    EXPECT_EQ (focused(), &content.stepped);
+    press (juce::KeyPress::tabKey);
+    EXPECT_EQ (focused(), &content.q);
+    press (juce::KeyPress::tabKey, shift);
+    ASSERT_EQ (focused(), &content.stepped);
+
+    open.log.clear();
+    press (juce::KeyPress::rightKey);
+    ASSERT_TRUE (dispatchUntil ([&] { return ! content.isGestureOpen(); }));
+
+    auto& stepped = processor.parameter (IDs::stepped);
+    const auto index = indexOf (IDs::stepped);
+    const std::vector<HostLog::Event> oneStep { { HostLog::begin, index, 0.0f },
+                                                { HostLog::change, index, stepped.convertTo0to1 (6.0f) },
+                                                { HostLog::end, index, 0.0f } };
+    EXPECT_EQ (open.log.events(), oneStep);
+
+    clickOnTheView();
+    EXPECT_EQ (focused(), nullptr);
+    open.log.clear();
+    press (juce::KeyPress::rightKey);
+    pumpMessages (100);
+    EXPECT_TRUE (open.log.events().empty());
+
+    // Shift + Tab comes to the value box last in the order, which opens its text editor
+    // as Tab does.
+    press (juce::KeyPress::tabKey, shift);
+    EXPECT_TRUE (content.frequency.hasKeyboardFocus (true));
+    EXPECT_TRUE (content.frequency.isBeingEdited());
+}
+
 TEST_F (Attachments, SlidersTakeTheParametersRanges)
 {
     // A stepped range gives the slider its plain steps; the Q scale drives it through its own mapping.
