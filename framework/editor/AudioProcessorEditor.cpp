@@ -83,6 +83,32 @@ namespace
             juce::ModifierKeys::getCurrentModifiersRealtime();
     }
 
+    // Far outside any window: a button released there clicks nothing.
+    const juce::Point<float> awayFromEveryControl { -1.0e5f, -1.0e5f };
+
+    // Ends a press on the content or one of its controls: the control pressed hears its
+    // release now, away from every control, and JUCE then reads the buttons afresh at the
+    // next pointer event (a button still held then is a new press). The server ends a
+    // press whose window it unmaps and tells the window nothing, so JUCE, still taking
+    // the button for held, would take the next move over the window shown again for more
+    // of the drag.
+    void releasePressIn (juce::Component& content)
+    {
+        auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        auto* pressed = mouse.getComponentUnderMouse();
+        auto* peer = content.getPeer();
+
+        if (! mouse.isDragging() || peer == nullptr || pressed == nullptr || ! (pressed == &content || content.isParentOf (pressed)))
+            return;
+
+        const auto released = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+        juce::ModifierKeys::currentModifiers = released;
+        peer->handleMouseEvent (mouse.getType(), peer->globalToLocal (awayFromEveryControl), released,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        juce::ModifierKeys::getCurrentModifiersRealtime();
+    }
+
     juce::Colour outlineColourFor (juce::Colour suggested)
     {
         if (suggested == juce::Colour (0xffff0000)) return suggested.withAlpha (0.35f);
@@ -155,8 +181,13 @@ void AudioProcessorEditor::visibilityChanged()
 {
     holdTooltipWindow (isVisible());
 
-    if (! isVisible())
-        forgetPressOfLeavingWindow();
+    if (isVisible())
+        return;
+
+    // What the user was doing here ends with what can be seen of it.
+    releasePressIn (*this);
+    endAllGestures();
+    forgetPressOfLeavingWindow();
 }
 
 std::unique_ptr<juce::ComponentTraverser> AudioProcessorEditor::createKeyboardFocusTraverser()

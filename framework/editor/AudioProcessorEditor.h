@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlFocus.h"
 #include "../gl/RenderView.h"
 #include "../parameters/ParameterAttachment.h"
 #include "../processor/AudioProcessor.h"
@@ -15,13 +16,18 @@ namespace Velmaren
     they share, and takes part in one tooltip window shared by every editor that shows.
     A tip keeps inside the window of the control it describes, like every popup.
 
-    An editor that closes or hides while a mouse button is held leaves no held button
-    behind in the process: the next editor's wheel and clicks work as they should.
+    Every host gesture ends however the user's action ends: the release, the gesture
+    timer, and the editor hiding (its window unmapped or covered) or closing. A press
+    that the editor hides under ends there: the control pressed hears its release then,
+    away from every control, so it neither goes on with the press when the editor shows
+    again (with the button up, or held: that is a new press) nor clicks. An editor that
+    closes or hides while a mouse button is held leaves no held button behind in the
+    process: the next editor's wheel and clicks work as they should.
 
     No control takes the keyboard from a click elsewhere (on a display, a ruler, the
     background): the editor is its controls' focus container and offers none of them as
-    the default focus. A control has the keyboard only when the user gave it, and a key
-    that changes a value is a host gesture like a wheel series. */
+    the default focus. A control has the keyboard only when the user gave it, with Tab
+    (ControlFocus), and a key that changes a value is a host gesture like a wheel series. */
 class AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -43,9 +49,9 @@ public:
         endAllGestures. */
     void stopGestureTimer();
 
-    /** A wheel move, a key or a typed value: unless a button is held or a gesture period
-        is on, starts one that the timer closes 750 ms later (it is not restarted by the
-        following moves). */
+    /** A wheel step, a key or a typed value, called before it changes a value: unless a
+        button is held or a gesture period is on, starts one that the timer closes 750 ms
+        later (it is not restarted by the following steps). */
     void startGestureTimer();
 
     /** Ends every open host gesture, in the order they were opened. */
@@ -96,6 +102,7 @@ private:
     bool gestureOpen = false;
     GestureTimer gestureTimer { *this };
     juce::Array<juce::AudioProcessorParameter*> openGestures;
+    ControlFocus controlFocus { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditor)
 };

@@ -81,6 +81,11 @@ void DeesserBands::moveEssBand (float dS, float dH)
     if (dS < 0.0f && dH > 0.0f && pH - pS <= minimumGap + gapTolerance)
         return;
 
+    // The step and those that follow it are one host gesture, as a wheel series is on
+    // any control: the period opens before the step moves anything.
+    if (auto* editor = view.findParentComponentOfClass<AudioProcessorEditor>())
+        editor->startGestureTimer();
+
     const juce::ScopedValueSetter<bool> move (moving, true);
 
     ess.setFrequency (juce::sendNotificationSync, frequencyAt (juce::jlimit (0.0f, 1.0f, pS - dS)));

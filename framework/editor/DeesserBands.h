@@ -19,7 +19,9 @@ namespace Velmaren
     once, so that the push lands inside the gesture of the move that caused it. A gap that
     misses the minimum by a parameter's rounding step counts as kept, so the handles never
     push back. A relative move that would narrow a band already at the minimum does
-    nothing.
+    nothing; any other opens the editor's gesture period before it moves the bands, so a
+    series of wheel steps or dial turns is one host gesture, closed by the gesture timer
+    (a dial's drag has opened the period at its press already).
 
     The rule is the user's: it applies only to the user's own moves, that is while a
     mouse button is down on a handle or the display, while the wheel or a dial moves the

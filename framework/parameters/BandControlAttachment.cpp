@@ -10,7 +10,7 @@ BandControlAttachment::BandControlAttachment (AudioProcessorEditor& owner, const
     : ParameterAttachment (owner, juce::StringArray { parameterIDs.enable, parameterIDs.type, parameterIDs.frequency,
                                                       parameterIDs.gain, parameterIDs.q },
                            band),
-      GesturePeriodListener (owner),
+      GesturePeriodListener (owner, band, band),
       ids (parameterIDs)
 {
     if (auto* enable = findParameter (ids.enable))
@@ -41,17 +41,13 @@ BandControlAttachment::BandControlAttachment (AudioProcessorEditor& owner, const
     if (moved)
         band.updatePosition (juce::sendNotificationSync);
 
-    band.addMouseListener (this, true);
     band.addListener (this);
 }
 
 BandControlAttachment::~BandControlAttachment()
 {
     if (auto* band = getBand())
-    {
-        band->removeMouseListener (this);
         band->removeListener (this);
-    }
 }
 
 BandControl* BandControlAttachment::getBand() const

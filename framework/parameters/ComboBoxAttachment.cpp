@@ -9,7 +9,7 @@ namespace Velmaren
 
 ComboBoxAttachment::ComboBoxAttachment (AudioProcessorEditor& owner, const juce::String& id, ComboBox& box)
     : ParameterAttachment (owner, juce::StringArray (id), box),
-      GesturePeriodListener (owner),
+      GesturePeriodListener (owner, box, box),
       parameterID (id)
 {
     auto& parameter = *findParameter (id);
@@ -18,16 +18,12 @@ ComboBoxAttachment::ComboBoxAttachment (AudioProcessorEditor& owner, const juce:
     box.setResetId ((int) parameter.convertFrom0to1 (parameter.getDefaultValue()));
     box.setSelectedId ((int) parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
     box.addListener (this);
-    box.addMouseListener (this, true);
 }
 
 ComboBoxAttachment::~ComboBoxAttachment()
 {
     if (auto* box = dynamic_cast<ComboBox*> (getComponent()))
-    {
-        box->removeMouseListener (this);
         box->removeListener (this);
-    }
 }
 
 void ComboBoxAttachment::setComponentValue (const juce::String&, float plainValue)

@@ -6,6 +6,23 @@
 namespace Velmaren
 {
 
+GesturePeriodListener::GesturePeriodListener (AudioProcessorEditor& editor, juce::Component& widgetToHear,
+                                              WheelSteps& stepsToHear)
+    : gestureEditor (editor), widget (&widgetToHear), wheelSteps (stepsToHear)
+{
+    widgetToHear.addMouseListener (this, true);
+    wheelSteps.addWheelStepListener (this);
+}
+
+GesturePeriodListener::~GesturePeriodListener()
+{
+    if (auto* heard = widget.getComponent())
+    {
+        wheelSteps.removeWheelStepListener (this);
+        heard->removeMouseListener (this);
+    }
+}
+
 void GesturePeriodListener::mouseDown (const juce::MouseEvent& e)
 {
     if (! isReservedClick (e.mods))
@@ -18,7 +35,7 @@ void GesturePeriodListener::mouseUp (const juce::MouseEvent& e)
         gestureEditor.endAllGestures();
 }
 
-void GesturePeriodListener::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+void GesturePeriodListener::wheelStepComing()
 {
     gestureEditor.startGestureTimer();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../widgets/WheelSteps.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Velmaren
@@ -8,19 +10,31 @@ namespace Velmaren
 class AudioProcessorEditor;
 
 /** The mouse side of host gestures for a widget: a press opens the editor's gesture
-    period, the release ends every open gesture, and a wheel series is closed by the
-    editor's gesture timer. The reserved ctrl + alt + left press is left alone. */
-class GesturePeriodListener : public juce::MouseListener
+    period, the release ends every open gesture, and a wheel step opens a period that the
+    editor's gesture timer closes. The wheel's period opens when the widget announces the
+    step, before the step changes its value, so the first step of a series is inside the
+    series' gesture like every other. The reserved ctrl + alt + left press is left alone.
+
+    Listens to the widget and its children from construction until it is destroyed or the
+    widget goes. */
+class GesturePeriodListener : public juce::MouseListener,
+                              private WheelSteps::Listener
 {
 public:
-    explicit GesturePeriodListener (AudioProcessorEditor& editor) : gestureEditor (editor) {}
+    GesturePeriodListener (AudioProcessorEditor& editor, juce::Component& widget, WheelSteps& wheelSteps);
+    ~GesturePeriodListener() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
+    void wheelStepComing() override;
+
     AudioProcessorEditor& gestureEditor;
+    juce::Component::SafePointer<juce::Component> widget;
+    WheelSteps& wheelSteps;
+
+    JUCE_DECLARE_NON_COPYABLE (GesturePeriodListener)
 };
 
 } // namespace Velmaren

@@ -25,7 +25,7 @@ namespace
 
 SliderAttachment::SliderAttachment (AudioProcessorEditor& owner, const juce::String& id, Slider& slider)
     : ParameterAttachment (owner, juce::StringArray (id), slider),
-      GesturePeriodListener (owner),
+      GesturePeriodListener (owner, slider, slider),
       parameterID (id)
 {
     auto& parameter = *findParameter (id);
@@ -73,17 +73,13 @@ SliderAttachment::SliderAttachment (AudioProcessorEditor& owner, const juce::Str
     slider.setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
     slider.updateText();
 
-    slider.addMouseListener (this, true);
     slider.addListener (this);
 }
 
 SliderAttachment::~SliderAttachment()
 {
     if (auto* slider = dynamic_cast<Slider*> (getComponent()))
-    {
         slider->removeListener (this);
-        slider->removeMouseListener (this);
-    }
 }
 
 void SliderAttachment::setComponentValue (const juce::String&, float plainValue)

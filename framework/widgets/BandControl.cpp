@@ -362,6 +362,7 @@ void BandControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
     if (qFixed)
         return;
 
+    announceWheelStep();
     const auto delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
     setQFromProportion (qScale.convertTo0to1 (q) + delta);
 }

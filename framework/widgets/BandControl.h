@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ruler.h"
+#include "WheelSteps.h"
 #include "../gl/CurveModel.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -20,9 +21,12 @@ namespace Velmaren
     frequency exactly as it was pressed, a purely horizontal one the gain, however the
     axes' float mapping would bring them back.
 
+    The wheel announces each step before it changes Q (WheelSteps).
+
     Owners and attachments write the public fields directly and then call updatePosition. */
 class BandControl : public juce::Component,
                     public juce::AsyncUpdater,
+                    public WheelSteps,
                     private Ruler::Listener
 {
 public:

@@ -85,6 +85,14 @@ void ComboBox::mouseUp (const juce::MouseEvent& e)
     juce::ComboBox::mouseUp (e);
 }
 
+void ComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! isPopupActive())
+        announceWheelStep();
+
+    juce::ComboBox::mouseWheelMove (e, wheel);
+}
+
 void ComboBox::showPopup()
 {
     auto& menu = *getRootMenu();

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "ReservedPress.h"
+#include "WheelSteps.h"
 
 namespace Velmaren
 {
 
 /** The framework's drop-down selector: the popup opens on mouse-down inside the plug-in
     window, alt-click selects a reset item, and the selected item's image can stand in
-    for its text. */
-class ComboBox : public juce::ComboBox
+    for its text. The wheel steps through the items, each step announced before it
+    changes the selection (WheelSteps). */
+class ComboBox : public juce::ComboBox,
+                 public WheelSteps
 {
 public:
     ComboBox();
@@ -36,6 +39,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void lookAndFeelChanged() override;
     void enablementChanged() override;
     void colourChanged() override;

@@ -75,6 +75,14 @@ void Slider::mouseUp (const juce::MouseEvent& e)
     juce::Slider::mouseUp (e);
 }
 
+void Slider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (isScrollWheelEnabled())
+        announceWheelStep();
+
+    juce::Slider::mouseWheelMove (e, wheel);
+}
+
 bool Slider::hitTest (int x, int y)
 {
     const auto layout = getLookAndFeel().getSliderLayout (*this);

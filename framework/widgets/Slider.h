@@ -1,15 +1,18 @@
 #pragma once
 
 #include "ReservedPress.h"
+#include "WheelSteps.h"
 
 namespace Velmaren
 {
 
 /** The framework's knob and fader: scale markers, a fill mode for the value indication,
     the framework's mouse and keyboard conventions and a pointing-hand cursor. It repaints
-    when it is enabled or disabled, since its look follows that state. */
+    when it is enabled or disabled, since its look follows that state. It announces each
+    wheel step before the step changes its value (WheelSteps). */
 class Slider : public juce::Slider,
-               public juce::MarkerList::MarkerListHolder
+               public juce::MarkerList::MarkerListHolder,
+               public WheelSteps
 {
 public:
     /** Where the value indication grows from. */
@@ -39,6 +42,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
     void enablementChanged() override;
     bool keyPressed (const juce::KeyPress&) override;

@@ -332,7 +332,8 @@ TEST (DeesserWindowInHost, GalleryInBothThemes)
 }
 
 // A dial's drag or a drag on the display moves both band edges inside one host gesture
-// per parameter; a wheel burst on the display is one gesture too, closed by its timer.
+// per parameter; a wheel series on the display or a dial is one gesture too, from its
+// first notch on, closed by its timer.
 TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
 {
     HostedDeesser deesser;
@@ -343,6 +344,9 @@ TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
         { "Center dial", [&] { window.drag (centerDialX, centerDialY, centerDialX, centerDialY - 20, 8); } },
         { "display", [&] { window.drag (freeX, freeY, freeX - 20, freeY, 8); } },
         { "wheel burst", [&] { for (int step = 0; step < 3; ++step) window.wheel (freeX, freeY, step == 1 ? -1 : 1); } },
+        { "one notch on the display", [&] { window.wheel (freeX, freeY, -1); } },
+        { "one notch on the Center dial", [&] { window.wheel (centerDialX, centerDialY, 1); } },
+        { "three notches on the Width dial", [&] { window.wheel (widthDialX, widthDialY, -3); } },
     };
 
     for (const auto& [name, move] : moves)
@@ -364,6 +368,57 @@ TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
             EXPECT_EQ (std::count_if (edits.begin(), edits.end(), [] (const auto& e) { return e.kind == EditKind::beginEdit; }), 1) << name;
         }
     }
+}
+
+// The host unmaps the window in the middle of a drag of a dial, the display or the
+// threshold thumb, and the button comes up while it is hidden: the drag's gestures end as
+// the window hides, and once it shows again the pointer's moves over it change nothing.
+TEST (DeesserWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y, dx, dy;
+        std::vector<int> moved;
+    } drags[] {
+        { "Center dial", centerDialX, centerDialY, 0, -6, { deesser.essFrequencyIndex, deesser.hiFrequencyIndex } },
+        { "display", freeX, freeY, -8, 0, { deesser.essFrequencyIndex, deesser.hiFrequencyIndex } },
+        { "threshold thumb", thumbX, thumbY, 0, 8, { deesser.thresholdIndex } },
+    };
+
+    for (const auto& d : drags)
+    {
+        const auto heard = dragCutShortByHiding (window, instance, d.x, d.y, d.dx, d.dy, d.moved);
+
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            EXPECT_TRUE (isOneGesture (heard[i].whileHidden)) << d.control << ", " << d.moved[i] << ": " << heard[i].whileHidden;
+            EXPECT_EQ (heard[i].afterwards, heard[i].whileHidden) << d.control << ", " << d.moved[i];
+            EXPECT_EQ (heard[i].afterMoves, heard[i].whenShown) << d.control << ", " << d.moved[i];
+        }
+    }
+}
+
+// After a click beside the controls, Tab gives the keyboard to the first of them, the
+// threshold thumb, and the arrows move it inside one gesture; a click on the display
+// takes the keyboard back.
+TEST (DeesserWindowInHost, TabGivesTheKeyboardToTheThresholdUntilAClickOnTheDisplay)
+{
+    HostedDeesser deesser;
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+
+    // Beside the controls: the background between the analyser controls and Auto Solo.
+    const auto run = tabThenClickAway (window, deesser.instance, deesser.thresholdIndex, { 200, headerHeight + 295 }, { freeX, freeY });
+    EXPECT_TRUE (isOneGesture (run.tabbed)) << run.tabbed;
+    EXPECT_LT (run.afterTab, run.before);
+    EXPECT_EQ (run.clickedAway, "");
+    EXPECT_EQ (run.afterClickAway, run.afterTab);
 }
 
 // With the editor open, bands the host sets closer than the minimum gap, by a restore or

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the editor tests share: a home folder of their own for each test process, the host's
-// record of one parameter's edits, reading and rewriting the saved state's root properties,
-// comparing screenshots and keeping them, and choosing in the settings menu.
+// record of one parameter's edits and the user's actions whose gestures the tests check,
+// reading and rewriting the saved state's root properties, comparing screenshots and
+// keeping them, and choosing in the settings menu.
 
 #include "PluginList.h"
 #include "TemporaryHome.h"
@@ -52,6 +53,35 @@ inline std::vector<AutomationEvent> editsOf (const PluginInstance& instance, int
             found.push_back (event);
 
     return found;
+}
+
+/** What the host heard of one parameter, as one letter per call in order: b for a
+    gesture begun, a for a value, e for a gesture ended ("baae"). */
+inline std::string editTrace (const PluginInstance& instance, int parameterIndex)
+{
+    std::string trace;
+
+    for (const auto& edit : editsOf (instance, parameterIndex))
+        trace += edit.kind == EditKind::beginEdit ? 'b' : edit.kind == EditKind::endEdit ? 'e' : 'a';
+
+    return trace;
+}
+
+/** Every value the host heard of the parameter lay inside one gesture. */
+inline bool isOneGesture (const std::string& trace)
+{
+    return std::regex_match (trace, std::regex ("ba+e"));
+}
+
+/** Idles until the host has heard the parameter's gesture end; false when none ended in time. */
+inline bool idleUntilGestureEnds (EditorWindow& window, const PluginInstance& instance, int parameterIndex)
+{
+    return window.idleUntil ([&]
+                             {
+                                 const auto trace = editTrace (instance, parameterIndex);
+                                 return ! trace.empty() && trace.back() == 'e';
+                             },
+                             std::chrono::seconds (5));
 }
 
 /** The index of the parameter the host sees under the name; -1 when there is none. */
@@ -243,6 +273,103 @@ inline void waitUntilSettled (EditorWindow& window)
 
                           return std::chrono::steady_clock::now() - stillSince >= quietTime;
                       });
+}
+
+/** Turns the wheel by notches over (x, y) and returns what the host heard of the
+    parameter until its gesture ended (or gave up waiting). */
+inline std::string wheelSeries (EditorWindow& window, PluginInstance& instance, int x, int y, int notches, int parameterIndex)
+{
+    instance.host().automation().clear();
+    window.wheel (x, y, notches);
+    idleUntilGestureEnds (window, instance, parameterIndex);
+    return editTrace (instance, parameterIndex);
+}
+
+/** What the host heard of one parameter that a drag moved when the host unmapped the
+    window under the drag: when the window was hidden, and after it was shown again and
+    the pointer moved over it (the button having come up while it was hidden). */
+struct CutShortDrag
+{
+    std::string whileHidden, afterwards;
+    float whenShown = 0.0f, afterMoves = 0.0f;
+};
+
+/** Presses at (x, y), drags three steps of (dx, dy), unmaps the window, lets the button
+    go, maps the window again and moves on four steps over it. */
+inline std::vector<CutShortDrag> dragCutShortByHiding (EditorWindow& window, PluginInstance& instance, int x, int y, int dx, int dy,
+                                                       const std::vector<int>& moved)
+{
+    std::vector<CutShortDrag> heard (moved.size());
+    instance.host().automation().clear();
+    window.press (x, y);
+
+    for (int step = 1; step <= 3; ++step)
+        window.moveTo (x + step * dx, y + step * dy);
+
+    window.setMapped (false);
+
+    for (size_t i = 0; i < moved.size(); ++i)
+    {
+        idleUntilGestureEnds (window, instance, moved[i]);
+        heard[i].whileHidden = editTrace (instance, moved[i]);
+    }
+
+    window.release (x + 4 * dx, y + 4 * dy);
+    window.setMapped (true);
+    waitUntilSettled (window);
+
+    for (size_t i = 0; i < moved.size(); ++i)
+        heard[i].whenShown = instance.getParameter (moved[i]);
+
+    for (int step = 5; step <= 8; ++step)
+        window.moveTo (x + step * dx, y + step * dy);
+
+    window.idle (std::chrono::milliseconds (1000));
+
+    for (size_t i = 0; i < moved.size(); ++i)
+    {
+        heard[i].afterwards = editTrace (instance, moved[i]);
+        heard[i].afterMoves = instance.getParameter (moved[i]);
+    }
+
+    return heard;
+}
+
+/** What the host heard of a parameter as the keyboard went to its control and away. */
+struct KeyboardRun
+{
+    std::string tabbed, clickedAway;
+    float before = 0.0f, afterTab = 0.0f, afterClickAway = 0.0f;
+};
+
+/** A click beside the controls at beside, Tab and Down three times; then a click at away
+    and Down three times more. */
+inline KeyboardRun tabThenClickAway (EditorWindow& window, PluginInstance& instance, int parameterIndex,
+                                     std::pair<int, int> beside, std::pair<int, int> away)
+{
+    KeyboardRun run;
+    instance.host().automation().clear();
+    run.before = instance.getParameter (parameterIndex);
+
+    window.click (beside.first, beside.second);
+
+    for (const auto* key : { "Tab", "Down", "Down", "Down" })
+        window.key (key);
+
+    idleUntilGestureEnds (window, instance, parameterIndex);
+    run.tabbed = editTrace (instance, parameterIndex);
+    run.afterTab = instance.getParameter (parameterIndex);
+
+    instance.host().automation().clear();
+    window.click (away.first, away.second);
+
+    for (int i = 0; i < 3; ++i)
+        window.key ("Down");
+
+    window.idle (std::chrono::milliseconds (300));
+    run.clickedAway = editTrace (instance, parameterIndex);
+    run.afterClickAway = instance.getParameter (parameterIndex);
+    return run;
 }
 
 // A display drawn anew in parts, frame after frame, must end as one drawn whole: opens the

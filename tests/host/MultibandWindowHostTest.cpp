@@ -127,6 +127,85 @@ TEST_F (MultibandWindowInHost, GesturesGiveTheirValues)
     expectOneGestureEach ({ "Band 4 Frequency", "Band 4 Depth" });
 }
 
+// A wheel series, from a single notch on, is one host gesture whatever the control: the
+// gesture begins before the first step's value and ends after the last.
+TEST_F (MultibandWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y;
+        const char* parameter;
+        int notchDirection;   // the way the parameter can go from its default
+    } controls[] {
+        { "Attack knob", 185, headerHeight + 556, "Attack", 1 },
+        { "threshold thumb, over its meter", 31, headerHeight + 263, "Master Threshold", -1 },
+        { "band 1 depth box", columnX (1, 55 + 32), stripY (94 + 10), "Band 1 Depth", -1 },
+        { "band 3 zone", frequencyX (1500.0), gainY (-6.0), "Band 3 Depth", -1 },
+    };
+
+    for (const auto& c : controls)
+        for (const int notches : { 1, 3 })
+            EXPECT_TRUE (isOneGesture (wheelSeries (window, instance, c.x, c.y, notches * c.notchDirection, parameterIndex (instance, c.parameter))))
+                << c.control << ", " << notches << ": " << editTrace (instance, parameterIndex (instance, c.parameter));
+}
+
+// The host unmaps the window in the middle of a drag and the button comes up while it is
+// hidden: the drag's gestures end as the window hides, and once it shows again the
+// pointer's moves over it change nothing and open nothing.
+TEST_F (MultibandWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y, dx, dy;
+        std::vector<const char*> moved;
+    } drags[] {
+        { "Attack knob", 185, headerHeight + 556, 0, -8, { "Attack" } },
+        { "threshold thumb, on its meter", 31, headerHeight + 60, 0, 8, { "Master Threshold" } },
+        { "band 3 zone", frequencyX (1500.0), gainY (-6.0), -6, 4, { "Band 3 Depth", "Band 3 Frequency", "Band 4 Frequency" } },
+    };
+
+    for (const auto& d : drags)
+    {
+        std::vector<int> indices;
+
+        for (const auto* name : d.moved)
+            indices.push_back (parameterIndex (instance, name));
+
+        const auto heard = dragCutShortByHiding (window, instance, d.x, d.y, d.dx, d.dy, indices);
+
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            EXPECT_TRUE (isOneGesture (heard[i].whileHidden)) << d.control << ", " << d.moved[i] << ": " << heard[i].whileHidden;
+            EXPECT_EQ (heard[i].afterwards, heard[i].whileHidden) << d.control << ", " << d.moved[i];
+            EXPECT_EQ (heard[i].afterMoves, heard[i].whenShown) << d.control << ", " << d.moved[i];
+        }
+    }
+}
+
+// After a click beside the controls, Tab gives the keyboard to the first of them, the
+// threshold thumb, and the arrows move it inside one gesture; a click on the display
+// takes the keyboard back.
+TEST_F (MultibandWindowInHost, TabGivesTheKeyboardToTheThresholdUntilAClickOnTheDisplay)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    const auto run = tabThenClickAway (window, instance, parameterIndex (instance, "Master Threshold"), { 300, headerHeight + 611 },
+                                       { frequencyX (1500.0), gainY (-6.0) });
+    EXPECT_TRUE (isOneGesture (run.tabbed)) << run.tabbed;
+    EXPECT_LT (run.afterTab, run.before);
+    EXPECT_EQ (run.clickedAway, "");
+    EXPECT_EQ (run.afterClickAway, run.afterTab);
+}
+
 TEST_F (MultibandWindowInHost, AutoSoloHoldsAWheeledBandAndNeverOutlivesTheWindow)
 {
     const auto solo = parameterIndex (instance, "Band 3 Solo");

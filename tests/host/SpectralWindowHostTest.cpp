@@ -252,6 +252,74 @@ TEST_F (SpectralWindowInHost, AClickBesideTheControlsLeavesTheArrowKeysWithoutEf
     }
 }
 
+// A wheel series, from a single notch on, is one host gesture whatever the control: the
+// gesture begins before the first step's value and ends after the last.
+TEST_F (SpectralWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    // Knee: content (72, 208, 80, 80); depth bar 1: (211, 282, 30, 90) under its box
+    // (197, 254, 58, 24); the input meter (8, 8, 24, 384) carries the threshold thumb.
+    const struct
+    {
+        const char* control;
+        int x, y, parameter, notchDirection;
+    } controls[] {
+        { "Knee knob", 112, headerHeight + 248, knee, 1 },
+        { "threshold thumb, over its meter", 20, headerHeight + 200, threshold, -1 },
+        { "depth bar 1", 226, headerHeight + 327, firstDepth, -1 },
+        { "depth box 1", 226, headerHeight + 266, firstDepth, -1 },
+    };
+
+    for (const auto& c : controls)
+        for (const int notches : { 1, 3 })
+            EXPECT_TRUE (isOneGesture (wheelSeries (window, instance, c.x, c.y, notches * c.notchDirection, c.parameter)))
+                << c.control << ", " << notches << ": " << editTrace (instance, c.parameter);
+}
+
+// The host unmaps the window in the middle of a drag and the button comes up while it is
+// hidden: the drag's gesture ends as the window hides, and once it shows again the
+// pointer's moves over it change nothing and open nothing.
+TEST_F (SpectralWindowInHost, ADragTheWindowHidesUnderEndsThereForGood)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    const struct
+    {
+        const char* control;
+        int x, y, dy, parameter;
+    } drags[] {
+        { "Knee knob", 112, headerHeight + 248, -8, knee },
+        { "threshold thumb, on its meter", 20, headerHeight + 60, 8, threshold },
+        { "depth bar 1", 226, headerHeight + 300, 8, firstDepth },
+    };
+
+    for (const auto& d : drags)
+    {
+        const auto heard = dragCutShortByHiding (window, instance, d.x, d.y, 0, d.dy, { d.parameter }).front();
+        EXPECT_TRUE (isOneGesture (heard.whileHidden)) << d.control << ": " << heard.whileHidden;
+        EXPECT_EQ (heard.afterwards, heard.whileHidden) << d.control;
+        EXPECT_EQ (heard.afterMoves, heard.whenShown) << d.control;
+    }
+}
+
+// After a click beside the controls, Tab gives the keyboard to the first of them, the
+// threshold thumb, and the arrows move it inside one gesture; a click on the display
+// takes the keyboard back.
+TEST_F (SpectralWindowInHost, TabGivesTheKeyboardToTheThresholdUntilAClickOnTheDisplay)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    const auto run = tabThenClickAway (window, instance, threshold, { 166, headerHeight + 240 }, { displayX (0.5), displayTop + 60 });
+    EXPECT_TRUE (isOneGesture (run.tabbed)) << run.tabbed;
+    EXPECT_LT (run.afterTab, run.before);
+    EXPECT_EQ (run.clickedAway, "");
+    EXPECT_EQ (run.afterClickAway, run.afterTab);
+}
+
 TEST_F (SpectralWindowInHost, DisplayIsEmptyInSilenceAndRaisesALoudBand)
 {
     // Only the loud band and its neighbours pass the threshold.

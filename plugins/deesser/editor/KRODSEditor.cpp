@@ -112,9 +112,9 @@ KRODSEditor::KRODSEditor (KRODS& processorToEdit)
     addAndMakeVisible (essGroup);
 
     setUpDial (centerDial, "Center", "Ess Center");
-    centerDial.onTurn = [this] (Velmaren::Dial&, float delta) { startGestureTimer(); bands.turnCenter (delta); };
+    centerDial.onTurn = [this] (Velmaren::Dial&, float delta) { bands.turnCenter (delta); };
     setUpDial (widthDial, "Width", "Ess Width");
-    widthDial.onTurn = [this] (Velmaren::Dial&, float delta) { startGestureTimer(); bands.turnWidth (delta); };
+    widthDial.onTurn = [this] (Velmaren::Dial&, float delta) { bands.turnWidth (delta); };
 
     setUpButton (hiInButton, "Hi In", {});
     hiInButton.onClick = [this] { onHiInClicked(); };
@@ -437,8 +437,6 @@ void KRODSEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     // listener's call counts, so that one notch moves one step.
     if (e.eventComponent != e.originalComponent || e.eventComponent != &display.renderView || e.mods.isAnyMouseButtonDown())
         return;
-
-    startGestureTimer();
 
     // The ess band is heard alone until 750 ms after the last step.
     if (autoSoloButton.getToggleState() && ! e.mods.isAltDown())

@@ -52,24 +52,45 @@ TEST_F (Attachments, ReservedPressOpensNoGesture)
     EXPECT_FALSE (content.isGestureOpen());
 }
 
-TEST_F (Attachments, WheelSeriesIsClosedByTheGestureTimer)
+// A wheel series, from a single notch on, is one host gesture for each control the wheel
+// changes by itself: it opens before the first step's value, and the timer closes it 750 ms
+// after the series began however many steps follow.
+TEST_F (Attachments, EveryWheelSeriesIsOneGestureFromItsFirstStep)
 {
-    const auto at = open.centreOf (content.stepped);
+    const struct
+    {
+        const char* control;
+        juce::Component& widget;
+        const char* id;
+        float delta;   // per notch; the combo box moves one item per fifth of the wheel's travel
+    } controls[] {
+        { "slider", content.stepped, IDs::stepped, 0.2f },
+        { "slider on the Q scale", content.q, IDs::q, 0.2f },
+        { "combo box", content.choice, IDs::choice, 0.3f },
+        { "label", content.frequency, IDs::frequency, 0.2f },
+    };
 
-    // The first step reaches the host before the attachment hears of the wheel.
-    for (int i = 0; i < 4; ++i)
-        mouse.wheel (at, 0.2f);
+    for (const auto& c : controls)
+    {
+        for (const int notches : { 1, 3 })
+        {
+            open.log.clear();
 
-    EXPECT_TRUE (content.isGestureOpen());
-    EXPECT_EQ (open.log.count (HostLog::end), 0);
-    ASSERT_GE (open.log.count (HostLog::change), 2);
-    EXPECT_EQ (open.log.events().front().kind, HostLog::change);
+            for (int i = 0; i < notches; ++i)
+                mouse.wheel (open.centreOf (c.widget), c.delta);
 
-    pumpMessages (Velmaren::AudioProcessorEditor::gestureTimeoutMs + 250);
+            EXPECT_TRUE (content.isGestureOpen()) << c.control;
+            EXPECT_TRUE (dispatchUntil ([&] { return ! content.isGestureOpen(); }, Velmaren::AudioProcessorEditor::gestureTimeoutMs + 1000));
 
-    EXPECT_FALSE (content.isGestureOpen());
-    EXPECT_EQ (open.log.count (HostLog::begin), 1);
-    EXPECT_EQ (open.log.events().back().kind, HostLog::end);
+            const auto index = indexOf (c.id);
+            const auto events = open.log.events();
+            ASSERT_GE (events.size(), 3u) << c.control << ", " << notches;
+            EXPECT_EQ (events.front(), (HostLog::Event { HostLog::begin, index, 0.0f })) << c.control << ", " << notches;
+            EXPECT_EQ (events.back(), (HostLog::Event { HostLog::end, index, 0.0f })) << c.control << ", " << notches;
+            EXPECT_EQ (open.log.count (HostLog::begin), 1) << c.control << ", " << notches;
+            EXPECT_EQ (open.log.count (HostLog::change), (int) events.size() - 2) << c.control << ", " << notches;
+        }
+    }
 }
 
 TEST_F (Attachments, ButtonClickSendsItsValueWithoutAGesture)
@@ -203,6 +224,63 @@ TEST_F (Attachments, KeysReachOnlyAControlGivenTheKeyboardAndChangeItInAGesture)
                                                  { HostLog::change, index, stepped.convertTo0to1 (7.0f) },
                                                  { HostLog::end, index, 0.0f } };
     EXPECT_EQ (open.log.events(), expected);
+}
+
+// Tab gives the keyboard to the controls in their focus order, from the first (shift +
+// Tab: from the last) while none has it; the arrows then change the control inside a
+// gesture, until a click beside the controls takes the keyboard back.
+TEST_F (Attachments, TabGivesTheKeyboardToTheControlsInTurnAndAClickBesideThemTakesItBack)
+{
+    auto& peer = *open.editor.getPeer();
+    const auto press = [&] (int keyCode, juce::ModifierKeys mods = {})
+    {
+        peer.handleKeyPress (juce::KeyPress (keyCode, mods, 0));
+        pumpMessages();
+    };
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    const auto clickOnTheView = [&]
+    {
+        mouse.press (open.centreOf (content.view));
+        mouse.release (open.centreOf (content.view));
+        pumpMessages();
+    };
+
+    clickOnTheView();
+    ASSERT_EQ (focused(), nullptr);
+
+    // In the order the top-level editor numbered them: the slider, the knob, the button,
+    // the box and the value box (the view takes no keyboard).
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    press (juce::KeyPress::tabKey);
+    EXPECT_EQ (focused(), &content.stepped);
+    press (juce::KeyPress::tabKey);
+    EXPECT_EQ (focused(), &content.q);
+    press (juce::KeyPress::tabKey, shift);
+    ASSERT_EQ (focused(), &content.stepped);
+
+    open.log.clear();
+    press (juce::KeyPress::rightKey);
+    ASSERT_TRUE (dispatchUntil ([&] { return ! content.isGestureOpen(); }));
+
+    auto& stepped = processor.parameter (IDs::stepped);
+    const auto index = indexOf (IDs::stepped);
+    const std::vector<HostLog::Event> oneStep { { HostLog::begin, index, 0.0f },
+                                                { HostLog::change, index, stepped.convertTo0to1 (6.0f) },
+                                                { HostLog::end, index, 0.0f } };
+    EXPECT_EQ (open.log.events(), oneStep);
+
+    clickOnTheView();
+    EXPECT_EQ (focused(), nullptr);
+    open.log.clear();
+    press (juce::KeyPress::rightKey);
+    pumpMessages (100);
+    EXPECT_TRUE (open.log.events().empty());
+
+    // Shift + Tab comes to the value box last in the order, which opens its text editor
+    // as Tab does.
+    press (juce::KeyPress::tabKey, shift);
+    EXPECT_TRUE (content.frequency.hasKeyboardFocus (true));
+    EXPECT_TRUE (content.frequency.isBeingEdited());
 }
 
 TEST_F (Attachments, SlidersTakeTheParametersRanges)

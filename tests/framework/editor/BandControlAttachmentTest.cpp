@@ -202,6 +202,80 @@ TEST_F (BandOnDesktop, DragChangesFrequencyGainAndQInOneGestureEach)
     EXPECT_EQ (log.count (HostLog::begin), 1);
 }
 
+// The wheel on the handle (its Q) or on the thumb's meter: one notch or several, the
+// series is one host gesture that opens before its first step's value.
+TEST_F (BandOnDesktop, AWheelSeriesOnTheHandleOrTheThumbIsOneGestureFromItsFirstStep)
+{
+    const struct
+    {
+        const char* control;
+        juce::Point<float> at;
+        const char* id;
+    } controls[] {
+        { "band handle", centreOf (content.band), BandIDs::q },
+        { "meter thumb", editor.getLocalArea (&content.meter, juce::Rectangle<float> (6.0f, 120.0f, 0.0f, 0.0f)).getCentre(), BandIDs::threshold },
+    };
+
+    for (const auto& c : controls)
+    {
+        for (const int notches : { 1, 3 })
+        {
+            log.clear();
+
+            for (int i = 0; i < notches; ++i)
+                mouse.wheel (c.at, 0.2f);
+
+            EXPECT_TRUE (dispatchUntil ([&] { return ! content.isGestureOpen(); }));
+            const auto events = log.events();
+            ASSERT_GE (events.size(), 3u) << c.control << ", " << notches;
+            EXPECT_EQ (events.front(), (HostLog::Event { HostLog::begin, indexOf (c.id), 0.0f })) << c.control << ", " << notches;
+            EXPECT_EQ (events.back(), (HostLog::Event { HostLog::end, indexOf (c.id), 0.0f })) << c.control << ", " << notches;
+            EXPECT_EQ (log.count (HostLog::begin), 1) << c.control << ", " << notches;
+        }
+    }
+}
+
+// Hiding the editor ends a drag of the handle, the thumb or a ruler for good: the drag's
+// gestures end then, and the pointer's moves once the editor shows again change nothing.
+TEST_F (BandOnDesktop, HidingEndsADragOfTheHandleTheThumbOrARulerForGood)
+{
+    const struct
+    {
+        const char* control;
+        juce::Point<float> from;
+        std::function<float()> value;
+    } drags[] {
+        { "band handle", centreOf (content.band), [&] { return processor.plain (BandIDs::frequency); } },
+        { "meter thumb", editor.getLocalArea (&content.meter, juce::Rectangle<float> (6.0f, 120.0f, 0.0f, 0.0f)).getCentre(),
+          [&] { return processor.plain (BandIDs::threshold); } },
+        { "gain ruler", centreOf (content.gainAxis), [&] { return (float) content.gainAxis.offset.getValue(); } },
+    };
+
+    for (const auto& d : drags)
+    {
+        log.clear();
+        const auto before = d.value();
+        mouse.press (d.from);
+        mouse.moveTo (d.from + juce::Point<float> (10.0f, -10.0f));
+        mouse.moveTo (d.from + juce::Point<float> (20.0f, -20.0f));
+        ASSERT_NE (d.value(), before) << d.control;
+
+        content.setVisible (false);
+        EXPECT_EQ (log.count (HostLog::begin), log.count (HostLog::end)) << d.control;
+        EXPECT_FALSE (content.isGestureOpen()) << d.control;
+
+        const auto atHiding = d.value();
+        const auto heard = log.events().size();
+        content.setVisible (true);
+        mouse.moveWithRecordedButtons (d.from + juce::Point<float> (40.0f, -40.0f));
+        mouse.moveWithRecordedButtons (d.from + juce::Point<float> (60.0f, -60.0f));
+        pumpMessages();
+
+        EXPECT_EQ (d.value(), atHiding) << d.control;
+        EXPECT_EQ (log.events().size(), heard) << d.control;
+    }
+}
+
 TEST_F (BandOnDesktop, AltClickResetsTheBandInOneGestureAndDoubleClickTheGain)
 {
     processor.setFromHost (BandIDs::enable, 0.0f);

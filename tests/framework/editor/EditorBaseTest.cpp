@@ -46,6 +46,62 @@ TEST_F (EditorBase, WheelGesturePeriodStartsOnceAndTheTimerEndsIt)
     EXPECT_TRUE (open.log.events().empty());
 }
 
+// The editor hides under a press, as when its window is unmapped: the press's gestures end
+// then and its control hears the release, so that once the editor shows again the moves
+// of the pointer (the button let go meanwhile) are no more of the drag.
+TEST_F (EditorBase, HidingEndsAPressAndItsGesturesForGood)
+{
+    PeerMouse mouse { open.editor };
+    const struct
+    {
+        const char* control;
+        juce::Component& widget;
+        const char* id;
+        juce::Point<float> step;
+    } presses[] {
+        { "slider", content.stepped, IDs::stepped, { 12.0f, 0.0f } },
+        { "label", content.frequency, IDs::frequency, { 0.0f, -6.0f } },
+    };
+
+    for (const auto& p : presses)
+    {
+        open.log.clear();
+        const auto from = open.centreOf (p.widget);
+        mouse.press (from);
+        mouse.moveTo (from + p.step);
+        mouse.moveTo (from + p.step * 2.0f);
+        ASSERT_EQ (open.log.count (HostLog::begin), 1) << p.control;
+
+        content.setVisible (false);
+        EXPECT_EQ (open.log.events().back(), (HostLog::Event { HostLog::end, indexOf (p.id), 0.0f })) << p.control;
+        EXPECT_EQ (open.log.count (HostLog::end), 1) << p.control;
+        EXPECT_FALSE (juce::Desktop::getInstance().getMainMouseSource().isDragging()) << p.control;
+
+        const auto value = processor.parameter (p.id).getValue();
+        const auto heard = open.log.events().size();
+        content.setVisible (true);
+        mouse.moveWithRecordedButtons (from + p.step * 3.0f);
+        mouse.moveWithRecordedButtons (from + p.step * 4.0f);
+        pumpMessages();
+
+        EXPECT_EQ (processor.parameter (p.id).getValue(), value) << p.control;
+        EXPECT_EQ (open.log.events().size(), heard) << p.control;
+        EXPECT_FALSE (content.isGestureOpen()) << p.control;
+    }
+}
+
+// A wheel series or a key's gesture ends with the editor hiding, before its timer would.
+TEST_F (EditorBase, HidingEndsAWheelSeriesGesture)
+{
+    PeerMouse mouse { open.editor };
+    mouse.wheel (open.centreOf (content.stepped), 0.2f);
+    ASSERT_EQ (open.log.count (HostLog::begin), 1);
+
+    content.setVisible (false);
+    EXPECT_EQ (open.log.events().back(), (HostLog::Event { HostLog::end, indexOf (IDs::stepped), 0.0f }));
+    EXPECT_FALSE (content.isGestureOpen());
+}
+
 TEST (EditorBaseLifetime, ShownEditorsShareOneTooltipWindowAndHiddenOnesHoldNone)
 {
     TestProcessor first, second;

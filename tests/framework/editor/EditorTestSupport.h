@@ -244,6 +244,13 @@ public:
         send (at, keys);
     }
 
+    /** A move as X reports it to JUCE: with the buttons JUCE has on record, which a move
+        never changes. */
+    void moveWithRecordedButtons (juce::Point<float> at)
+    {
+        send (at, juce::ModifierKeys::currentModifiers);
+    }
+
     void wheel (juce::Point<float> at, float deltaY)
     {
         time += 20;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
+#include <string>
 
 namespace
 {
@@ -294,6 +296,43 @@ TEST_F (DeesserEditor, AltClickOnAHandleLeavesTheSolosAlone)
     mouse().release (s, alt);
     EXPECT_EQ (value (IDs::essSolo), 0.0f);
     EXPECT_EQ (value (IDs::hiSolo), 0.0f);
+}
+
+// Tab reaches each dial in the editor's focus order, and its arrow keys move the ess band
+// inside one host gesture per band edge.
+TEST_F (DeesserEditor, TabReachesTheDialsWhoseArrowsMoveTheBandInOneGesture)
+{
+    Velmaren::TopLevelEditor::assignFocusOrder (&editor);
+    editortest::HostLog log (processor);
+    auto& peer = *editor.getPeer();
+    const auto indexOf = [&] (const char* id) { return processor.parameters.getParameter (id)->getParameterIndex(); };
+
+    for (auto* dial : { &editor.centerDial, &editor.widthDial })
+    {
+        juce::Component::unfocusAllComponents();
+
+        for (int tabs = 0; tabs < 40 && juce::Component::getCurrentlyFocusedComponent() != dial; ++tabs)
+            peer.handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), dial) << dial->getName();
+
+        log.clear();
+        peer.handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+        peer.handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+        ASSERT_TRUE (dispatchUntil ([&] { return ! editor.isGestureOpen(); })) << dial->getName();
+
+        for (const auto* id : { IDs::essFrequency, IDs::hiFrequency })
+        {
+            const auto events = log.events();
+            std::string trace;
+
+            for (const auto& e : events)
+                if (e.index == indexOf (id))
+                    trace += e.kind == editortest::HostLog::begin ? 'b' : e.kind == editortest::HostLog::end ? 'e' : 'a';
+
+            EXPECT_TRUE (std::regex_match (trace, std::regex ("ba+e"))) << dial->getName() << ", " << id << ": " << trace;
+        }
+    }
 }
 
 // A disabled editor greys its meter; enabling it brings the theme's green back.

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -287,6 +289,52 @@ TEST_F (LiveWindow, ResetNotifiesOnlyTheSettingsAwayFromTheirDefaults)
     editor.getResetButton (KROLVProcessor::gate).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (again.total(), 0);
+}
+
+// A wheel series on the de-esser's display moves both bands inside one host gesture each,
+// from its first notch on, as a wheel series on any control is.
+TEST_F (LiveWindow, AWheelSeriesOnTheDeesserDisplayIsOneGesturePerBand)
+{
+    struct GestureTrace : public juce::AudioProcessorListener
+    {
+        explicit GestureTrace (juce::AudioProcessor& p) : processor (p)  { processor.addListener (this); }
+        ~GestureTrace() override                                         { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override  { traces[index] += 'a'; }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override  { traces[index] += 'b'; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override    { traces[index] += 'e'; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+        std::map<int, std::string> traces;
+    };
+
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return editor.deesserView.renderView.isShowing(); }));
+
+    const auto& view = editor.deesserView.renderView;
+    const auto spot = editor.getLocalPoint (&view, juce::Point<int> (66, 98)).toFloat();   // away from both handles
+    const int bands[] { processor.parameters.getParameter (Deesser::ParameterIDs::essFrequency)->getParameterIndex(),
+                        processor.parameters.getParameter (Deesser::ParameterIDs::hiFrequency)->getParameterIndex() };
+
+    for (const int notches : { 1, 3 })
+    {
+        GestureTrace heard (processor);
+
+        for (int i = 0; i < notches; ++i)
+            editor.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, spot, juce::Time::currentTimeMillis() + 50 * i,
+                                                { 0.0f, 0.1f, false, false, false });
+
+        for (const auto index : bands)
+        {
+            EXPECT_TRUE (dispatchUntil ([&] { return ! heard.traces[index].empty() && heard.traces[index].back() == 'e'; })) << notches;
+            EXPECT_EQ (heard.traces[index].front(), 'b') << notches << ": " << heard.traces[index];
+            EXPECT_EQ (std::count (heard.traces[index].begin(), heard.traces[index].end(), 'b'), 1) << notches << ": " << heard.traces[index];
+        }
+    }
+
+    editor.removeFromDesktop();
 }
 
 TEST_F (LiveWindow, PicturesInBothThemes)
