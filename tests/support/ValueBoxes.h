@@ -1,9 +1,11 @@
 #pragma once
 
 // The boxes of an editor that show a parameter's value as text (a knob's or a slider's text
-// box, a label bound as a number box): finding them, and typing into them as a user does,
-// with what the host hears meanwhile.
+// box, a label bound as a number box): finding them, the widest text each can show and
+// where it lands at the window's scales, and typing into them as a user does, with what
+// the host hears meanwhile.
 
+#include <framework/lookandfeel/LookAndFeel.h>
 #include <framework/widgets/Label.h>
 
 #include <DispatchUntil.h>
@@ -88,6 +90,151 @@ inline std::vector<ValueBox> findValueBoxes (juce::Component& root, juce::AudioP
     std::vector<ValueBox> found;
     detail::collect (root, parameters, found);
     return found;
+}
+
+/** The normalised value whose text is the widest the box can show in its own font, found by
+    walking the parameter's whole range. */
+inline float widestValue (const ValueBox& box)
+{
+    const auto font = box.box.getLookAndFeel().getLabelFont (box.box);
+    constexpr int steps = 4000;
+    float widest = 0.0f, widestWidth = -1.0f;
+
+    for (int step = 0; step <= steps; ++step)
+    {
+        const auto value = (float) step / (float) steps;
+        const auto text = box.textFor (value);
+        const auto width = font.getStringWidthFloat (text);
+
+        // Passed over: a value whose text changes on its way to the box, where its plain
+        // value is normalised again, and a label reads its text back ("1000 Hz", just below
+        // the switch to kHz, reads as 1000 and shows as "1 kHz").
+        const auto readBack = box.slider == nullptr && box.comboBox == nullptr ? box.parameter.getValueForText (text) : value;
+
+        if (text != box.textFor (box.parameter.convertTo0to1 (box.parameter.convertFrom0to1 (value))) || text != box.textFor (readBack))
+            continue;
+
+        if (width > widestWidth)
+        {
+            widest = value;
+            widestWidth = width;
+        }
+    }
+
+    return widest;
+}
+
+/** Every scale the settings menu steps through (its steps are a quarter; a window as large
+    as a screen of 3840 pixels would reach about 4, which scales as these do). */
+inline constexpr float menuScales[] = { 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
+
+/** Where the box's text may ink, in pixels of the box painted at the scale: on the face,
+    clear of its rim and rounded ends (the whole box when it has no face), grown by half a
+    pixel, since a pixel the text's outline only touches is inked a little. */
+inline juce::Path roomInPixels (juce::Label& box, float scale)
+{
+    const auto bounds = box.getLocalBounds().toFloat();
+    const auto hasFace = ! box.findColour (juce::Label::backgroundColourId).isTransparent();
+    const auto room = hasFace ? bounds.reduced (2.0f) : bounds;
+    const auto corner = hasFace ? bounds.getHeight() * 0.5f - 2.0f : 0.0f;
+
+    juce::Path path;
+    path.addRoundedRectangle (room.transformedBy (juce::AffineTransform::scale (scale)).expanded (0.5f), corner * scale + 0.5f);
+    return path;
+}
+
+/** The box painted at the scale shows its text whole (not shortened) and every pixel the
+    text inks (what differs from the box painted without it) lies in the box's room. */
+inline void expectTextFits (ValueBox box, float scale, const juce::String& context)
+{
+    auto& label = box.box;
+    const auto text = label.getText();
+    const auto withText = label.createComponentSnapshot (label.getLocalBounds(), true, scale);
+    label.setText ({}, juce::dontSendNotification);
+    const auto withoutText = label.createComponentSnapshot (label.getLocalBounds(), true, scale);
+    label.setText (text, juce::dontSendNotification);
+
+    const auto room = roomInPixels (label, scale);
+    int inked = 0, outside = 0;
+
+    for (int y = 0; y < withText.getHeight(); ++y)
+    {
+        for (int x = 0; x < withText.getWidth(); ++x)
+        {
+            if (withText.getPixelAt (x, y) != withoutText.getPixelAt (x, y))
+            {
+                ++inked;
+                outside += room.contains ((float) x + 0.5f, (float) y + 0.5f) ? 0 : 1;
+            }
+        }
+    }
+
+    auto* lookAndFeel = dynamic_cast<Velmaren::ToviLookAndFeel*> (&label.getLookAndFeel());
+    ASSERT_NE (lookAndFeel, nullptr);
+    const auto where = box.describe() + " \"" + text + "\" at " + juce::String (scale) + ", " + context;
+
+    EXPECT_GT (inked, 0) << where << ": no text shows";
+    EXPECT_EQ (outside, 0) << where << ": the text leaves the face";
+    EXPECT_TRUE (lookAndFeel->fitLabelText (label, text).isWhole()) << where << ": the text is shortened";
+}
+
+/** Opened for typing, the box shows its whole text: its text editor lies in the box's room
+    and holds the text without scrolling it. */
+inline void expectTypingShowsTheWholeText (ValueBox box)
+{
+    auto& label = box.box;
+
+    if (! label.isEditable())
+        return;
+
+    label.showEditor();
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr) << box.describe() << " takes no typing";
+
+    // The box sets its editor up as it paints.
+    label.createComponentSnapshot (label.getLocalBounds());
+
+    const auto room = roomInPixels (label, 1.0f).getBounds().expanded (1.0f, 0.0f);
+    EXPECT_LE (editor->getTextWidth(), editor->getWidth()) << box.describe() << " \"" << editor->getText() << "\" scrolls while typed";
+    EXPECT_GE (editor->getX(), room.getX()) << box.describe();
+    EXPECT_LE ((float) editor->getRight() - 2.0f, room.getRight()) << box.describe();
+
+    label.hideEditor (true);
+}
+
+/** Every value box of the editor, at the widest text it can show, shows it whole inside its
+    face at every scale of the settings menu in every theme, and shows it whole while typed. */
+inline void expectWidestTextsFit (juce::Component& editor, Velmaren::LookAndFeel& lookAndFeel,
+                                  juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto themeBefore = lookAndFeel.getTheme();
+
+    for (const auto& theme : lookAndFeel.getThemeNames())
+    {
+        lookAndFeel.setTheme (theme);
+        editor.sendLookAndFeelChange();
+
+        // Found again: a slider makes a new text box when the look-and-feel changes.
+        const auto boxes = findValueBoxes (editor, parameters);
+        ASSERT_FALSE (boxes.empty());
+
+        for (const auto& box : boxes)
+        {
+            const auto widest = widestValue (box);
+            box.parameter.setValueNotifyingHost (widest);
+            const auto showsWidest = [&box, widest] { return box.box.getText() == box.textFor (widest); };
+            ASSERT_TRUE (dispatchUntil (showsWidest)) << box.describe() << " shows \"" << box.box.getText()
+                                                      << "\", not its widest text \"" << box.textFor (widest) << "\"";
+
+            for (const auto scale : menuScales)
+                expectTextFits (box, scale, theme);
+
+            expectTypingShowsTheWholeText (box);
+        }
+    }
+
+    lookAndFeel.setTheme (themeBefore);
+    editor.sendLookAndFeelChange();
 }
 
 /** What the host hears of one parameter: its values and gestures, counted. */

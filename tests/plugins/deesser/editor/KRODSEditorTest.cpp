@@ -315,6 +315,13 @@ TEST_F (DeesserEditor, DisablingGreysTheMeter)
     EXPECT_GT (barColour().getSaturation(), 0.5f);
 }
 
+// Each knob's text box at the widest text its parameter can show ("-10.0 dB" under Ess
+// Depth), in both themes at every scale of the settings menu, and while it is typed into.
+TEST_F (DeesserEditor, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
+}
+
 TEST_F (DeesserEditor, AKnobsBoxRefusesTextsThatAreNoNumber)
 {
     setPlain (IDs::essDepth, -6.0f);

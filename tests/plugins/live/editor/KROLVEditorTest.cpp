@@ -288,6 +288,14 @@ TEST_F (LiveWindow, PicturesInBothThemes)
     EXPECT_NE (titleBars["Modern"], titleBars["Vintage"]);
 }
 
+// Every knob's text box at the widest text its parameter can show ("10.00 kHz" under LP
+// Freq, "40.0 cents" under Detune), in both themes at every scale of the settings menu, and
+// while it is typed into.
+TEST_F (LiveWindow, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
+}
+
 TEST_F (LiveWindow, AKnobsBoxRefusesTextsThatAreNoNumber)
 {
     const auto lowPass = valueboxes::boxOf (editor, processor.parameters, Filters::ParameterIDs::lowPassFrequency);

@@ -587,6 +587,13 @@ TEST_F (MultibandWindow, PicturesInBothThemes)
     EXPECT_EQ (window.editor.soloButtons[0].findColour (Velmaren::Button::textOffColourId), juce::Colour (0xffddc721));
 }
 
+// Each depth and crossover box at the widest text its parameter can show, in both themes
+// at every scale of the settings menu, and while it is typed into.
+TEST_F (MultibandWindow, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (window.editor, *processor.lookAndFeel, processor.parameters);
+}
+
 // Band 3's boxes: its depth at -3 dB and the crossover that begins it at 500 Hz.
 TEST_F (MultibandWindow, DepthAndCrossoverBoxesRefuseTextsThatAreNoNumber)
 {

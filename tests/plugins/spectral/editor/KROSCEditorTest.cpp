@@ -277,6 +277,13 @@ TEST_F (SpectralWindow, MeterFollowsTheInputAndRestsOnceItStops)
     editor.removeFromDesktop();
 }
 
+// The depth boxes and the knobs' text boxes at the widest text their parameters can show,
+// in both themes at every scale of the settings menu, and while they are typed into.
+TEST_F (SpectralWindow, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
+}
+
 TEST_F (SpectralWindow, DepthAndKnobBoxesRefuseTextsThatAreNoNumber)
 {
     setPlain (IDs::bandDepth (0), -6.0f);
