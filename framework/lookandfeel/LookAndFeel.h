@@ -2,6 +2,7 @@
 
 #include "../widgets/Button.h"
 #include "Drawing.h"
+#include "FittedLine.h"
 #include "Fonts.h"
 #include "Palette.h"
 
@@ -93,6 +94,10 @@ public:
     void drawFilledButton (juce::Graphics&, Button&) override;
     void drawFramedButton (juce::Graphics&, Button&) override;
     void drawTextOnlyButton (juce::Graphics&, Button&) override;
+
+    /** A line of the label's text (its own, or what is being typed into it) fitted into its
+        box, as the label shows it. */
+    FittedLine fitLabelText (juce::Label& label, const juce::String& text);
 
     /** Pixel coordinate of a slider marker along the slider; 0 for a missing marker. */
     int markerPosition (juce::Slider& slider, const juce::MarkerList::Marker* marker);

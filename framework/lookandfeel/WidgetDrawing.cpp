@@ -57,24 +57,26 @@ juce::Font metropolis (float height)
     return Fonts::getFont (Fonts::metropolisRegular, height);
 }
 
-/** One line of text in the graphics' font. A text too wide for the area is drawn narrower,
-    down to 70 % of its width, rather than losing its last letters ("2.44 kH"); only what
-    is wider still is shortened. */
-void drawTextNarrowedToFit (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
-                            juce::Justification justification)
+/** A label's text editor shows what is typed in the font and the area of the label's own
+    text: no indents or border of its own, and the two pixels JUCE keeps free right of a
+    text editor's text beyond the area. It changes only what differs, since it is set
+    while the label paints. */
+void showInTextEditor (juce::TextEditor& editor, const FittedLine& line, juce::Justification justification)
 {
-    constexpr float narrowest = 0.7f;
-    const auto font = g.getCurrentFont();
+    constexpr int spaceRightOfText = 2;
 
-    if (font.getStringWidthFloat (text) <= area.getWidth())
-    {
-        g.drawText (text, area, justification, false);
-        return;
-    }
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    editor.setJustification (justification);
+    editor.setIndents (0, editor.getTopIndent());
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification, 1, narrowest);
-    glyphs.draw (g);
+    if (editor.getBorder() != juce::BorderSize<int>())
+        editor.setBorder ({});
+
+    if (! (editor.getFont() == line.getFont()))
+        editor.applyFontToAllText (line.getFont());
+
+    const auto area = line.getArea().getSmallestIntegerContainer();
+    editor.setBounds (area.getX(), editor.getY(), area.getWidth() + spaceRightOfText, editor.getHeight());
 }
 
 } // namespace
@@ -510,13 +512,38 @@ void ToviLookAndFeel::drawGroupComponentOutline (juce::Graphics& g, int width, i
 }
 
 //==============================================================================
+FittedLine ToviLookAndFeel::fitLabelText (juce::Label& label, const juce::String& text)
+{
+    const auto bounds = label.getLocalBounds().toFloat();
+    const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const auto R = h / 2.0f;
+    const auto hasFace = ! label.findColour (juce::Label::backgroundColourId).isTransparent();
+    auto textArea = bounds;
+
+    if (hasFace && dynamic_cast<juce::Slider*> (label.getParentComponent()) == nullptr)
+    {
+        if (label.getJustificationType() == juce::Justification::centred)
+        {
+            textArea = { x + 2.0f, y + 3.0f, jmax (w - 4.0f, 0.0f), jmax (h - 4.0f, 0.0f) };
+        }
+        else
+        {
+            const auto k = 0.25f * R + 2.0f;
+            textArea = { x + k, y + 3.0f, jmax (w - 2.0f * k, 0.0f), jmax (h - 4.0f, 0.0f) };
+        }
+    }
+
+    // A face's room is what its overlays cover: inside its rim, with its rounded ends.
+    return { text, getLabelFont (label), textArea, label.getJustificationType(),
+             hasFace ? innerRectangle (bounds) : bounds, hasFace ? R - 2.0f : 0.0f };
+}
+
 void ToviLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     fillIfOpaque (g, label, *this);
 
     const auto bounds = label.getLocalBounds().toFloat();
-    const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
-    const auto R = h / 2.0f;
+    const auto R = bounds.getHeight() / 2.0f;
     const auto background = label.findColour (juce::Label::backgroundColourId);
     const auto hasFace = ! background.isTransparent();
 
@@ -529,32 +556,9 @@ void ToviLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 
     if (auto* editor = label.getCurrentTextEditor())
-    {
-        editor->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-        editor->setJustification (label.getJustificationType());
-        editor->setBounds ((int) (0.25f * R), editor->getY(), (int) (w - 0.5f * R), editor->getHeight());
-    }
+        showInTextEditor (*editor, fitLabelText (label, editor->getText()), label.getJustificationType());
     else
-    {
-        juce::Rectangle<float> textArea = bounds;
-
-        if (hasFace && dynamic_cast<juce::Slider*> (label.getParentComponent()) == nullptr)
-        {
-            if (label.getJustificationType() == juce::Justification::centred)
-            {
-                textArea = { x + 2.0f, y + 3.0f, jmax (w - 4.0f, 0.0f), jmax (h - 4.0f, 0.0f) };
-            }
-            else
-            {
-                const auto k = 0.25f * R + 2.0f;
-                textArea = { x + k, y + 3.0f, jmax (w - 2.0f * k, 0.0f), jmax (h - 4.0f, 0.0f) };
-            }
-        }
-
-        g.setColour (widgetColour (label, juce::Label::textColourId));
-        g.setFont (getLabelFont (label));
-        drawTextNarrowedToFit (g, label.getText(), textArea, label.getJustificationType());
-    }
+        fitLabelText (label, label.getText()).draw (g, widgetColour (label, juce::Label::textColourId));
 
     const auto editable = label.isEditableOnSingleClick() || label.isEditableOnDoubleClick();
     const auto inner = innerRectangle (bounds);

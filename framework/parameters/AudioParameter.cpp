@@ -96,10 +96,24 @@ juce::String AudioParameter::labelBeside (const UnitTextConverter* converter) co
     return converter != nullptr && converter->unit.isNotEmpty() ? juce::String() : label;
 }
 
+std::optional<float> AudioParameter::plainValueForText (const UnitTextConverter* converter, const juce::String& text) const
+{
+    if (converter == nullptr)
+        return readNumber (text, { label });
+
+    // A converter reads a text that is no number, "nan" and "inf" as values that are not finite.
+    const auto plain = converter->valueFromText (text);
+    return std::isfinite (plain) ? std::optional<float> (plain) : std::nullopt;
+}
+
+std::optional<float> AudioParameter::valueForText (const juce::String& text) const
+{
+    return plainValueForText (nullptr, text);
+}
+
 float AudioParameter::getValueForText (const juce::String& text) const
 {
-    const auto number = text.getFloatValue();
-    return std::isfinite (number) ? number : getValue();
+    return valueForText (text).value_or (getValue());
 }
 
 bool AudioParameter::isAutomatable() const
@@ -157,7 +171,7 @@ juce::String AudioParameterBool::getText (float normalisedValue, int maximumStri
     return cutToLength (normalisedValue < 0.5f ? offText : onText, maximumStringLength);
 }
 
-float AudioParameterBool::getValueForText (const juce::String& text) const
+std::optional<float> AudioParameterBool::valueForText (const juce::String& text) const
 {
     return text == onText ? 1.0f : 0.0f;
 }
@@ -203,12 +217,12 @@ juce::String AudioParameterFloat::getText (float normalisedValue, int maximumStr
                         maximumStringLength);
 }
 
-float AudioParameterFloat::getValueForText (const juce::String& text) const
+std::optional<float> AudioParameterFloat::valueForText (const juce::String& text) const
 {
-    const auto plain = converter != nullptr ? converter->valueFromText (text) : text.getFloatValue();
+    if (const auto plain = plainValueForText (converter.get(), text))
+        return convertTo0to1 (*plain);
 
-    // Text that reads as infinity or NaN leaves the parameter where it is.
-    return std::isfinite (plain) ? convertTo0to1 (plain) : getValue();
+    return std::nullopt;
 }
 
 //==============================================================================
@@ -251,7 +265,7 @@ juce::String AudioParameterChoice::getText (float normalisedValue, int maximumSt
     return cutToLength (juce::isPositiveAndBelow (index, items.size()) ? items[index] : items[0], maximumStringLength);
 }
 
-float AudioParameterChoice::getValueForText (const juce::String& text) const
+std::optional<float> AudioParameterChoice::valueForText (const juce::String& text) const
 {
     const auto index = items.indexOf (text);
     return index >= 0 ? convertTo0to1 ((float) (index + 1)) : 0.0f;
@@ -326,12 +340,12 @@ juce::String AudioParameterInt::getText (float normalisedValue, int maximumStrin
                         maximumStringLength);
 }
 
-float AudioParameterInt::getValueForText (const juce::String& text) const
+std::optional<float> AudioParameterInt::valueForText (const juce::String& text) const
 {
-    const auto plain = converter != nullptr ? converter->valueFromText (text) : text.getFloatValue();
+    if (const auto plain = plainValueForText (converter.get(), text))
+        return convertTo0to1 (std::nearbyint (*plain));
 
-    // Text that reads as infinity or NaN leaves the parameter where it is.
-    return std::isfinite (plain) ? convertTo0to1 (std::nearbyint (plain)) : getValue();
+    return std::nullopt;
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace Velmaren
 {
@@ -18,7 +19,14 @@ namespace Velmaren
 
     A host shows a parameter's text followed by its label ("50 ms" and "ms"), so the
     label is reported only where the text does not carry the unit itself: a parameter
-    whose converter writes a unit reports none. The label it was made with stays its own. */
+    whose converter writes a unit reports none. The label it was made with stays its own.
+
+    A text becomes a value through valueForText alone, whether a user typed it into a
+    value box or a host handed it in: a number, with or without the parameter's unit, as
+    its converter (or, without one, readNumber with the label as unit) reads it. A text
+    that reads as no number is refused: valueForText gives nothing, so a value box keeps
+    its value and sends the host nothing, and getValueForText gives the value held now.
+    A switch and a choice read their own texts instead. */
 class AudioParameter : public juce::RangedAudioParameter
 {
 public:
@@ -38,7 +46,10 @@ public:
 
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override;
-    float getValueForText (const juce::String& text) const override;
+
+    /** The normalised value the text stands for; nothing when the text is refused. */
+    virtual std::optional<float> valueForText (const juce::String& text) const;
+    float getValueForText (const juce::String& text) const final;
     bool isAutomatable() const override;
     bool isMetaParameter() const override;
     const juce::NormalisableRange<float>& getNormalisableRange() const override;
@@ -49,6 +60,10 @@ protected:
 
     /** The label to report beside texts written by the converter (none: a bare number). */
     juce::String labelBeside (const UnitTextConverter* converter) const;
+
+    /** The plain value a text stands for: the converter's reading, or without a converter
+        a number with or without the label as its unit; nothing when it reads as none. */
+    std::optional<float> plainValueForText (const UnitTextConverter* converter, const juce::String& text) const;
 
     std::atomic<float> value { 0.0f };
     const juce::NormalisableRange<float> range;
@@ -75,7 +90,7 @@ public:
     bool isDiscrete() const override;
     bool isBoolean() const override;
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> valueForText (const juce::String& text) const override;
 
     const bool defaultState;
     const juce::String onText;
@@ -97,7 +112,7 @@ public:
     float getDefaultValue() const override;
     bool isDiscrete() const override;
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> valueForText (const juce::String& text) const override;
     juce::String getLabel() const override;
 
     const float defaultValue;
@@ -121,7 +136,7 @@ public:
     bool isDiscrete() const override;
     bool isBoolean() const override;
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> valueForText (const juce::String& text) const override;
     juce::StringArray getAllValueStrings() const override;
 
     const juce::StringArray items;
@@ -145,7 +160,7 @@ public:
     bool isDiscrete() const override;
     bool isBoolean() const override;
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> valueForText (const juce::String& text) const override;
     juce::String getLabel() const override;
 
     const int defaultValue;

@@ -47,10 +47,16 @@ void LabelAttachment::setComponentValue (const juce::String&, float plainValue)
 
 void LabelAttachment::labelTextChanged (juce::Label* label)
 {
+    const auto value = valueForTypedText (parameter, label->getText());
+
+    // The parameter's own text for what was typed, or its text again for a refused one.
+    label->setText (textFor (value.value_or (parameter.getValue())), juce::dontSendNotification);
+
+    if (! value)
+        return;
+
     beginKeyGesture();
-    const auto value = parameter.getValueForText (label->getText());
-    label->setText (textFor (value), juce::dontSendNotification);
-    setParameterValue (parameterID, true, value);
+    setParameterValue (parameterID, true, *value);
 }
 
 void LabelAttachment::mouseDown (const juce::MouseEvent& e)

@@ -75,6 +75,14 @@ juce::RangedAudioParameter* ParameterAttachment::findParameter (const juce::Stri
     return nullptr;
 }
 
+std::optional<float> ParameterAttachment::valueForTypedText (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    if (const auto* own = dynamic_cast<const AudioParameter*> (&parameter))
+        return own->valueForText (text);
+
+    return parameter.getValueForText (text);
+}
+
 void ParameterAttachment::setParameterValue (const juce::String& parameterID, bool isNormalised, float value)
 {
     if (updating)

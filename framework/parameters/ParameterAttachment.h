@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Velmaren
@@ -24,7 +25,10 @@ class AudioProcessorEditor;
     parameter's mapping rarely comes back to the same bits.
 
     A key on the widget, or a value typed into it, changes the parameter inside a host
-    gesture, which the editor's gesture timer closes as it closes a wheel series.
+    gesture, which the editor's gesture timer closes as it closes a wheel series. A typed
+    text the parameter refuses (one that reads as no number, AudioParameter::valueForText)
+    changes nothing at all: the widget shows its value's text again, and the host gets
+    neither a value nor a gesture.
 
     A change that reaches the message thread after the host's idle call has spent its
     budget waits for the next idle call (IdleDeferredUpdates): a host that automates every
@@ -55,6 +59,10 @@ protected:
     void setParameterValue (const juce::String& parameterID, bool isNormalised, float value);
 
     juce::RangedAudioParameter* findParameter (const juce::String& parameterID) const;
+
+    /** The normalised value a text typed into the widget stands for; nothing when the
+        parameter refuses it. */
+    static std::optional<float> valueForTypedText (const juce::RangedAudioParameter& parameter, const juce::String& text);
 
     /** The user types or presses a key: what it changes is a host gesture. Nothing while
         the attachment itself pushes a value to the widget. */

@@ -61,9 +61,14 @@ SliderAttachment::SliderAttachment (AudioProcessorEditor& owner, const juce::Str
         return parameter.getText (parameter.convertTo0to1 ((float) value), 1024);
     };
 
-    slider.valueFromTextFunction = [&parameter] (const juce::String& text)
+    slider.valueFromTextFunction = [&parameter, &slider] (const juce::String& text)
     {
-        return (double) parameter.convertFrom0to1 (parameter.getValueForText (text));
+        // A refused text stands for the value the slider holds: nothing changes, and the
+        // slider shows that value's text again.
+        if (const auto value = valueForTypedText (parameter, text))
+            return (double) parameter.convertFrom0to1 (*value);
+
+        return slider.getValue();
     };
 
     slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()), juce::ModifierKeys::altModifier);

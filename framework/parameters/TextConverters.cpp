@@ -1,7 +1,104 @@
 #include "TextConverters.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace Velmaren
 {
+namespace
+{
+    bool isDigit (juce::juce_wchar c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    /** Steps over the number at the start of the text; its end, or the start when there is none. */
+    juce::String::CharPointerType skipNumber (juce::String::CharPointerType start)
+    {
+        auto p = start;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        int digits = 0;
+
+        for (; isDigit (*p); ++p)
+            ++digits;
+
+        if (*p == '.')
+            for (++p; isDigit (*p); ++p)
+                ++digits;
+
+        if (digits == 0)
+            return start;
+
+        if (*p == 'e' || *p == 'E')
+        {
+            auto exponent = p + 1;
+
+            if (*exponent == '+' || *exponent == '-')
+                ++exponent;
+
+            if (isDigit (*exponent))
+            {
+                while (isDigit (*exponent))
+                    ++exponent;
+
+                p = exponent;
+            }
+        }
+
+        return p;
+    }
+
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+} // namespace
+
+namespace
+{
+    struct NumberAndUnit
+    {
+        float number;
+        juce::String unit;  // what follows the number, without its blanks; may be empty
+    };
+
+    std::optional<NumberAndUnit> splitNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        const auto start = trimmed.getCharPointer();
+        const auto end = skipNumber (start);
+
+        if (end == start)
+            return std::nullopt;
+
+        // JUCE's reading, which takes a point whatever the locale, of what was checked above.
+        const auto number = juce::String (start, end).getDoubleValue();
+
+        if (! std::isfinite (number) || std::abs (number) > (double) std::numeric_limits<float>::max())
+            return std::nullopt;
+
+        return NumberAndUnit { (float) number, juce::String (end).trimStart() };
+    }
+
+    bool isUnit (const juce::String& text, const juce::String& unit)
+    {
+        return unit.trim().isNotEmpty() && text.equalsIgnoreCase (unit.trim());
+    }
+} // namespace
+
+std::optional<float> readNumber (const juce::String& text, const juce::StringArray& units)
+{
+    const auto read = splitNumber (text);
+
+    if (! read)
+        return std::nullopt;
+
+    if (read->unit.isNotEmpty() && std::none_of (units.begin(), units.end(), [&read] (const auto& unit) { return isUnit (read->unit, unit); }))
+        return std::nullopt;
+
+    return read->number;
+}
 
 UnitTextConverter::UnitTextConverter (juce::String unitText,
                                       int decimalPlaces,
@@ -67,15 +164,15 @@ juce::String UnitTextConverter::format (float value, int decimalsToShow) const
 
 float UnitTextConverter::valueFromText (const juce::String& text) const
 {
-    if (unit.isEmpty() && alternateUnit.isEmpty())
-        return text.getFloatValue();
+    const auto read = splitNumber (text);
 
-    const auto number = text.upToFirstOccurrenceOf (alternateUnit + unit, false, true).getFloatValue();
+    if (! read)
+        return notANumber;
 
-    if (alternateUnit.isEmpty() || ! text.containsIgnoreCase (alternateUnit))
-        return number;
+    if (alternateUnit.isNotEmpty() && (isUnit (read->unit, alternateUnit + unit) || isUnit (read->unit, alternateUnit)))
+        return divide ? read->number * threshold : read->number / threshold;
 
-    return divide ? number * threshold : number / threshold;
+    return read->unit.isEmpty() || isUnit (read->unit, unit) ? read->number : notANumber;
 }
 
 LambdaTextConverter::LambdaTextConverter (ToText toTextFunction, FromText fromTextFunction)
@@ -90,7 +187,7 @@ juce::String LambdaTextConverter::textFromValue (float value) const
 
 float LambdaTextConverter::valueFromText (const juce::String& text) const
 {
-    return fromText ? fromText (text) : text.getFloatValue();
+    return fromText ? fromText (text) : readNumber (text).value_or (notANumber);
 }
 
 FrequencyTextConverter::FrequencyTextConverter (bool twoDecimals)

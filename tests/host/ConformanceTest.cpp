@@ -228,6 +228,30 @@ TEST_P (Conformance, NonFiniteHostValuesAreIgnored)
     EXPECT_TRUE (processStaysFinite (instance, 512, Signal::noise, random));
 }
 
+// What a host shows of a parameter, handed back as typed text while the parameter stands
+// elsewhere, brings it back to what it showed: every text a parameter writes reads as a
+// value of its own. A scale of steps (the Q scale's table) may take a text to the step
+// beside it.
+TEST_P (Conformance, EveryTextShownReadsBackAsItsValue)
+{
+    PluginInstance instance (load (plugin));
+
+    for (int i = 0; i < instance.numParameters(); ++i)
+    {
+        for (const auto value : { 0.0f, 0.3f, 0.5f, 0.8f, 1.0f })
+        {
+            instance.setParameter (i, value);
+            const auto held = instance.getParameter (i);
+            const auto shown = instance.parameterDisplay (i);
+
+            instance.setParameter (i, held < 0.5f ? 1.0f : 0.0f);
+            instance.setParameterFromText (i, shown);
+            EXPECT_TRUE (instance.parameterDisplay (i) == shown || std::abs (instance.getParameter (i) - held) <= 0.01f)
+                << instance.parameterName (i) << ": \"" << shown << "\" came back as \"" << instance.parameterDisplay (i) << "\"";
+        }
+    }
+}
+
 TEST_P (Conformance, StateSurvivesARoundTrip)
 {
     PluginInstance original (load (plugin));

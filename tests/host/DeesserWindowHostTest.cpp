@@ -331,6 +331,58 @@ TEST (DeesserWindowInHost, GalleryInBothThemes)
     }
 }
 
+// In the window at half and three quarters of its size, where "-10.0 dB" left the text box
+// of Ess Depth: when the host changes the depth, what changes inside the box lies on its
+// face, clear of the rim and the rounded ends.
+TEST (DeesserWindowInHost, TheEssDepthTextStaysOnItsBoxsFaceAtSmallScales)
+{
+    // The box over the lower quarter of the Ess Depth knob, in content units: 44 x 15 at
+    // (295, 428); its face inside a rim of 2, with ends rounded to a radius of 5.5.
+    constexpr double boxX = 295, boxY = 428, boxWidth = 44, boxHeight = 15, rim = 2, radius = 5.5;
+
+    for (const double scale : { 0.5, 0.75 })
+    {
+        HostedDeesser deesser;
+        setRootProperty (deesser.instance, "plugin_size", std::to_string (scale));
+        EditorWindow window (deesser.instance);
+        waitUntilSettled (window);
+        const auto before = window.screenshot();
+
+        deesser.instance.setParameterFromText (deesser.essDepthIndex, "-5");
+        ASSERT_TRUE (window.idleUntil ([&] { return ! changedArea (before, window.screenshot()).isEmpty(); }));
+        waitUntilSettled (window);
+        const auto after = window.screenshot();
+
+        // A pixel's centre, in content units, against the face's middle line, grown by half a pixel.
+        const auto onFace = [&] (int x, int y)
+        {
+            const auto cx = (x + 0.5) / scale, cy = (y + 0.5) / scale - headerHeight;
+            const auto left = boxX + rim + radius, right = boxX + boxWidth - rim - radius, middle = boxY + boxHeight / 2;
+            const auto dx = cx < left ? left - cx : (cx > right ? cx - right : 0.0);
+            return std::hypot (dx, cy - middle) <= radius + 0.5 / scale;
+        };
+
+        const Area box { (int) (boxX * scale) - 1, (int) ((boxY + headerHeight) * scale) - 1,
+                         (int) std::ceil ((boxX + boxWidth) * scale) + 1, (int) std::ceil ((boxY + boxHeight + headerHeight) * scale) + 1 };
+        int changed = 0, offFace = 0;
+
+        for (int y = box.top; y < box.bottom; ++y)
+        {
+            for (int x = box.left; x < box.right; ++x)
+            {
+                if (before.pixel (x, y) != after.pixel (x, y))
+                {
+                    ++changed;
+                    offFace += onFace (x, y) ? 0 : 1;
+                }
+            }
+        }
+
+        EXPECT_GT (changed, 0) << scale;
+        EXPECT_EQ (offFace, 0) << "at " << scale;
+    }
+}
+
 // A dial's drag or a drag on the display moves both band edges inside one host gesture
 // per parameter; a wheel series on the display or a dial is one gesture too, from its
 // first notch on, closed by its timer.

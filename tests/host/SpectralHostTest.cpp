@@ -148,9 +148,10 @@ TEST (SpectralInHost, FullParameterListInHostOrder)
         { "Momentary Bypass", "", "Off", false },
     });
 
-    // Typed text snaps to a whole number; the trim never shows a negative zero.
+    // Typed text snaps to a whole number, and text that is no number leaves the value; the
+    // trim never shows a negative zero.
     const std::tuple<int, const char*, const char*> typed[] = {
-        { range, "4.6", "5" }, { range, "2.5", "2" }, { range, "nothing", "1" }, { range, "9", "6" },
+        { range, "4.6", "5" }, { range, "2.5", "2" }, { range, "nothing", "2" }, { range, "9", "6" },
         { trim, "-0.04", "0.0 dB" }, { knee, "3", "3.0 " },
     };
 

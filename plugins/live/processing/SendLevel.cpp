@@ -1,5 +1,7 @@
 #include "SendLevel.h"
 
+#include <limits>
+
 namespace
 {
     const juce::String silentText ("-Inf");
@@ -12,7 +14,12 @@ juce::String SendLevel::levelToText (float value)
 
 float SendLevel::levelFromText (const juce::String& text)
 {
-    return text.equalsIgnoreCase (silentText) ? 0.0f : (text.getFloatValue() + 100.0f) / 100.0f;
+    if (text.trim().equalsIgnoreCase (silentText))
+        return 0.0f;
+
+    // A text that reads as no number gives NaN, which the parameter refuses.
+    const auto number = Velmaren::readNumber (text).value_or (std::numeric_limits<float>::quiet_NaN());
+    return (number + 100.0f) / 100.0f;
 }
 
 std::unique_ptr<Velmaren::AudioParameterFloat> SendLevel::createLevelParameter (const juce::String& id, const juce::String& name)

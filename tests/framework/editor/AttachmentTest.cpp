@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include <ValueBoxes.h>
+
 #include <framework/client/EditIdleBudget.h>
 #include <framework/client/IdleDeferredUpdates.h>
 
@@ -326,6 +328,25 @@ TEST_F (Attachments, LabelShowsTheParametersOwnTextForWhatIsTyped)
         EXPECT_EQ (content.frequency.getText(), frequency.getText (value, 1024)) << typed;
         EXPECT_NEAR (frequency.getValue(), value, 1.0e-6f) << typed;
     }
+}
+
+// The texts and their kin, in both kinds of box: a slider's text box and a label
+// bound as a number box.
+TEST_F (Attachments, TypedTextsThatReadAsNoNumberChangeNothing)
+{
+    for (const auto* id : { IDs::q, IDs::frequency })
+        valueboxes::expectRefused (valueboxes::boxOf (content, processor.parameters, id), { "abc", "   ", "", "--3", "0x10", "x-12", "1,5", "3 4", "Hz", "3 dB", "nan", "inf", "1e999" });
+}
+
+TEST_F (Attachments, TypedNumbersAreReadWithOrWithoutTheirUnit)
+{
+    valueboxes::expectRead (valueboxes::boxOf (content, processor.parameters, IDs::frequency),
+                            { { "3 kHz", 3000.0f }, { "3000Hz", 3000.0f }, { "3k", 3000.0f }, { "3KHZ", 3000.0f }, { "1e3", 1000.0f },
+                              { " 440 ", 440.0f }, { ".5k", 500.0f }, { "+2k", 2000.0f }, { "250.", 250.0f } });
+
+    // The Q scale's table rounds a typed Q to one of its entries, less than 1 % apart here.
+    valueboxes::expectRead (valueboxes::boxOf (content, processor.parameters, IDs::q),
+                            { { "2", 2.0f }, { "0.5", 0.5f }, { " 3. ", 3.0f }, { "1e1", 10.0f } });
 }
 
 TEST_F (Attachments, LabelDragsByFifteenHeightsPerRange)

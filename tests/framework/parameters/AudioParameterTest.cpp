@@ -83,13 +83,35 @@ TEST (AudioParameterFloat, TextThroughConverterOrTwoDecimals)
     EXPECT_EQ (bare.getLabel(), "dB");
 }
 
-TEST (AudioParameterFloat, TypedInfinityKeepsTheValue)
+// A text that reads as no number is refused by every kind of number: valueForText gives
+// nothing, and JUCE's getValueForText the value held now. Its unit may be left out.
+TEST (AudioParameter, TextsThatReadAsNoNumberAreRefused)
 {
     auto trim = makeTrim();
+    auto bare = makeTrim ({});
+    AudioParameterInt count ("count", "Count", "x", { 0, 100 }, 10);
+    AudioParameterMeter meter ("meter", "Meter", juce::AudioProcessorParameter::otherMeter);
     trim.setValue (trim.convertTo0to1 (6.0f));
+    bare.setValue (bare.convertTo0to1 (6.0f));
+    meter.setValue (0.4f);
 
-    EXPECT_FLOAT_EQ (trim.getValueForText ("1e999 dB"), trim.getValue());
-    EXPECT_FLOAT_EQ (trim.getValueForText ("-1e999"), trim.getValue());
+    const std::pair<AudioParameter*, const char*> numbers[] = {
+        { &trim, "-3 dB" }, { &trim, "-3" }, { &trim, "-3DB" }, { &bare, "-3 dB" }, { &bare, "-3" },
+        { &count, "3" },    { &count, "3 x" }, { &meter, "0.3" },
+    };
+
+    for (const auto& [parameter, text] : numbers)
+        EXPECT_TRUE (parameter->valueForText (text).has_value()) << parameter->getParameterID() << " " << text;
+
+    for (auto* parameter : std::initializer_list<AudioParameter*> { &trim, &bare, &count, &meter })
+    {
+        for (const char* text : { "abc", "", "   ", "--3", "x-12", "0x10", "1,5", "3 4", "dB", "3 Hz", "nan", "inf",
+                                  "1e999 dB", "-1e999" })
+        {
+            EXPECT_FALSE (parameter->valueForText (text).has_value()) << parameter->getParameterID() << " " << text;
+            EXPECT_EQ (parameter->getValueForText (text), parameter->getValue()) << parameter->getParameterID() << " " << text;
+        }
+    }
 }
 
 TEST (AudioParameterFloat, DefaultSnapsToTheRange)
@@ -160,7 +182,7 @@ TEST (AudioParameterInt, RangeSnappingAndTexts)
         EXPECT_EQ (range.getText (normalised, 0), text) << normalised;
 
     EXPECT_FLOAT_EQ (range.getValueForText ("4.6"), 0.8f);
-    EXPECT_FLOAT_EQ (range.getValueForText ("none"), 0.0f);
+    EXPECT_FLOAT_EQ (range.getValueForText ("none"), range.getValue());
     EXPECT_FLOAT_EQ (range.getValueForText ("99"), 1.0f);
     EXPECT_FLOAT_EQ (range.getValueForText ("inf"), range.getValue());
 

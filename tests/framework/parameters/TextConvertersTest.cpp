@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 using namespace Velmaren;
@@ -52,15 +53,72 @@ TEST (UnitTextConverter, ReadsText)
     const UnitTextConverter decibels ("dB", 1);
     const UnitTextConverter hertz ("Hz", 1, false, true, "k", 1000.0f);
     const UnitTextConverter seconds ("s", 0, false, true, "m", 1000.0f, false);
+    const UnitTextConverter milliseconds ("ms ", 0); // a unit written with a blank after it
 
-    EXPECT_FLOAT_EQ (plain.valueFromText ("  12.5xyz"), 12.5f);
-    EXPECT_FLOAT_EQ (plain.valueFromText ("abc"), 0.0f);
+    EXPECT_FLOAT_EQ (plain.valueFromText ("  12.5 "), 12.5f);
     EXPECT_FLOAT_EQ (decibels.valueFromText ("-6.5 dB"), -6.5f);
     EXPECT_FLOAT_EQ (hertz.valueFromText ("2.5 kHz"), 2500.0f);
     EXPECT_FLOAT_EQ (hertz.valueFromText ("2.5k"), 2500.0f);
     EXPECT_FLOAT_EQ (hertz.valueFromText ("2.5 KHZ"), 2500.0f);
     EXPECT_FLOAT_EQ (hertz.valueFromText ("800 Hz"), 800.0f);
     EXPECT_FLOAT_EQ (seconds.valueFromText ("250 ms"), 0.25f);
+    EXPECT_FLOAT_EQ (milliseconds.valueFromText (milliseconds.textFromValue (200.0f)), 200.0f);
+
+    // What reads as no number gives NaN, which a parameter refuses.
+    for (const auto* converter : { &plain, &decibels, &hertz, &seconds })
+        for (const char* text : { "abc", "12.5xyz", "" })
+            EXPECT_TRUE (std::isnan (converter->valueFromText (text))) << text;
+}
+
+// Every form a user may type for a value with a unit, and what is not a number at all.
+TEST (UnitTextConverter, NumbersWithOrWithoutTheUnitAndNothingElse)
+{
+    const FrequencyTextConverter hertz (false);
+    const UnitTextConverter decibels ("dB", 1);
+
+    const std::pair<const char*, float> numbers[] = {
+        { "3 kHz", 3000.0f }, { "3k", 3000.0f },     { "3kHz", 3000.0f },  { "3 K", 3000.0f },  { "3 KHZ", 3000.0f },
+        { "3000Hz", 3000.0f }, { "3000 hz", 3000.0f }, { "3000", 3000.0f }, { "1e3", 1000.0f },  { "1E3 Hz", 1000.0f },
+        { "2.5e-1k", 250.0f }, { "+3", 3.0f },        { " 3 ", 3.0f },      { "3.", 3.0f },      { ".5", 0.5f },
+        { "-0", 0.0f },        { "-.5k", -500.0f },   { "\t440\n", 440.0f },
+    };
+
+    for (const auto& [text, value] : numbers)
+        EXPECT_FLOAT_EQ (hertz.valueFromText (text), value) << text;
+
+    const char* notNumbers[] = {
+        "abc", "   ", "", "--3", "-+3", "x-12", "0x10", "1,5", "1,500", "3 4", "3 kHz 4", "3 dB", "kHz", "Hz", "k",
+        "3 k Hz", "3e", "e3", ".", "-", "+", "nan", "NaN", "inf", "-inf", "infinity", "1e39", "1e999", "3..5", "3.5.",
+        "\xe2\x88\x92" "3",
+    };
+
+    for (const char* text : notNumbers)
+        EXPECT_TRUE (std::isnan (hertz.valueFromText (juce::String::fromUTF8 (text)))) << text;
+
+    const std::pair<const char*, float> levels[] = { { "-6 dB", -6.0f }, { "-6dB", -6.0f }, { "-6 DB", -6.0f }, { "-6", -6.0f } };
+
+    for (const auto& [text, value] : levels)
+        EXPECT_FLOAT_EQ (decibels.valueFromText (text), value) << text;
+
+    for (const char* text : { "dB", "-6 Hz", "-6 d", "-6 dBFS", "6k" })
+        EXPECT_TRUE (std::isnan (decibels.valueFromText (text))) << text;
+}
+
+TEST (UnitTextConverter, ReadsBackEveryTextItWrites)
+{
+    const UnitTextConverter converters[] = {
+        { "dB", 1 }, { "ms ", 0 }, { "", 1 }, { "%", 1, false, false }, { "s", 3, true }, { "Hz", 2, false, true, "k", 1000.0f },
+        { "s", 0, false, true, "m", 1000.0f, false },
+    };
+
+    for (const auto& converter : converters)
+    {
+        for (const float value : { -24.0f, -0.04f, 0.0f, 0.5f, 3.0f, 999.0f, 1000.0f, 18476.0f })
+        {
+            const auto text = converter.textFromValue (value);
+            EXPECT_EQ (converter.textFromValue (converter.valueFromText (text)), text);
+        }
+    }
 }
 
 TEST (FrequencyTextConverter, SwitchesToKiloHertz)
@@ -108,7 +166,8 @@ TEST (LambdaTextConverter, FallsBackWithoutFunctions)
 {
     const LambdaTextConverter empty ({}, {});
     EXPECT_EQ (empty.textFromValue (3.14159f), "3.14");
-    EXPECT_FLOAT_EQ (empty.valueFromText ("7.5 units"), 7.5f);
+    EXPECT_FLOAT_EQ (empty.valueFromText ("7.5"), 7.5f);
+    EXPECT_TRUE (std::isnan (empty.valueFromText ("7.5 units")));
 
     const LambdaTextConverter custom ([] (float v) { return v > 0.5f ? juce::String ("yes") : juce::String ("no"); },
                                       [] (const juce::String& t) { return t == "yes" ? 1.0f : 0.0f; });

@@ -7,6 +7,8 @@
 
 #include <editor/EditorTestSupport.h>
 
+#include <ValueBoxes.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -350,4 +352,20 @@ TEST_F (DeesserEditor, DisablingGreysTheMeter)
     EXPECT_EQ (barColour().getSaturation(), 0.0f);
     editor.setEnabled (true);
     EXPECT_GT (barColour().getSaturation(), 0.5f);
+}
+
+// Each knob's text box at the widest text its parameter can show ("-10.0 dB" under Ess
+// Depth), in both themes at every scale of the settings menu, and while it is typed into.
+TEST_F (DeesserEditor, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
+}
+
+TEST_F (DeesserEditor, AKnobsBoxRefusesTextsThatAreNoNumber)
+{
+    setPlain (IDs::essDepth, -6.0f);
+    const auto essDepth = valueboxes::boxOf (editor, processor.parameters, IDs::essDepth);
+
+    valueboxes::expectRefused (essDepth, { "abc", "   ", "", "--3", "0x10", "x-12", "1,5", "-3 Hz", "dB", "nan", "inf" });
+    valueboxes::expectRead (essDepth, { { "-3 dB", -3.0f }, { "-4dB", -4.0f }, { "-5", -5.0f }, { " -2.5 DB ", -2.5f }, { "-.5", -0.5f } });
 }

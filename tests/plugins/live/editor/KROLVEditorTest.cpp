@@ -6,6 +6,7 @@
 #include "KROLVProcessor.h"
 
 #include <DispatchUntil.h>
+#include <ValueBoxes.h>
 #include <kro/vsthost/DesktopAtoms.h>
 
 #include <gtest/gtest.h>
@@ -360,4 +361,23 @@ TEST_F (LiveWindow, PicturesInBothThemes)
     }
 
     EXPECT_NE (titleBars["Modern"], titleBars["Vintage"]);
+}
+
+// Every knob's text box at the widest text its parameter can show ("10.00 kHz" under LP
+// Freq, "40.0 cents" under Detune), in both themes at every scale of the settings menu, and
+// while it is typed into.
+TEST_F (LiveWindow, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
+}
+
+TEST_F (LiveWindow, AKnobsBoxRefusesTextsThatAreNoNumber)
+{
+    const auto lowPass = valueboxes::boxOf (editor, processor.parameters, Filters::ParameterIDs::lowPassFrequency);
+    setParameter (Filters::ParameterIDs::lowPassFrequency, 5000.0f);
+    ASSERT_TRUE (dispatchUntil ([&lowPass] { return lowPass.box.getText() == "5.00 kHz"; }));
+
+    valueboxes::expectRefused (lowPass, { "abc", "   ", "", "--3", "0x10", "x-12", "1,5", "5 dB", "kHz", "nan", "inf" });
+    valueboxes::expectRead (lowPass, { { "10 kHz", 10000.0f }, { "9k", 9000.0f }, { "8000Hz", 8000.0f }, { "7000", 7000.0f },
+                                       { "6.5 KHZ", 6500.0f } });
 }

@@ -8,6 +8,8 @@
 
 #include <editor/EditorTestSupport.h>
 
+#include <ValueBoxes.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -515,4 +517,11 @@ TEST_F (MasteringEqWindow, HoverMarksTheColumnUnderThePointer)
     EXPECT_EQ (display().getCurrentBand(), std::optional<int> (15));
     moveTo ({ 824.0f, 100.0f });
     EXPECT_EQ (display().getCurrentBand(), std::nullopt);
+}
+
+// The editor shows its values in popups sized to their texts; the boxes that show a
+// parameter's value are the two filter shape boxes, in both themes at every scale.
+TEST_F (MasteringEqWindow, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
 }

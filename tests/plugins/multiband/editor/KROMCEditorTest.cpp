@@ -10,6 +10,7 @@
 #include <DispatchUntil.h>
 #include <RepaintCounter.h>
 #include <TemporaryHome.h>
+#include <ValueBoxes.h>
 #include <kro/vsthost/DesktopAtoms.h>
 
 #include <gtest/gtest.h>
@@ -584,4 +585,27 @@ TEST_F (MultibandWindow, PicturesInBothThemes)
     processor.lookAndFeel->setTheme ("Vintage");
     window.editor.sendLookAndFeelChange();
     EXPECT_EQ (window.editor.soloButtons[0].findColour (Velmaren::Button::textOffColourId), juce::Colour (0xffddc721));
+}
+
+// Each depth and crossover box at the widest text its parameter can show, in both themes
+// at every scale of the settings menu, and while it is typed into.
+TEST_F (MultibandWindow, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (window.editor, *processor.lookAndFeel, processor.parameters);
+}
+
+// Band 3's boxes: its depth at -3 dB and the crossover that begins it at 500 Hz.
+TEST_F (MultibandWindow, DepthAndCrossoverBoxesRefuseTextsThatAreNoNumber)
+{
+    set (IDs::bandDepth (2), -3.0f);
+    set (IDs::crossover (1), 500.0f);
+    const auto depth = valueboxes::boxOf (window.editor, processor.parameters, IDs::bandDepth (2));
+    const auto crossover = valueboxes::boxOf (window.editor, processor.parameters, IDs::crossover (1));
+
+    valueboxes::expectRefused (depth, { "abc", "   ", "--3", "0x10", "", "x-12", "1,5", "-3 Hz", "dB", "nan", "inf" });
+    valueboxes::expectRefused (crossover, { "abc", "   ", "--3", "0x10", "", "1,5", "500 dB", "kHz", "k", "nan", "inf" });
+
+    valueboxes::expectRead (depth, { { "-6 dB", -6.0f }, { "-5dB", -5.0f }, { "-4", -4.0f }, { "-2.5 DB", -2.5f } });
+    valueboxes::expectRead (crossover, { { "800 Hz", 800.0f }, { "700Hz", 700.0f }, { "600", 600.0f }, { "0.9 kHz", 900.0f },
+                                         { ".8k", 800.0f }, { "1kHz", 1000.0f }, { "1e3", 1000.0f } });
 }

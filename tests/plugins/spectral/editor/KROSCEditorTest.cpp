@@ -8,6 +8,8 @@
 #include <DispatchUntil.h>
 #include <editor/EditorTestSupport.h>
 
+#include <ValueBoxes.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -273,4 +275,25 @@ TEST_F (SpectralWindow, MeterFollowsTheInputAndRestsOnceItStops)
     // No block for a while: the input counts as silent and the meter falls to rest.
     EXPECT_TRUE (dispatchUntil ([&] { return editor.inputMeter.getBarFraction (0) == 0.0f; }));
     editor.removeFromDesktop();
+}
+
+// The depth boxes and the knobs' text boxes at the widest text their parameters can show,
+// in both themes at every scale of the settings menu, and while they are typed into.
+TEST_F (SpectralWindow, EveryValueTextFitsItsBox)
+{
+    valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
+}
+
+TEST_F (SpectralWindow, DepthAndKnobBoxesRefuseTextsThatAreNoNumber)
+{
+    setPlain (IDs::bandDepth (0), -6.0f);
+    editortest::pumpMessages();
+    const auto depth = valueboxes::boxOf (editor, processor.parameters, IDs::bandDepth (0));
+    const auto knee = valueboxes::boxOf (editor, processor.parameters, IDs::knee);
+
+    for (const auto& box : { depth, knee })
+        valueboxes::expectRefused (box, { "abc", "x-12", "1,5", "   ", "", "--3", "0x10", "-3 Hz", "dB", "nan", "inf" });
+
+    valueboxes::expectRead (depth, { { "-12 dB", -12.0f }, { "-11dB", -11.0f }, { "-10", -10.0f }, { "+3", 0.0f }, { "-1e1", -10.0f } });
+    valueboxes::expectRead (knee, { { "20", 20.0f }, { " 12.5 ", 12.5f } });
 }
