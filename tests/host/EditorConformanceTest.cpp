@@ -148,10 +148,28 @@ TEST_P (EditorConformance, OpensAndClosesThreeTimes)
         EditorWindow window (instance);
         EXPECT_GT (window.editorRect().width, 0);
         EXPECT_EQ (window.editorRect(), window.windowSize());
+        EXPECT_TRUE (window.pluginWindowIsViewable()) << "open " << i;
         window.idle (std::chrono::milliseconds (100));
     }
 
     EXPECT_EQ (instance.getChunk (ChunkScope::bank), parametersBefore) << "opening the editor changed the state";
+}
+
+// A host that, like Ardour, hands effEditOpen a bare window at the screen's root, unmapped,
+// and sizes, shows and embeds it in its own only afterwards: every open shows the editor,
+// drawn, inside it.
+TEST_P (EditorConformance, ShowsInAWindowTheHostEmbedsAfterOpening)
+{
+    PluginInstance instance (load (plugin));
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EditorWindow window (instance, 0, 0, EditorWindow::Embedding::afterOpen);
+        EXPECT_TRUE (window.pluginWindowIsViewable()) << "open " << i;
+        EXPECT_TRUE (window.idleUntil ([&] { return showsComponents (window.screenshot()); }, std::chrono::seconds (10)))
+            << "open " << i << ": nothing drawn";
+        EXPECT_EQ (window.pluginWindowSize(), window.editorRect()) << "open " << i;
+    }
 }
 
 TEST_P (EditorConformance, OpensWhileAudioRunsOnAnotherThread)
@@ -458,15 +476,6 @@ INSTANTIATE_TEST_SUITE_P (Plugins, EditorConformance, testing::ValuesIn (pluginL
 
 namespace
 {
-    // The settings button's centre in a window of the given width at the given scale: the
-    // header's last cell, as high as 0.6 of the header and one margin from the right edge.
-    std::pair<int, int> settingsButtonAt (int width, float scale)
-    {
-        const int header = (int) (40.0f * scale), icon = (int) (0.6f * (float) header);
-        const int margin = (int) (4.0f * scale + 8.0f * scale), top = header / 2 - icon / 2;
-        return { width - margin - icon / 2, top + icon / 2 };
-    }
-
     class StateStorm : public testing::TestWithParam<PluginFacts>
     {
     };
