@@ -45,22 +45,11 @@ echo "Updating the package lists..."
 apt-get update >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
 # apt-get's own output (about a thousand lines) goes to the log; what shows is its size
-# summary and, from its status lines, the download and the installation in steps of 5 %.
+# summary and its progress (progress.sh).
 echo "Installing ${#missing[@]} packages and their dependencies (full output: $log)"
-summarise() {
-    awk -F: '
-        /^Need to get|^After this operation|newly installed/ { print "  " $0; fflush(); next }
-        /^(dlstatus|pmstatus):/ {
-            phase = $1 == "dlstatus" ? "Downloading" : "Installing"
-            step = int($3 / 5) * 5
-            if (phase != shownPhase || step > shownStep) {
-                printf "  %s: %d %%\n", phase, step; fflush()
-                shownPhase = phase; shownStep = step
-            }
-        }'
-}
+source "$(dirname "$0")/progress.sh"
 
-if ! apt-get install -y --no-install-recommends -o APT::Status-Fd=1 "${missing[@]}" 2>&1 | tee -a "$log" | summarise; then
+if ! apt-get install -y --no-install-recommends -o APT::Status-Fd=1 "${missing[@]}" 2>&1 | tee -a "$log" | show_package_progress; then
     echo "Installing the packages failed; the end of $log:" >&2
     tail -n 30 "$log" >&2
     exit 1

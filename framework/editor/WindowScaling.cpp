@@ -3,6 +3,7 @@
 #include "EditorHeader.h"
 #include "../processor/AudioProcessor.h"
 #include "../processor/SavedState.h"
+#include "../juceinternals/HeldEditorResize.h"
 
 namespace Velmaren
 {
@@ -74,6 +75,15 @@ void WindowScaling::updateConstraints()
     window.setConstrainer (&constrainer);
 }
 
+void WindowScaling::resizeWithinLimits (int width, int height)
+{
+    auto bounds = window.getBounds().withSize (width, height);
+    constrainer.checkBounds (bounds, window.getBounds(), {}, false, false, false, false);
+
+    if (! JuceInternals::resizeHeldEditor (window, bounds.getWidth(), bounds.getHeight()))
+        window.setBounds (bounds);
+}
+
 void WindowScaling::scaleBy (float factor)
 {
     if (factor == 1.0f)
@@ -99,7 +109,7 @@ void WindowScaling::scaleBy (float factor)
     }
 
     setPluginSize ((double) target.x / (double) baseWidth);
-    window.setBoundsConstrained (window.getBounds().withSize ((int) target.x, (int) target.y));
+    resizeWithinLimits ((int) target.x, (int) target.y);
 
     if (factor == -1.0f)
     {

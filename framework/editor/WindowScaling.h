@@ -11,7 +11,15 @@ class AudioProcessor;
     the screen that holds it. The scale is the window's width over its base width; the
     scale asked for is kept in the state property plugin_size, and the window opens at it
     where it can. canGrow, canShrink and isScaled say which size steps make sense now.
-    Message thread only. */
+
+    A size step in a host's window asks the host once, for the size the window ends at, and
+    only when the window has that size on the X server already: a host may follow the request
+    or the window (Ardour follows both), and one that sees them disagree keeps whichever it
+    saw last. JUCE's client, left to itself, asks before it resizes the window, leaves the
+    component that holds the editor at the old size until the server's answer comes, and
+    asks again then; meanwhile a repaint can put the window back at the old size. So a step
+    resizes the holder, window first (JuceInternals::resizeHeldEditor), never the editor
+    alone. Message thread only. */
 class WindowScaling
 {
 public:
@@ -36,6 +44,9 @@ public:
 
 private:
     void setPluginSize (double scale);
+
+    // Within the constrainer's limits and aspect, as the class comment says.
+    void resizeWithinLimits (int width, int height);
 
     juce::AudioProcessorEditor& window;
     AudioProcessor& processor;

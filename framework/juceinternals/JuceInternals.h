@@ -10,6 +10,7 @@
 //                        dispatch; the processor behind an effect
 //   EventLoopDescriptors the Linux event loop's registered descriptors and their callbacks
 //   EmbeddedWindowState  JUCE's reads of an embedded window's WM_STATE, answered without the server
+//   HeldEditorResize     the component JUCE's VST client holds the editor in, resized with its window
 //   QueuedWindowEvents   events already in Xlib's queue of JUCE's display
 //   WindowManagerAtoms   the window-manager atoms JUCE read when it opened its display
 //   WindowWatch          Xlib through JUCE's loaded symbols, on a connection of our own

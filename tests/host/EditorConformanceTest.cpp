@@ -148,10 +148,28 @@ TEST_P (EditorConformance, OpensAndClosesThreeTimes)
         EditorWindow window (instance);
         EXPECT_GT (window.editorRect().width, 0);
         EXPECT_EQ (window.editorRect(), window.windowSize());
+        EXPECT_TRUE (window.pluginWindowIsViewable()) << "open " << i;
         window.idle (std::chrono::milliseconds (100));
     }
 
     EXPECT_EQ (instance.getChunk (ChunkScope::bank), parametersBefore) << "opening the editor changed the state";
+}
+
+// A host that, like Ardour, hands effEditOpen a bare window at the screen's root, unmapped,
+// and sizes, shows and embeds it in its own only afterwards: every open shows the editor,
+// drawn, inside it.
+TEST_P (EditorConformance, ShowsInAWindowTheHostEmbedsAfterOpening)
+{
+    PluginInstance instance (load (plugin));
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EditorWindow window (instance, 0, 0, EditorWindow::Embedding::afterOpen);
+        EXPECT_TRUE (window.pluginWindowIsViewable()) << "open " << i;
+        EXPECT_TRUE (window.idleUntil ([&] { return showsComponents (window.screenshot()); }, std::chrono::seconds (10)))
+            << "open " << i << ": nothing drawn";
+        EXPECT_EQ (window.pluginWindowSize(), window.editorRect()) << "open " << i;
+    }
 }
 
 TEST_P (EditorConformance, OpensWhileAudioRunsOnAnotherThread)
@@ -474,15 +492,6 @@ INSTANTIATE_TEST_SUITE_P (Plugins, EditorConformance, testing::ValuesIn (pluginL
 
 namespace
 {
-    // The settings button's centre in a window of the given width at the given scale: the
-    // header's last cell, as high as 0.6 of the header and one margin from the right edge.
-    std::pair<int, int> settingsButtonAt (int width, float scale)
-    {
-        const int header = (int) (40.0f * scale), icon = (int) (0.6f * (float) header);
-        const int margin = (int) (4.0f * scale + 8.0f * scale), top = header / 2 - icon / 2;
-        return { width - margin - icon / 2, top + icon / 2 };
-    }
-
     class StateStorm : public testing::TestWithParam<PluginFacts>
     {
     };
@@ -557,3 +566,112 @@ TEST_P (StateStorm, EditorOpensScalesAndTakesThemesWhileAnotherThreadRestoresAnd
 
 INSTANTIATE_TEST_SUITE_P (Plugins, StateStorm, testing::Values (findPlugin ("kro_live"), findPlugin ("kro_multiband")),
                           [] (const auto& test) { return std::string (test.param.target); });
+
+namespace
+{
+    // A size step chosen in the settings menu. Its "Size" sub-menu opens on the first of
+    // Smaller, Larger, Fit To Screen and Reset that is enabled; the step's entry is that
+    // many enabled entries further down.
+    struct SizeStep
+    {
+        enum Kind { smaller, larger, fitToScreen, reset };
+
+        Kind kind;
+        int entriesDown;
+        bool quietFirst = false;   // after 3.5 s without a step, when JUCE has let go of its window's picture
+    };
+
+    struct SizeStepsCase
+    {
+        PluginFacts plugin;
+        std::vector<SizeStep> steps;
+    };
+
+    void PrintTo (const SizeStepsCase& c, std::ostream* out)
+    {
+        *out << c.plugin.target;
+    }
+
+    const char* nameOf (SizeStep::Kind kind)
+    {
+        static const char* names[] = { "Smaller", "Larger", "Fit To Screen", "Reset" };
+        return names[kind];
+    }
+
+    bool isStepOf (SizeStep::Kind kind, WindowSize before, WindowSize after, WindowSize base)
+    {
+        switch (kind)
+        {
+            case SizeStep::smaller:      return after.width < before.width;
+            case SizeStep::larger:       return after.width > before.width;
+            case SizeStep::fitToScreen:  return after.width > before.width;
+            case SizeStep::reset:        return after == base;
+        }
+
+        return false;
+    }
+
+    class SizeSteps : public testing::TestWithParam<SizeStepsCase>
+    {
+    };
+} // namespace
+
+// Each size step asks the host once, for the size the window ends at, when the plug-in's
+// own window has that size already; the host's window follows, and the plug-in's keeps it.
+TEST_P (SizeSteps, EachAsksTheHostOnceForTheSizeItsWindowHasThen)
+{
+    PluginInstance instance (load (GetParam().plugin));
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    const auto base = window.editorRect();
+
+    for (const auto& step : GetParam().steps)
+    {
+        if (step.quietFirst)
+            window.idle (std::chrono::milliseconds (3500));
+
+        const auto before = window.editorRect();
+        const auto asked = window.sizeRequests().size();
+        std::vector<const char*> keys { "Down", "Down", "Right" };
+        keys.insert (keys.end(), (size_t) step.entriesDown, "Down");
+        keys.push_back ("Return");
+
+        ASSERT_TRUE (chooseInSettingsMenu (window, keys, [&] { return window.editorRect() != before; }, base.width))
+            << nameOf (step.kind) << " did nothing";
+
+        // A request that comes late, or a window put back at its old size, shows within a few frames.
+        window.idle (std::chrono::milliseconds (500));
+
+        const auto size = window.editorRect();
+        const auto requests = window.sizeRequests();
+        EXPECT_TRUE (isStepOf (step.kind, before, size, base)) << nameOf (step.kind);
+        ASSERT_EQ (requests.size() - asked, 1u) << nameOf (step.kind) << ": requests to the host";
+        EXPECT_EQ (requests.back().size, size) << nameOf (step.kind);
+        EXPECT_EQ (requests.back().pluginWindow, size) << nameOf (step.kind) << ": asked before its window had the size";
+        EXPECT_TRUE (requests.back().accepted);
+        EXPECT_TRUE (window.idleUntil ([&] { return window.windowSize() == size; })) << nameOf (step.kind);
+        EXPECT_EQ (window.pluginWindowSize(), size) << nameOf (step.kind) << ": the plug-in's window lost its size";
+    }
+}
+
+// KRO Live's window (980 x 820) meets the screen's height (1024 less 40) before 1.25; KRO
+// De-Esser's (600 x 515) grows twice before it does.
+INSTANTIATE_TEST_SUITE_P (Plugins, SizeSteps,
+                          testing::Values (SizeStepsCase { findPlugin ("kro_live"),
+                                                           { { SizeStep::smaller, 0 },        // 1 to 0.75
+                                                             { SizeStep::smaller, 0, true },  // to 0.5: no smaller
+                                                             { SizeStep::larger, 0 },         // to 0.75
+                                                             { SizeStep::reset, 3 },
+                                                             { SizeStep::fitToScreen, 2 },    // no Reset at 1
+                                                             { SizeStep::smaller, 0 },        // no Larger, no Fit
+                                                             { SizeStep::reset, 3 } } },
+                                           SizeStepsCase { findPlugin ("kro_deesser"),
+                                                           { { SizeStep::larger, 1 },         // 1 to 1.25
+                                                             { SizeStep::larger, 1, true },   // to 1.5
+                                                             { SizeStep::fitToScreen, 2 },
+                                                             { SizeStep::smaller, 0 },        // no Larger, no Fit
+                                                             { SizeStep::reset, 3 },
+                                                             { SizeStep::smaller, 0 },        // 1 to 0.75
+                                                             { SizeStep::smaller, 0 },        // to 0.5: no smaller
+                                                             { SizeStep::reset, 2, true } } }),
+                          [] (const auto& test) { return std::string (test.param.plugin.target); });

@@ -19,10 +19,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -392,9 +392,19 @@ inline int pixelsLeftByPartialFrames (PluginInstance& instance, Area area, const
     return pixelsDiffering (inParts, fresh.screenshot(), area);
 }
 
-// Clicks the settings button (at scale 1: the header's rightmost 24-pixel icon, 12 pixels
-// from the edge) once the window has settled, and waits until the menu shows below the header.
-inline bool openSettingsMenu (EditorWindow& window)
+// The settings button's centre in a window of the given width at the given scale: the
+// header's last cell, as high as 0.6 of the header and one margin from the right edge.
+inline std::pair<int, int> settingsButtonAt (int width, float scale)
+{
+    const int header = (int) (40.0f * scale), icon = (int) (0.6f * (float) header);
+    const int margin = (int) (4.0f * scale + 8.0f * scale), top = header / 2 - icon / 2;
+    return { width - margin - icon / 2, top + icon / 2 };
+}
+
+// Clicks the settings button (where the window's scale puts it; baseWidth is the window's
+// width at scale 1, 0 for a window at scale 1) once the window has settled, and waits until
+// the menu shows below the header.
+inline bool openSettingsMenu (EditorWindow& window, int baseWidth = 0)
 {
     auto before = window.screenshot();
 
@@ -406,7 +416,9 @@ inline bool openSettingsMenu (EditorWindow& window)
                           return still;
                       });
 
-    window.click (window.editorRect().width - 12 - 12, 20);
+    const auto width = window.editorRect().width;
+    const auto [x, y] = settingsButtonAt (width, baseWidth > 0 ? (float) width / (float) baseWidth : 1.0f);
+    window.click (x, y);
 
     return window.idleUntil ([&]
                              {
@@ -418,12 +430,12 @@ inline bool openSettingsMenu (EditorWindow& window)
 // Picks an entry of the settings menu with the keyboard, as a user may. A key that comes
 // before the menu has the keyboard focus is lost, so when the outcome does not follow,
 // the menu is closed (a click on the header's empty middle) and the choice made again.
-inline bool chooseInSettingsMenu (EditorWindow& window, std::initializer_list<const char*> keys,
-                                  const std::function<bool()>& outcome)
+inline bool chooseInSettingsMenu (EditorWindow& window, const std::vector<const char*>& keys,
+                                  const std::function<bool()>& outcome, int baseWidth = 0)
 {
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (openSettingsMenu (window))
+        if (openSettingsMenu (window, baseWidth))
         {
             window.idle (std::chrono::milliseconds (300));
 
@@ -437,7 +449,7 @@ inline bool chooseInSettingsMenu (EditorWindow& window, std::initializer_list<co
                 return true;
         }
 
-        window.click (window.editorRect().width / 2, 20);
+        window.click (window.editorRect().width / 2, 8);   // the header is 20 pixels high at least
         window.idle (std::chrono::milliseconds (300));
     }
 

@@ -37,6 +37,24 @@ namespace
         return 0;
     }
 
+    // A top-level window of the host's, black, unmapped.
+    Window makeWindow (Display* display, int x, int y, WindowSize size)
+    {
+        const int screen = DefaultScreen (display);
+        const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), x, y, static_cast<unsigned> (size.width),
+                                                 static_cast<unsigned> (size.height), 0, BlackPixel (display, screen),
+                                                 BlackPixel (display, screen));
+
+        // Without a window manager the server places the window where it was asked to.
+        XSizeHints hints {};
+        hints.flags = PPosition;
+        hints.x = x;
+        hints.y = y;
+        XSetWMNormalHints (display, window, &hints);
+        XStoreName (display, window, "kro-vsthost editor");
+        return window;
+    }
+
     void installErrorHandler()
     {
         const std::lock_guard<std::mutex> lock (handlerLock);
@@ -71,25 +89,58 @@ namespace
 struct EditorWindow::Native
 {
     Display* display = nullptr;
-    Window window = 0;
+    Window window = 0;   // the window effEditOpen gets
+    Window frame = 0;    // the window that holds it, when the host embeds it after opening
     int x = 0, y = 0;
 
-    std::mutex sizeLock;
+    // Size requests may come on any thread the plug-in calls back on: what they read of
+    // the server goes through a connection of their own.
+    mutable std::mutex sizeLock;
     WindowSize requested, current;
+    Display* requestDisplay = nullptr;
+    std::vector<SizeRequest> requests;
 
     ~Native()
     {
+        if (requestDisplay != nullptr)
+            XCloseDisplay (requestDisplay);
+
         if (display == nullptr)
             return;
 
         if (window != 0)
             XDestroyWindow (display, window);
 
+        if (frame != 0)
+            XDestroyWindow (display, frame);
+
         XCloseDisplay (display);
+    }
+
+    // The plug-in's window (the last child of ours it made), as the server has it now.
+    WindowSize pluginWindowOnServer() const
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        WindowSize size;
+
+        if (XQueryTree (requestDisplay, window, &root, &parent, &children, &count) != 0 && count > 0)
+        {
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (requestDisplay, children[count - 1], &attributes) != 0)
+                size = { attributes.width, attributes.height };
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return size;
     }
 };
 
-EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
+EditorWindow::EditorWindow (PluginInstance& instance, int x, int y, Embedding embedding)
     : plugin (instance), native (std::make_unique<Native>())
 {
     if (! plugin.hasEditor())
@@ -99,6 +150,11 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
 
     if (native->display == nullptr)
         throw DisplayError ("no X display: set DISPLAY (the tests run under Xvfb)");
+
+    native->requestDisplay = XOpenDisplay (nullptr);
+
+    if (native->requestDisplay == nullptr)
+        throw DisplayError ("no second connection to the X display");
 
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
@@ -117,24 +173,21 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
     native->y = y;
     native->current = native->requested = size;
 
-    const int screen = DefaultScreen (native->display);
-    native->window = XCreateSimpleWindow (native->display, RootWindow (native->display, screen), x, y,
-                                          static_cast<unsigned> (size.width), static_cast<unsigned> (size.height), 0,
-                                          BlackPixel (native->display, screen), BlackPixel (native->display, screen));
+    if (embedding == Embedding::afterOpen)
+    {
+        native->window = makeWindow (native->display, 0, 0, { 1, 1 });
+    }
+    else
+    {
+        native->window = makeWindow (native->display, x, y, size);
+        XMapWindow (native->display, native->window);
+    }
 
-    // Without a window manager the server places the window where it was asked to.
-    XSizeHints hints {};
-    hints.flags = PPosition;
-    hints.x = x;
-    hints.y = y;
-    XSetWMNormalHints (native->display, native->window, &hints);
-    XStoreName (native->display, native->window, "kro-vsthost editor");
-    XMapWindow (native->display, native->window);
     XSync (native->display, False);
 
     installErrorHandler();
 
-    plugin.host().setWindowSizer ([this] (int width, int height) { return resizeTo (width, height); });
+    plugin.host().setWindowSizer ([this] (int width, int height) { return answerSizeRequest (width, height); });
 
     if (plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (native->window)) == 0)
     {
@@ -143,12 +196,35 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y)
         throw std::runtime_error ("effEditOpen refused to open the editor");
     }
 
-    if (const auto opened = editorRect(); opened.width > 0 && opened.height > 0 && opened != size)
+    if (embedding == Embedding::afterOpen)
+        embedAfterOpen();
+    else if (const auto opened = editorRect(); opened.width > 0 && opened.height > 0 && opened != size)
         resizeTo (opened.width, opened.height);
 
     // The editor maps, lays out and paints its window as its message loop runs; input sent
     // before that goes astray, so the window counts as open once the editor has drawn in it.
-    idleUntil ([this] { return editorWindowIsViewable() && editorHasPainted(); });
+    idleUntil ([this] { return pluginWindowIsViewable() && editorHasPainted(); });
+}
+
+void EditorWindow::embedAfterOpen()
+{
+    auto* display = native->display;
+
+    if (const auto opened = editorRect(); opened.width > 0 && opened.height > 0)
+        native->current = native->requested = opened;
+
+    const auto size = native->current;
+    XResizeWindow (display, native->window, static_cast<unsigned> (size.width), static_cast<unsigned> (size.height));
+    XMapWindow (display, native->window);
+    XSync (display, False);
+
+    // The host's event loop goes on idling the plug-in while its toolkit gets round to it.
+    idle (std::chrono::milliseconds (60));
+
+    native->frame = makeWindow (display, native->x, native->y, size);
+    XReparentWindow (display, native->window, native->frame, 0, 0);
+    XMapWindow (display, native->frame);
+    XSync (display, False);
 }
 
 bool EditorWindow::editorHasPainted() const
@@ -163,7 +239,7 @@ bool EditorWindow::editorHasPainted() const
     return false;
 }
 
-bool EditorWindow::editorWindowIsViewable() const
+bool EditorWindow::pluginWindowIsViewable() const
 {
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -232,6 +308,32 @@ bool EditorWindow::resizeTo (int width, int height)
     return true;
 }
 
+bool EditorWindow::answerSizeRequest (int width, int height)
+{
+    const auto pluginWindow = [this]
+    {
+        const std::lock_guard<std::mutex> lock (native->sizeLock);
+        return native->pluginWindowOnServer();
+    }();
+
+    const auto accepted = resizeTo (width, height);
+    const std::lock_guard<std::mutex> lock (native->sizeLock);
+    native->requests.push_back ({ { width, height }, pluginWindow, accepted });
+    return accepted;
+}
+
+WindowSize EditorWindow::pluginWindowSize() const
+{
+    const std::lock_guard<std::mutex> lock (native->sizeLock);
+    return native->pluginWindowOnServer();
+}
+
+std::vector<SizeRequest> EditorWindow::sizeRequests() const
+{
+    const std::lock_guard<std::mutex> lock (native->sizeLock);
+    return native->requests;
+}
+
 void EditorWindow::pumpOwnEvents()
 {
     WindowSize wanted;
@@ -247,8 +349,14 @@ void EditorWindow::pumpOwnEvents()
     }
 
     if (wanted.width > 0)
+    {
         XResizeWindow (native->display, native->window, static_cast<unsigned> (wanted.width),
                        static_cast<unsigned> (wanted.height));
+
+        if (native->frame != 0)
+            XResizeWindow (native->display, native->frame, static_cast<unsigned> (wanted.width),
+                           static_cast<unsigned> (wanted.height));
+    }
 
     while (XPending (native->display) > 0)
     {
@@ -293,10 +401,12 @@ std::chrono::steady_clock::duration EditorWindow::idleOnce()
 
 void EditorWindow::setMapped (bool mapped)
 {
+    const auto shown = native->frame != 0 ? native->frame : native->window;
+
     if (mapped)
-        XMapWindow (native->display, native->window);
+        XMapWindow (native->display, shown);
     else
-        XUnmapWindow (native->display, native->window);
+        XUnmapWindow (native->display, shown);
 
     XSync (native->display, False);
 }

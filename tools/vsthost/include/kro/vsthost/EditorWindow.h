@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace kro::vsthost
 {
@@ -27,6 +28,14 @@ struct WindowSize
     bool operator!= (const WindowSize& other) const noexcept  { return ! operator== (other); }
 };
 
+// What a plug-in asked of the host with audioMasterSizeWindow, and what it answered.
+struct SizeRequest
+{
+    WindowSize size;           // the size asked for
+    WindowSize pluginWindow;   // the plug-in's own window on the X server as the request came
+    bool accepted = false;     // the host's answer
+};
+
 // A plug-in's editor in a top-level X window of the host's own, opened the way a Linux
 // DAW opens it: effEditGetRect, a window of that size, effEditOpen with its id, then
 // effEditIdle every 15 ms from the thread that opened it (which JUCE's client takes as its
@@ -37,9 +46,15 @@ class EditorWindow
 public:
     static constexpr std::chrono::milliseconds idleInterval { 15 };
 
+    // How the host window comes to hold the editor. direct: a window of the editor's size,
+    // shown before effEditOpen. afterOpen, as Ardour does: effEditOpen gets a bare 1 x 1
+    // window at the screen's root, unmapped, which the host sizes and maps after the call
+    // and then embeds (reparents) in the window it shows, some idle calls later.
+    enum class Embedding { direct, afterOpen };
+
     // Throws DisplayError when there is no X display (DISPLAY) or it lacks XTest, and
     // std::runtime_error when the plug-in has no editor or refuses to open it.
-    explicit EditorWindow (PluginInstance& instance, int x = 0, int y = 0);
+    explicit EditorWindow (PluginInstance& instance, int x = 0, int y = 0, Embedding embedding = Embedding::direct);
     ~EditorWindow();  // effEditClose, then the window goes
 
     EditorWindow (const EditorWindow&) = delete;
@@ -48,6 +63,15 @@ public:
     // The rectangle the plug-in reports now, and the host window's current size.
     WindowSize editorRect() const;
     WindowSize windowSize() const;
+
+    // Every audioMasterSizeWindow since the editor opened, in order. Like a DAW, the host
+    // window follows each accepted request at its next idle.
+    std::vector<SizeRequest> sizeRequests() const;
+
+    // The plug-in's own window inside the host window, as the X server has it now, and
+    // whether it shows (mapped, as every window around it).
+    WindowSize pluginWindowSize() const;
+    bool pluginWindowIsViewable() const;
 
     // Calls effEditIdle every idleInterval and keeps the host window in step with the
     // plug-in's size requests, for the given time or until the condition holds.
@@ -91,9 +115,10 @@ private:
 
     void pointerButton (int x, int y, int button, bool down);
     void pumpOwnEvents();
-    bool editorWindowIsViewable() const;
     bool editorHasPainted() const;
     bool resizeTo (int width, int height);
+    void embedAfterOpen();
+    bool answerSizeRequest (int width, int height);
 
     PluginInstance& plugin;
     std::unique_ptr<Native> native;
