@@ -282,6 +282,27 @@ TEST (DeesserWindowInHost, ClosingTheEditorEndsAPendingSolo)
     EXPECT_EQ (std::stod (savedValue (deesser.instance, "id=\"krods_ess_solo\"").value_or ("nan")), 0.0);
 }
 
+// A restore during a press's auto solo stands after the release: the band soloed on purpose
+// stays soloed, and a save afterwards holds it.
+TEST (DeesserWindowInHost, ASoloRestoredDuringAPressHoldStands)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    window.click (autoSoloX, autoSoloY);
+    ASSERT_TRUE (window.idleUntil ([&] { return savedValue (instance, "<AUTO_SOLO") == "1"; }));
+
+    window.press (essFrequencyX, essFrequencyY);
+    ASSERT_TRUE (window.idleUntil ([&] { return deesser.isOn (deesser.essSoloIndex); }));
+    restoreWithParameters (instance, { { "krods_ess_solo", "1" } });
+    window.release (essFrequencyX, essFrequencyY);
+    window.idle (std::chrono::milliseconds (300));
+
+    EXPECT_TRUE (deesser.isOn (deesser.essSoloIndex));
+    EXPECT_EQ (std::stod (savedValue (instance, "id=\"krods_ess_solo\"").value_or ("nan")), 1.0);
+}
+
 // Both themes, at rest and busy (analyser on over a played signal, Hi In and Ess Solo on),
 // written to gallery/ in the build folder for a reviewer to look at.
 TEST (DeesserWindowInHost, GalleryInBothThemes)
