@@ -27,6 +27,9 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
     momentaryBypass.onHoldingChanged = [this] { showMomentaryBypass(); };
     header.addButtonsTo (*this);
 
+    for (auto* button : { &header.bypassButton, &header.settingsButton })
+        frames.hideWhileUnseen (*button);
+
     frames.start();
     scaling.restore();
 }

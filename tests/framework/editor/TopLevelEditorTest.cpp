@@ -279,6 +279,35 @@ TEST_F (TopLevel, MomentaryBypassIsOnWhilePressedAndGreysTheContent)
     EXPECT_EQ (open.log.events(), expected);
 }
 
+// A press of the bypass cut short by hiding leaves no pressed look behind: shown again with
+// the pointer still over it, the button looks as in a window opened afresh, and the release
+// that comes at last does nothing.
+TEST_F (TopLevel, MomentaryBypassHiddenMidPressLooksAsAfreshWhenShownAgain)
+{
+    OpenEditor open (processor);
+    PeerMouse mouse (open.editor);
+    auto* button = dynamic_cast<Velmaren::IconButton*> (childNamed (open.editor, "Momentary Bypass"));
+    const auto at = button->getBounds().getCentre().toFloat();
+    const auto fresh = button->getIconColour();
+    auto& bypass = *processor.getParameters().getLast();
+    open.log.clear();
+
+    mouse.press (at);
+    ASSERT_TRUE (button->isDown());
+    open.editor.setVisible (false);
+    open.editor.setVisible (true);
+    mouse.moveTo (at + juce::Point<float> (1.0f, 0.0f));
+    pumpMessages();
+
+    EXPECT_EQ (bypass.getValue(), 0.0f);
+    EXPECT_FALSE (button->isDown());
+    EXPECT_EQ (button->getIconColour(), fresh);
+
+    mouse.release (at);
+    EXPECT_EQ (bypass.getValue(), 0.0f);
+    EXPECT_EQ (open.log.count (HostLog::change), 2) << "on, and off once";
+}
+
 // The host saves and restores on a thread of its own, as fast as it can, while the message
 // thread opens the editor, scales it, picks themes and closes it: each of them reads or
 // writes the state that a restore replaces whole.
