@@ -13,7 +13,7 @@ namespace Velmaren
 {
 
 /** The parameters that hold a value only for a while (a solo held for a gesture, a
-    momentary bypass), each with the value it lasts in: a
+    momentary bypass, a switch held by a long press), each with the value it lasts in: a
     saved state holds that lasting value, never the temporary one, whenever the host saves,
     and the hold ends in it.
 

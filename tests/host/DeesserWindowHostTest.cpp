@@ -328,6 +328,39 @@ namespace
     int bypassX (const EditorWindow& window) { return window.windowSize().width - 56; }
 }
 
+// The bypass shows as it is, whoever set it: set on by the host (which restores its own copy
+// of every parameter with a project), the icon is lit as when held by hand, and a click on
+// it clears it.
+TEST (DeesserWindowInHost, AMomentaryBypassTheHostSetShowsOnAndAClickClearsIt)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    const auto bypass = parameterIndex (instance, "Momentary Bypass");
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    const auto x = bypassX (window);
+
+    EXPECT_EQ (litBypassPixels (window.screenshot()), 0);
+    window.press (x, bypassY);
+    ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 1.0f; }));
+    window.moveTo (x + 100, bypassY);
+    waitUntilSettled (window);
+    const auto heldByHand = litBypassPixels (window.screenshot());
+    EXPECT_GT (heldByHand, 40);
+    window.release (x + 100, bypassY);
+    ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f; }));
+
+    instance.setParameter (bypass, 1.0f);
+    waitUntilSettled (window);
+    EXPECT_EQ (litBypassPixels (window.screenshot()), heldByHand);
+
+    window.click (x, bypassY);
+    window.moveTo (x + 100, bypassY);
+    EXPECT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f; }));
+    waitUntilSettled (window);
+    EXPECT_EQ (litBypassPixels (window.screenshot()), 0);
+}
+
 // Held, hidden by the host (as a host's close button does), let go and shown again with the
 // pointer away from it: the bypass is over, and the icon looks as in a window opened afresh.
 TEST (DeesserWindowInHost, AMomentaryBypassHiddenMidPressLooksAsAfreshWhenShownAgain)

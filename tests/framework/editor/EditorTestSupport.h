@@ -293,6 +293,9 @@ public:
         send (at, keys);
     }
 
+    /** The next event comes this much later, as far as the events' times say. */
+    void wait (int milliseconds)  { time += milliseconds; }
+
     void wheel (juce::Point<float> at, float deltaY)
     {
         time += 20;
