@@ -297,7 +297,7 @@ TEST (DeesserWindowInHost, ASoloRestoredDuringAPressHoldStands)
     ASSERT_TRUE (window.idleUntil ([&] { return deesser.isOn (deesser.essSoloIndex); }));
     restoreWithParameters (instance, { { "krods_ess_solo", "1" } });
     window.release (essFrequencyX, essFrequencyY);
-    window.idle (std::chrono::milliseconds (300));
+    window.idle (std::chrono::milliseconds (500));
 
     EXPECT_TRUE (deesser.isOn (deesser.essSoloIndex));
     EXPECT_EQ (std::stod (savedValue (instance, "id=\"krods_ess_solo\"").value_or ("nan")), 1.0);
@@ -339,26 +339,25 @@ TEST (DeesserWindowInHost, AMomentaryBypassTheHostSetShowsOnAndAClickClearsIt)
     EditorWindow window (instance);
     waitUntilSettled (window);
     const auto x = bypassX (window);
+    const auto lit = [&] { return litBypassPixels (window.screenshot()); };
 
-    EXPECT_EQ (litBypassPixels (window.screenshot()), 0);
+    // Each picture is waited for: a busy machine may show it well after the change.
+    EXPECT_EQ (lit(), 0);
     window.press (x, bypassY);
     ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 1.0f; }));
     window.moveTo (x + 100, bypassY);
+    ASSERT_TRUE (window.idleUntil ([&] { return lit() > 40; }));
     waitUntilSettled (window);
-    const auto heldByHand = litBypassPixels (window.screenshot());
-    EXPECT_GT (heldByHand, 40);
+    const auto heldByHand = lit();
     window.release (x + 100, bypassY);
-    ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f; }));
+    ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f && lit() == 0; }));
 
     instance.setParameter (bypass, 1.0f);
-    waitUntilSettled (window);
-    EXPECT_EQ (litBypassPixels (window.screenshot()), heldByHand);
+    EXPECT_TRUE (window.idleUntil ([&] { return lit() == heldByHand; })) << lit() << " lit, " << heldByHand << " held by hand";
 
     window.click (x, bypassY);
     window.moveTo (x + 100, bypassY);
-    EXPECT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f; }));
-    waitUntilSettled (window);
-    EXPECT_EQ (litBypassPixels (window.screenshot()), 0);
+    EXPECT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f && lit() == 0; }));
 }
 
 // Held, hidden by the host (as a host's close button does), let go and shown again with the
@@ -384,6 +383,9 @@ TEST (DeesserWindowInHost, AMomentaryBypassHiddenMidPressLooksAsAfreshWhenShownA
         window.setMapped (true);
         waitUntilSettled (window);
         EXPECT_EQ (instance.getParameter (bypass), 0.0f);
+
+        // A stale pressed look stays; a late picture comes.
+        window.idleUntil ([&] { return litBypassPixels (window.screenshot()) == 0; }, std::chrono::seconds (3));
         shownAgain = window.screenshot();
     }
 

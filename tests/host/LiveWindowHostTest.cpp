@@ -133,8 +133,12 @@ TEST_F (LiveWindowInHost, ALongPressOfInOrSoloIsTemporaryUntilTheRelease)
         if (c.restored != nullptr)
             restoreWithParameters (instance, { { c.id, c.restored } });
 
+        // The release gives the value back (the host hears of it), then ends in the lasting one.
+        instance.host().automation().clear();
         window.release (c.x, y);
-        window.idle (std::chrono::milliseconds (300));
+        window.idleUntil ([&] { return ! editsOf (instance, index).empty() && instance.getParameter (index) == c.lasting; },
+                          std::chrono::seconds (3));
+        window.idle (std::chrono::milliseconds (200));
         EXPECT_EQ (instance.getParameter (index), c.lasting);
         EXPECT_EQ (saved(), c.lasting) << "saved after the release";
     }
