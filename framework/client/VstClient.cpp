@@ -9,6 +9,7 @@
 #include <framework/client/EditIdleBudget.h>
 #include <framework/client/IdleDeferredUpdates.h>
 #include <framework/client/EditIdleGate.h>
+#include <framework/processor/TemporaryValues.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,10 +58,16 @@ namespace
 
     // A host that automates NaN or infinity must not reach a parameter: JUCE would pass
     // the value on to the parameter tree's listeners, and from there to the audio code.
+    // A value the host sets is marked before it lands: a hold of the parameter ends in it.
     void setFiniteParameter (Vst2::AEffect* effect, VstInt32 index, float value)
     {
-        if (std::isfinite (value))
-            juceSetParameter.load() (effect, index, value);
+        if (! std::isfinite (value))
+            return;
+
+        if (auto* temporaryValues = Velmaren::temporaryValuesOf (processorOf (effect)))
+            temporaryValues->hostSets (index, value);
+
+        juceSetParameter.load() (effect, index, value);
     }
 
     /** Opcodes whose pointer JUCE's client uses without looking: a host that passes null

@@ -4,11 +4,12 @@ namespace Velmaren
 {
 
 TemporaryHold::TemporaryHold (juce::RangedAudioParameter& parameterToHold, TemporaryValues& valuesOfProcessor,
-                              juce::Component& ownerToWatch, float valueWhileHeld)
+                              juce::Component& ownerToWatch, float valueWhileHeld, std::optional<float> valueWhenReleased)
     : juce::ComponentMovementWatcher (&ownerToWatch),
       parameter (parameterToHold),
       temporaryValues (valuesOfProcessor),
-      heldValue (valueWhileHeld)
+      heldValue (valueWhileHeld),
+      releasedValue (valueWhenReleased)
 {
 }
 
@@ -24,12 +25,12 @@ void TemporaryHold::begin()
         return;
 
     holding = true;
-    valueBefore = parameter.getValue();
-    keepOn = valueBefore == heldValue;
+    const auto lasting = releasedValue.value_or (parameter.getValue());
+    keepOn = lasting == heldValue;
 
     if (! keepOn)
     {
-        temporaryValues.announce (parameter, valueBefore);
+        temporaryValues.announce (parameter, lasting, heldValue);
         write (heldValue);
     }
 
@@ -59,14 +60,14 @@ void TemporaryHold::release()
     holding = false;
 
     if (! keepOn)
-        write (valueBefore);
+        temporaryValues.endInLastingValue (parameter, [this] (float value) { write (value); });
 
     ended();
 }
 
 float TemporaryHold::getLastingValue() const
 {
-    return holding && ! keepOn ? valueBefore : parameter.getValue();
+    return temporaryValues.lastingValue (parameter);
 }
 
 void TemporaryHold::cancelPendingRelease()
@@ -76,13 +77,13 @@ void TemporaryHold::cancelPendingRelease()
 
     stopTimer();
     holding = false;
+    temporaryValues.withdraw (parameter);
     ended();
 }
 
 void TemporaryHold::ended()
 {
     keepOn = false;
-    temporaryValues.withdraw (parameter);
 
     if (onHoldingChanged != nullptr)
         onHoldingChanged();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace Velmaren
 {
@@ -19,13 +20,17 @@ namespace Velmaren
     release timer ends, when the component it belongs to is hidden or leaves the screen,
     and when it is destroyed, so a temporary value never outlives the editor. While it
     holds, it is announced to the processor's temporary values, so a state the host saves
-    meanwhile holds the value from before the hold. Each change it makes is one host
-    gesture (begin, value, end). Message thread only; the parameter and the temporary
-    values must outlive it (they are the processor's, and the editor goes first).
+    meanwhile holds the lasting value. Each change it makes is one host gesture (begin,
+    value, end). Message thread only; the parameter and the temporary values must outlive
+    it (they are the processor's, and the editor goes first).
 
-    The hold ends in the value it began from, whatever another rule did to the parameter
-    meanwhile: a rule that remembers the parameter's value to bring it back later (a band
-    switched out remembers its solo) takes the lasting value, never the held one.
+    The hold ends in the value it began from (or in its released value, for a momentary
+    button: off), whatever another rule of the editor did to the parameter meanwhile: a
+    rule that remembers the parameter's value to bring it back later (a band switched out
+    remembers its solo) takes the lasting value, never the held one. The host's word is
+    the exception: a value the host sets meanwhile, by automation or a restore, stands, and
+    the hold ends in it (TemporaryValues says which values count). The hold itself lasts to
+    the end of its press or wheel burst all the same.
 
     A hold announces every change of isHolding() through onHoldingChanged, a release on
     its timer or a called-off release too, which no event of the editor's follows: a
@@ -36,9 +41,11 @@ class TemporaryHold : private juce::Timer,
 {
 public:
     /** The hold belongs to the component (the editor or its panel), whose showing it
-        watches. The parameter's normalised value while held. */
+        watches. The parameter's normalised value while held; the one every hold ends in,
+        when it is not the value the hold began from. */
     TemporaryHold (juce::RangedAudioParameter& parameter, TemporaryValues& temporaryValues,
-                   juce::Component& owner, float heldValue = 1.0f);
+                   juce::Component& owner, float heldValue = 1.0f,
+                   std::optional<float> releasedValue = std::nullopt);
     ~TemporaryHold() override;
 
     /** A press: holds until release(). A release pending from the wheel is called off,
@@ -60,8 +67,8 @@ public:
     bool isHolding() const noexcept         { return holding.load(); }
     bool isReleasePending() const noexcept  { return isTimerRunning(); }
 
-    /** The parameter's normalised value as it lasts: the one it began from while a hold
-        of its own is on, else the parameter's current one. */
+    /** The parameter's normalised value as it lasts: the one a hold of its own ends in
+        while one is on, else the parameter's current one. */
     float getLastingValue() const;
 
     /** The parameter had the held value when this hold began: its release leaves it. */
@@ -86,7 +93,7 @@ private:
     juce::RangedAudioParameter& parameter;
     TemporaryValues& temporaryValues;
     const float heldValue;
-    float valueBefore = 0.0f;
+    const std::optional<float> releasedValue;
     std::atomic<bool> holding { false };
     bool keepOn = false;
 

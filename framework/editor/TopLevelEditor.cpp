@@ -11,7 +11,7 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
       content (contentToOwn),
       scaling (*this, content->processor, { (float) content->getWidth(), (float) (content->getHeight() + EditorHeader::height) }),
       header (wideLogo),
-      momentaryBypass (content->processor.getMomentaryBypassParameter(), content->processor.temporaryValues, *content),
+      momentaryBypass (header.bypassButton, *content),
       frames (*this, *content)
 {
     setName ("Top Level Editor");
@@ -22,10 +22,11 @@ TopLevelEditor::TopLevelEditor (Velmaren::AudioProcessorEditor* contentToOwn, bo
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (true);
 
-    header.bypassButton.onClick = [this] { handleMomentaryBypass(); };
     header.settingsButton.onClick = [this] { displaySettings(); };
-    momentaryBypass.onHoldingChanged = [this] { showMomentaryBypass(); };
     header.addButtonsTo (*this);
+
+    for (auto* button : { &header.bypassButton, &header.settingsButton })
+        frames.hideWhileUnseen (*button);
 
     frames.start();
     scaling.restore();
@@ -96,23 +97,6 @@ void TopLevelEditor::hostMIDIControllerIsAvailable (bool controllerIsAvailable)
 }
 
 //==============================================================================
-void TopLevelEditor::handleMomentaryBypass()
-{
-    if (header.bypassButton.getToggleState())
-        momentaryBypass.press();
-    else
-        momentaryBypass.release();
-}
-
-void TopLevelEditor::showMomentaryBypass()
-{
-    // The hold may end without the button: when the editor hides mid-press.
-    const auto on = momentaryBypass.isHolding();
-    header.bypassButton.setToggleState (on, juce::dontSendNotification);
-    content->setEnabled (! on);
-    repaint();
-}
-
 //==============================================================================
 juce::String TopLevelEditor::documentationAddress() const
 {

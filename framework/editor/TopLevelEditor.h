@@ -2,7 +2,7 @@
 
 #include "AudioProcessorEditor.h"
 #include "EditorHeader.h"
-#include "TemporaryHold.h"
+#include "MomentaryBypass.h"
 #include "WindowFrames.h"
 #include "WindowScaling.h"
 
@@ -15,11 +15,7 @@ namespace Velmaren
     header (EditorHeader), scaled at a fixed aspect ratio (WindowScaling), its frames drawn
     by OpenGL (WindowFrames). This class puts them together and owns what the header's
     buttons do: the settings menu (themes, size steps, documentation, version) and the
-    momentary bypass.
-
-    The momentary bypass is a temporary hold like an auto solo: on while its button is
-    pressed, over when the button comes up and when the editor hides or closes, and
-    never in a saved state. */
+    momentary bypass (MomentaryBypass). */
 class TopLevelEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -71,14 +67,12 @@ public:
     };
 
 private:
-    void handleMomentaryBypass();
-    void showMomentaryBypass();
     juce::String documentationAddress() const;
 
     std::unique_ptr<Velmaren::AudioProcessorEditor> content;
     WindowScaling scaling;
     EditorHeader header;
-    TemporaryHold momentaryBypass;   // watches the content, so it goes first
+    MomentaryBypass momentaryBypass;   // watches the content and the header, so it goes first
     bool settingsMenuOpen = false;
     WindowFrames frames;             // goes first of all, and the render thread with it
 

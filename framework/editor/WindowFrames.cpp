@@ -200,6 +200,9 @@ void WindowFrames::windowSeenChanged (bool isSeen)
     // repaints whole, which brings the frame that catches up.
     content.setVisible (isSeen);
 
+    for (auto* component : hiddenWhileUnseen)
+        component->setVisible (isSeen);
+
     for (auto* view : content.renderViews)
     {
         view->windowShowingChanged (isSeen);

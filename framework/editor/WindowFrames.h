@@ -28,9 +28,10 @@ namespace Velmaren
     never needs the message thread: it keeps each view's picture and the components' picture
     between frames, draws anew only the views that changed, and puts together in the window's
     back buffer only the areas that changed, where the back buffer keeps the last frame (all of
-    it where it does not). While no one can see the window, the content is hidden, so that
-    nothing repaints, no frame is drawn, and the render views are told (a spectrum display then
-    stops feeding its analyser).
+    it where it does not). While no one can see the window, the content is hidden, and the
+    window's other components handed to hideWhileUnseen with it, so that nothing repaints, no
+    frame is drawn, a press on any of them ends as a hidden one does, and the render views are
+    told (a spectrum display then stops feeding its analyser).
 
     A new theme, from the settings menu or from a restored state, is shown whole and at
     once: the look-and-feel's setter repaints nothing, so the frame loop watches the theme
@@ -53,6 +54,10 @@ public:
 
     /** For good: the render thread stops and frees every GL object. */
     void stop();
+
+    /** A child of the window besides the content, hidden with it while no one can see the
+        window; it must outlive the frames. */
+    void hideWhileUnseen (juce::Component& component)  { hiddenWhileUnseen.add (&component); }
 
     /** After the window was resized. */
     void windowResized();
@@ -127,6 +132,7 @@ private:
     RenderLayout publishedLayout, frameLayout;
     std::atomic<juce::uint32> clearColour { 0xff000000 };
     juce::Array<juce::Component*> watchedComponents;
+    juce::Array<juce::Component*> hiddenWhileUnseen;
 
     double publishedScale = 0.0;   // message thread
     juce::String shownTheme;       // message thread

@@ -19,6 +19,7 @@ AudioProcessor::AudioProcessor (const juce::String& name,
 {
     bypassParameter = addBypassParameter ("bypass", "Bypass", true);
     momentaryBypassParameter = addBypassParameter ("momentary_bypass", "Momentary Bypass", false);
+    temporaryValues.prepare (getParameters());
 
     parameters.state.setProperty (SavedState::pluginSize, 1.0, nullptr);
     parameters.state.setProperty (SavedState::pluginTheme, "Modern", nullptr);
@@ -211,6 +212,14 @@ void AudioProcessor::handleAsyncUpdate()
 HostCallGuard& hostCallGuardOf (juce::AudioProcessor& processor)
 {
     return static_cast<AudioProcessor&> (processor).hostCallGuard;
+}
+
+TemporaryValues* temporaryValuesOf (juce::AudioProcessor& processor)
+{
+    if (auto* ours = dynamic_cast<AudioProcessor*> (&processor))
+        return &ours->temporaryValues;
+
+    return nullptr;
 }
 
 void resetProcessingStateOf (juce::AudioProcessor& processor)

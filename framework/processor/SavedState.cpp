@@ -1,5 +1,7 @@
 #include "SavedState.h"
 
+#include "TemporaryValues.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -257,8 +259,9 @@ bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion)
 
 void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
-    auto currentValue = [] (const juce::RangedAudioParameter& parameter) {
-        return parameter.convertFrom0to1 (parameter.getValue());
+    auto* temporaryValues = temporaryValuesOf (parameters.processor);
+    auto currentValue = [temporaryValues] (const juce::RangedAudioParameter& parameter) {
+        return parameter.convertFrom0to1 (temporaryValues != nullptr ? temporaryValues->lastingValue (parameter) : parameter.getValue());
     };
 
     for (auto child : state)
@@ -289,10 +292,18 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
 
 namespace
 {
+    /** Before a state's value lands: it lasts, also where a hold holds the parameter now. */
+    void noteStateValue (const juce::RangedAudioParameter& parameter, float value, juce::AudioProcessorValueTreeState& parameters)
+    {
+        if (auto* temporaryValues = temporaryValuesOf (parameters.processor))
+            temporaryValues->statePuts (parameter, parameter.convertTo0to1 (value));
+    }
+
     /** Sets a parameter to a plain value as the tree's restore would, but exactly where the
         range allows it. */
     void takeValue (juce::RangedAudioParameter& parameter, float value, juce::AudioProcessorValueTreeState& parameters)
     {
+        noteStateValue (parameter, value, parameters);
         const auto& range = parameter.getNormalisableRange();
         const auto stored = range.snapToLegalValue (value);
         auto& raw = *parameters.getRawParameterValue (parameter.paramID);
@@ -415,6 +426,7 @@ void importLegacyParameters (const juce::ValueTree& state, juce::AudioProcessorV
         {
             // A value between the legal steps still counts: it snaps to the nearest.
             const auto normalised = parameter->convertTo0to1 (*value);
+            noteStateValue (*parameter, *value, parameters);
 
             if (parameter->getValue() != normalised)
                 parameter->setValueNotifyingHost (normalised);

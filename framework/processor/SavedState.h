@@ -52,7 +52,8 @@ juce::Identifier stateTypeFor (const juce::String& productName);
 bool isCurrentVersion (const juce::ValueTree& state, juce::int64 ownVersion);
 
 /** Before a restored state replaces the parameter tree: a parameter the state does not
-    name, or names with a value that is not a finite number, keeps its current value. */
+    name, or names with a value that is not a finite number, keeps its current value; one
+    held for a gesture meanwhile keeps the value it lasts in (TemporaryValues). */
 void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 /** Before a state replaces the parameter tree, outside the state's lock: every parameter
@@ -61,7 +62,8 @@ void keepCurrentValuesWhereMissing (juce::ValueTree& state, juce::AudioProcessor
     here, so that nothing is left for the restore to announce under the lock. Exactly,
     where the range allows it: the tree's own restore goes through the normalised value,
     which can move a continuous parameter by a rounding step, and a state saved again
-    would then differ from the one restored. */
+    would then differ from the one restored. A value it gives a parameter held for a
+    gesture is the one the hold ends in (TemporaryValues::statePuts). */
 void takeRestoredValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 /** Under the state's lock, just before a state replaces the parameter tree: every PARAM
@@ -79,7 +81,8 @@ std::optional<float> finiteNumber (const juce::String& text);
 /** Imports the values of an earlier release's state: each parameter named by an entry
     of the state's PARAMS child takes that entry's value, when the value reads as a finite
     number. Everything else keeps its value. The values go through the parameters, so the
-    tree itself is written on the message thread, as after any host change. */
+    tree itself is written on the message thread, as after any host change; a held one
+    ends its hold in it, as after a restore. */
 void importLegacyParameters (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 } // namespace Velmaren::SavedState

@@ -7,6 +7,37 @@
 namespace Velmaren
 {
 
+/** Ends the press when the button stops showing. Made at each press, so that a button at
+    rest listens to nothing. */
+class Button::PressWatch : private juce::ComponentMovementWatcher
+{
+public:
+    explicit PressWatch (Button& pressedButton)
+        : juce::ComponentMovementWatcher (&pressedButton), button (pressedButton)
+    {
+    }
+
+private:
+    void componentMovedOrResized (bool, bool) override {}
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+
+    void componentPeerChanged() override
+    {
+        if (button.getPeer() == nullptr)
+            button.endPressUnseen();
+    }
+
+    void componentVisibilityChanged() override
+    {
+        if (! button.isShowing())
+            button.endPressUnseen();
+    }
+
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
+    Button& button;
+};
+
 Button::Button()
     : juce::Button ({})
 {
@@ -15,6 +46,13 @@ Button::Button()
     setRepaintsOnMouseActivity (true);
     setClickingTogglesState (true);
     enablementChanged();
+}
+
+Button::~Button()
+{
+    // A press still held ends with the button: no listener is left holding its value.
+    if (heldDown)
+        endHeldPress (latchesPress (juce::Time::getMillisecondCounter() - pressStartMs));
 }
 
 void Button::setStyle (int newStyle)
@@ -47,9 +85,14 @@ void Button::mouseDown (const juce::MouseEvent& e)
     if (reservedPress.begin (e))
         return;
 
+    pressOn = true;
+    pressCut = false;
+    pressWatch = std::make_unique<PressWatch> (*this);
+
     switch (clickMode)
     {
         case momentary:
+            beginHeldPress();
             setState (buttonDown);
 
             if (! getToggleState())
@@ -58,6 +101,7 @@ void Button::mouseDown (const juce::MouseEvent& e)
             break;
 
         case latching:
+            beginHeldPress();
             setState (buttonDown);
             setToggleState (! getToggleState(), juce::sendNotification);
             break;
@@ -80,23 +124,23 @@ void Button::mouseUp (const juce::MouseEvent& e)
     if (reservedPress.isReserved())
         return;
 
+    if (pressCut)
+    {
+        // The release of a press that ended when the button stopped showing.
+        pressCut = false;
+        setState (getLocalBounds().contains (e.getPosition()) ? buttonOver : buttonNormal);
+        return;
+    }
+
+    pressOn = false;
+    pressWatch.reset();
+
     switch (clickMode)
     {
         case momentary:
-            setState (buttonOver);
-
-            if (getToggleState())
-                setToggleState (false, juce::sendNotification);
-
-            break;
-
         case latching:
             setState (buttonOver);
-
-            // Held long enough, the latching button acts as a momentary one.
-            if (e.getLengthOfMousePress() >= latchingHoldMilliseconds)
-                setToggleState (! getToggleState(), juce::sendNotification);
-
+            releaseHeldPress ((juce::uint32) e.getLengthOfMousePress());
             break;
 
         default:
@@ -108,6 +152,56 @@ void Button::mouseUp (const juce::MouseEvent& e)
 
             break;
     }
+}
+
+void Button::beginHeldPress()
+{
+    heldDown = true;
+    pressStartMs = juce::Time::getMillisecondCounter();
+    pressListeners.call (&PressListener::pressBegan, *this);
+}
+
+bool Button::latchesPress (juce::uint32 pressMilliseconds) const noexcept
+{
+    // Held long enough, the latching button acts as a momentary one.
+    return clickMode == latching && pressMilliseconds < (juce::uint32) latchingHoldMilliseconds;
+}
+
+void Button::releaseHeldPress (juce::uint32 pressMilliseconds)
+{
+    if (! heldDown)
+        return;
+
+    const auto latched = latchesPress (pressMilliseconds);
+
+    if (clickMode == momentary ? getToggleState() : ! latched)
+        setToggleState (! getToggleState(), juce::sendNotification);
+
+    endHeldPress (latched);
+}
+
+void Button::endHeldPress (bool latched)
+{
+    heldDown = false;
+    pressListeners.call (&PressListener::pressEnded, *this, latched);
+}
+
+void Button::endPressUnseen()
+{
+    if (! pressOn)
+        return;
+
+    pressOn = false;
+    pressCut = true;
+    setState (buttonNormal);
+    releaseHeldPress (juce::Time::getMillisecondCounter() - pressStartMs);
+}
+
+void Button::buttonStateChanged()
+{
+    // JUCE still sees the mouse button down on a press that ended unseen.
+    if (pressCut && isDown())
+        setState (buttonNormal);
 }
 
 void Button::enablementChanged()

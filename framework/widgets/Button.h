@@ -3,6 +3,8 @@
 #include "ReservedPress.h"
 #include "../lookandfeel/Palette.h"
 
+#include <memory>
+
 namespace Velmaren
 {
 
@@ -10,7 +12,18 @@ namespace Velmaren
     styles, with a momentary and a latching click mode beside JUCE's own. Like every
     framework widget it repaints when it is enabled or disabled, since its look follows
     that state and editors paint only what was repainted; its toggle state changes while
-    it is disabled too, so enabled again it shows its parameter as it is. */
+    it is disabled too, so enabled again it shows its parameter as it is.
+
+    A momentary or latching button acts while it is held: what a press sets is temporary
+    until its release decides (off for a momentary one; back for a latching one held
+    250 ms or longer, kept after a shorter click). Its press listeners hear when such a
+    press begins and ends, however it ends.
+
+    A press ends when the button stops showing, in any mode: hidden with its window or a
+    parent (an editor the host hides while the mouse button is down), or without a window.
+    Its release is then decided at once, as if the mouse button came up where it was, and
+    the button no longer looks pressed; the release the windowing system may still deliver
+    later, for that press, does nothing. */
 class Button : public juce::Button
 {
 public:
@@ -35,7 +48,29 @@ public:
         virtual juce::Font getButtonFont (juce::Button&);
     };
 
+    /** Hears the presses of a momentary or latching button. */
+    struct PressListener
+    {
+        virtual ~PressListener() = default;
+
+        /** Before the press changes the toggle state. */
+        virtual void pressBegan (Button&) = 0;
+
+        /** Once the release has set the toggle state: latched is true when the press keeps
+            the state it set (a short click of a latching button), false when it gave it back.
+            Also from the button's destructor, when a press is still held: the button is then
+            going, and must not be touched. */
+        virtual void pressEnded (Button&, bool latched) = 0;
+    };
+
     Button();
+    ~Button() override;
+
+    void addPressListener (PressListener* listener)     { pressListeners.add (listener); }
+    void removePressListener (PressListener* listener)  { pressListeners.remove (listener); }
+
+    /** A press of a momentary or latching button is on. */
+    bool isHeldDown() const noexcept  { return heldDown; }
 
     void setStyle (int newStyle);
     int getStyle() const noexcept { return style; }
@@ -53,6 +88,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void colourChanged() override;
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    void buttonStateChanged() override;
 
     /** Pressing this long or longer in latching mode acts as a momentary press. */
     static constexpr int latchingHoldMilliseconds = 250;
@@ -61,8 +97,22 @@ protected:
     ReservedPress reservedPress;
 
 private:
+    class PressWatch;
+
+    bool latchesPress (juce::uint32 pressMilliseconds) const noexcept;
+    void beginHeldPress();
+    void releaseHeldPress (juce::uint32 pressMilliseconds);
+    void endHeldPress (bool latched);
+    void endPressUnseen();
+
     int style = filled;
     int clickMode = normal;
+    bool heldDown = false;
+    bool pressOn = false;    // the mouse button is down on this button, as far as it knows
+    bool pressCut = false;   // the press the windowing system still sees has ended here
+    juce::uint32 pressStartMs = 0;
+    std::unique_ptr<PressWatch> pressWatch;
+    juce::ListenerList<PressListener> pressListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)
 };

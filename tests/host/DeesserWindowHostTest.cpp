@@ -282,6 +282,119 @@ TEST (DeesserWindowInHost, ClosingTheEditorEndsAPendingSolo)
     EXPECT_EQ (std::stod (savedValue (deesser.instance, "id=\"krods_ess_solo\"").value_or ("nan")), 0.0);
 }
 
+// A restore during a press's auto solo stands after the release: the band soloed on purpose
+// stays soloed, and a save afterwards holds it.
+TEST (DeesserWindowInHost, ASoloRestoredDuringAPressHoldStands)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    window.click (autoSoloX, autoSoloY);
+    ASSERT_TRUE (window.idleUntil ([&] { return savedValue (instance, "<AUTO_SOLO") == "1"; }));
+
+    window.press (essFrequencyX, essFrequencyY);
+    ASSERT_TRUE (window.idleUntil ([&] { return deesser.isOn (deesser.essSoloIndex); }));
+    restoreWithParameters (instance, { { "krods_ess_solo", "1" } });
+    window.release (essFrequencyX, essFrequencyY);
+    window.idle (std::chrono::milliseconds (500));
+
+    EXPECT_TRUE (deesser.isOn (deesser.essSoloIndex));
+    EXPECT_EQ (std::stod (savedValue (instance, "id=\"krods_ess_solo\"").value_or ("nan")), 1.0);
+}
+
+namespace
+{
+    // The header's bypass icon: a 20-pixel square from 66 pixels left of the window's right
+    // edge, 10 down. Its pixels lit in the bypass colour (0xadff2f), edges included.
+    int litBypassPixels (const Image& shot)
+    {
+        int lit = 0;
+
+        for (int y = 10; y < 30; ++y)
+        {
+            for (int x = shot.width() - 66; x < shot.width() - 46; ++x)
+            {
+                const auto p = shot.pixel (x, y);
+                const int r = (int) (p >> 16) & 0xff, g = (int) (p >> 8) & 0xff, b = (int) p & 0xff;
+                lit += g > 0x60 && g > r + 0x18 && g > b + 0x40 ? 1 : 0;
+            }
+        }
+
+        return lit;
+    }
+
+    constexpr int bypassY = 20;
+    int bypassX (const EditorWindow& window) { return window.windowSize().width - 56; }
+}
+
+// The bypass shows as it is, whoever set it: set on by the host (which restores its own copy
+// of every parameter with a project), the icon is lit as when held by hand, and a click on
+// it clears it.
+TEST (DeesserWindowInHost, AMomentaryBypassTheHostSetShowsOnAndAClickClearsIt)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    const auto bypass = parameterIndex (instance, "Momentary Bypass");
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    const auto x = bypassX (window);
+    const auto lit = [&] { return litBypassPixels (window.screenshot()); };
+
+    // Each picture is waited for: a busy machine may show it well after the change.
+    EXPECT_EQ (lit(), 0);
+    window.press (x, bypassY);
+    ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 1.0f; }));
+    window.moveTo (x + 100, bypassY);
+    ASSERT_TRUE (window.idleUntil ([&] { return lit() > 40; }));
+    waitUntilSettled (window);
+    const auto heldByHand = lit();
+    window.release (x + 100, bypassY);
+    ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f && lit() == 0; }));
+
+    instance.setParameter (bypass, 1.0f);
+    EXPECT_TRUE (window.idleUntil ([&] { return lit() == heldByHand; })) << lit() << " lit, " << heldByHand << " held by hand";
+
+    window.click (x, bypassY);
+    window.moveTo (x + 100, bypassY);
+    EXPECT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 0.0f && lit() == 0; }));
+}
+
+// Held, hidden by the host (as a host's close button does), let go and shown again with the
+// pointer away from it: the bypass is over, and the icon looks as in a window opened afresh.
+TEST (DeesserWindowInHost, AMomentaryBypassHiddenMidPressLooksAsAfreshWhenShownAgain)
+{
+    HostedDeesser deesser;
+    auto& instance = deesser.instance;
+    const auto bypass = parameterIndex (instance, "Momentary Bypass");
+    constexpr int left = 200, top = 100;
+    Image shownAgain;
+
+    {
+        EditorWindow window (instance, left, top);
+        waitUntilSettled (window);
+        const auto x = bypassX (window);
+
+        window.press (x, bypassY);
+        ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (bypass) == 1.0f; }));
+        window.setMapped (false);
+        window.moveTo (-left / 2, -top / 2);
+        window.release (-left / 2, -top / 2);
+        window.setMapped (true);
+        waitUntilSettled (window);
+        EXPECT_EQ (instance.getParameter (bypass), 0.0f);
+
+        // A stale pressed look stays; a late picture comes.
+        window.idleUntil ([&] { return litBypassPixels (window.screenshot()) == 0; }, std::chrono::seconds (3));
+        shownAgain = window.screenshot();
+    }
+
+    EditorWindow fresh (instance, left, top);
+    waitUntilSettled (fresh);
+    EXPECT_EQ (litBypassPixels (shownAgain), 0);
+    EXPECT_EQ (pixelsDiffering (shownAgain, fresh.screenshot(), { shownAgain.width() - 68, 8, shownAgain.width() - 44, 32 }), 0);
+}
+
 // Both themes, at rest and busy (analyser on over a played signal, Hi In and Ess Solo on),
 // written to gallery/ in the build folder for a reviewer to look at.
 TEST (DeesserWindowInHost, GalleryInBothThemes)

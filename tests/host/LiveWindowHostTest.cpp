@@ -99,6 +99,59 @@ TEST_F (LiveWindowInHost, ClickingABlocksInButtonIsOneGesture)
     EXPECT_EQ (instance.getParameter (gateIn), expected[expected.size() - 2].value);
 }
 
+// What a long press of a block's In or Solo button sets acts only while held: a save during
+// the press (a host's Ctrl+S) holds the value from before, and the release gives it back;
+// a state the host restores meanwhile stands after the release.
+TEST_F (LiveWindowInHost, ALongPressOfInOrSoloIsTemporaryUntilTheRelease)
+{
+    // The compressor panel sits at content (176, 480, 320, 184): In is the right-most 18-pixel
+    // button of its title bar, 6 pixels into its 30-pixel cell, Solo the one left of it.
+    constexpr int inX = 176 + 320 - 30 + 6 + 9, soloX = inX - 30, y = headerHeight + 480 + 6 + 9;
+
+    struct Case
+    {
+        const char* name;
+        int x;
+        const char* id;
+        const char* restored;   // nothing restored: null
+        float lasting;
+    };
+
+    const Case cases[] {
+        { "Solo", soloX, "compressor_solo", nullptr, 0.0f },
+        { "In", inX, "compressor_in", nullptr, 1.0f },
+        { "Solo, soloed by a restore meanwhile", soloX, "compressor_solo", "1", 1.0f },
+    };
+
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto index = parameterIndex (instance, c.id == std::string ("compressor_in") ? "Compressor In" : "Compressor Solo");
+        const auto before = instance.getParameter (index);
+        const auto saved = [&] { return std::stod (storedParameter (instance, c.id).value_or ("nan")); };
+
+        window.press (c.x, y);
+        ASSERT_TRUE (window.idleUntil ([&] { return instance.getParameter (index) != before; }));
+        window.idle (std::chrono::milliseconds (400));
+        EXPECT_EQ (saved(), before) << "saved during the press";
+
+        if (c.restored != nullptr)
+            restoreWithParameters (instance, { { c.id, c.restored } });
+
+        // The release gives the value back (the host hears of it), then ends in the lasting one.
+        instance.host().automation().clear();
+        window.release (c.x, y);
+        window.idleUntil ([&] { return ! editsOf (instance, index).empty() && instance.getParameter (index) == c.lasting; },
+                          std::chrono::seconds (3));
+        window.idle (std::chrono::milliseconds (200));
+        EXPECT_EQ (instance.getParameter (index), c.lasting);
+        EXPECT_EQ (saved(), c.lasting) << "saved after the release";
+    }
+}
+
 TEST_F (LiveWindowInHost, DraggingAKnobIsOneGesture)
 {
     const int ratio = parameterIndex (instance, "Compressor Ratio");

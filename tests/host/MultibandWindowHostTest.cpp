@@ -266,6 +266,62 @@ TEST_F (MultibandWindowInHost, AWheelsSoloLeavesNoMaskOnTheDisplay)
     EXPECT_EQ (pixelsLeftByPartialFrames (instance, { 104, headerHeight + 10, 104 + 570, headerHeight + 10 + 322 }, soloEnds), 0);
 }
 
+// What the host sets while the wheel holds a band's solo stands after the release, and in a
+// save after it: a restore in which the band is soloed on purpose (which the release once
+// undid), and automation. A host that echoes the solo the hold announced does not make it
+// last.
+TEST_F (MultibandWindowInHost, WhatTheHostSetsDuringAWheelHoldStands)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PluginInstance&, int solo)> host;
+        float lasting;
+    };
+
+    const auto echo = [] (PluginInstance& plugin, int solo)
+    {
+        plugin.host().setAutomateHook ([&plugin, solo] (int index, float value)
+                                       {
+                                           if (index == solo)
+                                               plugin.setParameter (index, value);
+                                       });
+    };
+
+    const Case cases[] {
+        { "a restore soloing the band", [] (PluginInstance& plugin, int) { restoreWithParameters (plugin, { { "kromc_band_solo_3", "1" } }); }, 1.0f },
+        { "automation switching the solo off", [] (PluginInstance& plugin, int solo) { plugin.setParameter (solo, 0.0f); }, 0.0f },
+        { "an echo of every value announced", {}, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PluginInstance plugin (load (findPlugin ("kro_multiband")));
+        restoreWithAutoSolo (plugin);
+        const auto soloIndex = parameterIndex (plugin, "Band 3 Solo");
+        const auto solo = [&] { return plugin.getParameter (soloIndex); };
+        const auto saved = [&] { return std::stod (storedParameter (plugin, "kromc_band_solo_3").value_or ("nan")); };
+
+        if (c.host == nullptr)
+            echo (plugin, soloIndex);
+
+        EditorWindow window (plugin);
+        waitUntilSettled (window);
+
+        window.wheel (frequencyX (1500.0), gainY (-6.0), -1);
+        ASSERT_TRUE (window.idleUntil ([&] { return solo() == 1.0f; }));
+
+        if (c.host != nullptr)
+            c.host (plugin, soloIndex);
+
+        EXPECT_EQ (saved(), c.lasting) << "saved while held";
+        window.idle (std::chrono::milliseconds (1500));
+        EXPECT_EQ (solo(), c.lasting) << "after the release";
+        EXPECT_EQ (saved(), c.lasting) << "saved after the release";
+    }
+}
+
 // A band switched out and in again while the wheel holds its solo: the solo ends as it
 // was before the wheel, on or off, and stays so once the window is gone.
 TEST_F (MultibandWindowInHost, AnAutoSoloEndsAsItBeganWhateverTheBandsInDidMeanwhile)

@@ -104,6 +104,80 @@ TEST_F (Attachments, ButtonClickSendsItsValueWithoutAGesture)
     EXPECT_EQ (open.log.events(), expected);
 }
 
+// What a latching button's press sets is temporary until the release decides: no save
+// during the press holds it. A short click keeps it, a long press gives it back, and what
+// the host sets meanwhile stands either way (TemporaryValues: its echo of the held value
+// says nothing new).
+TEST_F (Attachments, ALatchingPressHoldsItsValueUntilTheReleaseDecides)
+{
+    struct Case
+    {
+        const char* name;
+        int pressMs;
+        std::function<void()> host;
+        float lasting;
+    };
+
+    auto& toggle = processor.parameter (IDs::toggle);
+    const auto restore = [this] (float value) { return [this, value] { restoreWith (processor, IDs::toggle, value); }; };
+    const auto automate = [this, &toggle] (float value) { return [this, &toggle, value] { hostAutomates (processor, toggle, value); }; };
+    const auto longPress = Velmaren::Button::latchingHoldMilliseconds + 50;
+
+    const Case cases[] {
+        { "a short click", 100, {}, 1.0f },
+        { "a long press", longPress, {}, 0.0f },
+        { "a long press, restored on", longPress, restore (1.0f), 1.0f },
+        { "a long press, automated with the held value", longPress, automate (1.0f), 0.0f },
+        { "a short click, restored off", 100, restore (0.0f), 0.0f },
+    };
+
+    content.toggle.setClickMode (Velmaren::Button::latching);
+    const auto at = open.centreOf (content.toggle);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        toggle.setValueNotifyingHost (0.0f);
+        pumpMessages();
+
+        mouse.press (at);
+        ASSERT_EQ (toggle.getValue(), 1.0f);
+        EXPECT_EQ (savedValue (processor, IDs::toggle), 0.0) << "saved during the press";
+
+        if (c.host != nullptr)
+            c.host();
+
+        mouse.wait (c.pressMs);
+        mouse.release (at);
+        pumpMessages();
+
+        EXPECT_EQ (toggle.getValue(), c.lasting);
+        EXPECT_EQ (content.toggle.getToggleState(), c.lasting > 0.5f);
+        EXPECT_EQ (savedValue (processor, IDs::toggle), c.lasting) << "saved after the release";
+    }
+}
+
+// An editor closed while a latching button is held long ends the press with it: the value
+// goes back, and nothing stays announced to stand in for the live value in later saves.
+TEST (AttachmentsClosing, AnEditorClosedDuringALongPressEndsIt)
+{
+    TestProcessor processor;
+    auto& toggle = processor.parameter (IDs::toggle);
+
+    {
+        OpenEditor open (processor, [] (TestContent& c) { c.toggle.setClickMode (Velmaren::Button::latching); });
+        PeerMouse mouse (open.editor);
+        mouse.press (open.centreOf (open.content->toggle));
+        ASSERT_EQ (toggle.getValue(), 1.0f);
+        juce::Thread::sleep (Velmaren::Button::latchingHoldMilliseconds + 50);
+    }
+
+    EXPECT_EQ (toggle.getValue(), 0.0f);
+    toggle.setValueNotifyingHost (1.0f);
+    EXPECT_EQ (savedValue (processor, IDs::toggle), 1.0);
+    pumpMessages();
+}
+
 TEST_F (Attachments, HostChangeOfASwitchClicksTheButtonForOthersButNotBackToTheHost)
 {
     int clicks = 0;

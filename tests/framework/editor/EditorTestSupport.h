@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace editortest
@@ -213,6 +214,54 @@ inline void pumpMessages (int milliseconds = 20)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** What our VST client does with a host's setParameter: marks the value as the host's, then
+    JUCE's client sets it and tells the parameter's listeners. */
+inline void hostAutomates (Velmaren::AudioProcessor& processor, juce::AudioProcessorParameter& parameter, float value)
+{
+    processor.temporaryValues.hostSets (parameter.getParameterIndex(), value);
+    parameter.setValue (value);
+    parameter.sendValueChangedMessageToListeners (value);
+}
+
+/** A parameter's value in the state the processor saves now; nothing when it has none. */
+inline std::optional<double> savedValue (juce::AudioProcessor& processor, const juce::String& id)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        if (child->getStringAttribute ("id") == id)
+            return child->getDoubleAttribute ("value");
+
+    return std::nullopt;
+}
+
+/** Restores the processor's own state with the parameter's value replaced, or without the
+    parameter, as a host restores a project. */
+inline void restoreWith (juce::AudioProcessor& processor, const juce::String& id, std::optional<float> value)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        if (child->getStringAttribute ("id") == id)
+        {
+            if (value.has_value())
+                child->setAttribute ("value", *value);
+            else
+                xml->removeChildElement (child, true);
+
+            break;
+        }
+    }
+
+    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+}
+
 // Mouse input through the window's peer, as the window system delivers it.
 class PeerMouse
 {
@@ -250,6 +299,9 @@ public:
     {
         send (at, juce::ModifierKeys::currentModifiers);
     }
+
+    /** The next event comes this much later, as far as the events' times say. */
+    void wait (int milliseconds)  { time += milliseconds; }
 
     void wheel (juce::Point<float> at, float deltaY)
     {

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <framework/editor/TemporaryHold.h>
+#include <framework/processor/SavedState.h>
 
 #include <atomic>
 #include <thread>
@@ -39,15 +40,7 @@ struct HoldOnScreen
 
     bool savedToggle()
     {
-        juce::MemoryBlock chunk;
-        processor.getStateInformation (chunk);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-
-        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-            if (child->getStringAttribute ("id") == IDs::toggle)
-                return child->getDoubleAttribute ("value") > 0.5;
-
-        return false;
+        return savedValue (processor, IDs::toggle).value_or (0.0) > 0.5;
     }
 
     TestProcessor processor;
@@ -232,4 +225,69 @@ TEST (TemporaryHold, NoSaveFromAnotherThreadCatchesAHold)
     done = true;
     host.join();
     EXPECT_EQ (savedOn, 0) << "of " << saves << " saves";
+}
+
+// The host's word lasts: a value it sets while a hold is on, by automation or by a state it
+// restores, stands at once, in every save and after the release. Its echo of the held value
+// is no word of its own, and a state that does not name the parameter gives it the value it
+// lasts in. A preset the user loads is a state put in place like a restore.
+TEST (TemporaryHold, WhatTheHostSetsDuringAHoldStands)
+{
+    struct Case
+    {
+        const char* name;
+        float before;
+        std::function<void (HoldOnScreen&)> host;
+        float lasting;
+    };
+
+    const auto restore = [] (std::optional<float> value) { return [value] (HoldOnScreen& h) { restoreWith (h.processor, IDs::toggle, value); }; };
+    const auto automate = [] (float value) { return [value] (HoldOnScreen& h) { hostAutomates (h.processor, h.toggle, value); }; };
+
+    const Case cases[] {
+        { "a restore giving the held value", 0.0f, restore (1.0f), 1.0f },
+        { "a restore giving the value from before", 0.0f, restore (0.0f), 0.0f },
+        { "a restore not naming it", 0.0f, restore (std::nullopt), 0.0f },
+        { "automation of another value", 0.0f, automate (0.0f), 0.0f },
+        { "automation echoing the held value", 0.0f, automate (1.0f), 0.0f },
+        { "a preset giving the held value", 0.0f,
+          [] (HoldOnScreen& h)
+          {
+              auto preset = h.processor.copyState();
+              Velmaren::SavedState::writeParameterValue (preset, IDs::toggle, 1.0f);
+              h.processor.applyParameterState (preset);
+          },
+          1.0f },
+        { "kept on, then a restore giving off", 1.0f, restore (0.0f), 0.0f },
+    };
+
+    const std::pair<const char*, bool> holds[] { { "pressed", false }, { "wheeled", true } };
+
+    for (const auto& [holdName, wheeled] : holds)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (holdName) + ", " + c.name);
+            HoldOnScreen h;
+            h.toggle.setValueNotifyingHost (c.before);
+
+            if (wheeled)
+                h.hold->wheelStep (false);
+            else
+                h.hold->press();
+
+            ASSERT_EQ (h.toggle.getValue(), 1.0f);
+            c.host (h);
+            EXPECT_EQ (savedValue (h.processor, IDs::toggle), c.lasting) << "saved while held";
+            EXPECT_EQ (h.hold->getLastingValue(), c.lasting);
+
+            if (wheeled)
+                EXPECT_TRUE (pumpUntil ([&] { return ! h.hold->isHolding(); }, 2000));
+            else
+                h.hold->release();
+
+            EXPECT_EQ (h.toggle.getValue(), c.lasting) << "after the release";
+            EXPECT_EQ (savedValue (h.processor, IDs::toggle), c.lasting) << "saved after the release";
+        }
+    }
 }

@@ -279,6 +279,72 @@ TEST_F (TopLevel, MomentaryBypassIsOnWhilePressedAndGreysTheContent)
     EXPECT_EQ (open.log.events(), expected);
 }
 
+// The bypass shows as it is, whoever set it: a host that sets it on (restoring its own copy
+// of the parameter) lights the button and greys the content. Every press of the button
+// ends with it off: after the host set it on, after the host echoed the held value, and
+// after the host set it off meanwhile, which stands at once.
+TEST_F (TopLevel, MomentaryBypassShowsAsItIsAndEveryPressEndsOff)
+{
+    OpenEditor open (processor);
+    PeerMouse mouse (open.editor);
+    auto* button = dynamic_cast<Velmaren::IconButton*> (childNamed (open.editor, "Momentary Bypass"));
+    const auto at = button->getBounds().getCentre().toFloat();
+    auto& bypass = *processor.getParameters().getLast();
+    const auto showsOn = [&] { return button->getToggleState() && ! open.content->isEnabled(); };
+
+    std::thread ([&] { hostAutomates (processor, bypass, 1.0f); }).join();
+    EXPECT_TRUE (dispatchUntil (showsOn));
+    EXPECT_EQ (button->getIconColour(), juce::Colour (0xffadff2f));
+
+    mouse.press (at);
+    mouse.release (at);
+    EXPECT_EQ (bypass.getValue(), 0.0f) << "set by the host before the press";
+    EXPECT_FALSE (button->getToggleState());
+    EXPECT_TRUE (open.content->isEnabled());
+
+    for (const auto hostValue : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (hostValue);
+        mouse.press (at);
+        ASSERT_TRUE (showsOn());
+        hostAutomates (processor, bypass, hostValue);
+        EXPECT_EQ (bypass.getValue(), hostValue) << "set by the host during the press";
+        EXPECT_EQ (showsOn(), hostValue > 0.5f);
+        mouse.release (at);
+        EXPECT_EQ (bypass.getValue(), 0.0f) << "after the press";
+        EXPECT_FALSE (showsOn());
+    }
+}
+
+// A press of the bypass cut short by hiding leaves no pressed look behind: shown again with
+// the pointer still over it, the button looks as in a window opened afresh, and the release
+// that comes at last does nothing.
+TEST_F (TopLevel, MomentaryBypassHiddenMidPressLooksAsAfreshWhenShownAgain)
+{
+    OpenEditor open (processor);
+    PeerMouse mouse (open.editor);
+    auto* button = dynamic_cast<Velmaren::IconButton*> (childNamed (open.editor, "Momentary Bypass"));
+    const auto at = button->getBounds().getCentre().toFloat();
+    const auto fresh = button->getIconColour();
+    auto& bypass = *processor.getParameters().getLast();
+    open.log.clear();
+
+    mouse.press (at);
+    ASSERT_TRUE (button->isDown());
+    open.editor.setVisible (false);
+    open.editor.setVisible (true);
+    mouse.moveTo (at + juce::Point<float> (1.0f, 0.0f));
+    pumpMessages();
+
+    EXPECT_EQ (bypass.getValue(), 0.0f);
+    EXPECT_FALSE (button->isDown());
+    EXPECT_EQ (button->getIconColour(), fresh);
+
+    mouse.release (at);
+    EXPECT_EQ (bypass.getValue(), 0.0f);
+    EXPECT_EQ (open.log.count (HostLog::change), 2) << "on, and off once";
+}
+
 // The host saves and restores on a thread of its own, as fast as it can, while the message
 // thread opens the editor, scales it, picks themes and closes it: each of them reads or
 // writes the state that a restore replaces whole.

@@ -86,6 +86,77 @@ TEST (Button, AcceptedPressEndsWhenReleasedWithCtrlAlt)
     EXPECT_EQ (momentary.notified, std::vector<bool> ({ true, false }));
 }
 
+// A press ends when the button stops showing, as its release would have ended it then: a
+// momentary button goes off, a latching one gives back what a long press set and keeps what
+// a short one did. It no longer looks pressed, and the release that comes later does nothing.
+TEST (Button, APressEndsWhenTheButtonStopsShowing)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int heldMs;
+        bool on;
+        std::vector<bool> notified;
+        std::vector<bool> ended;   // each pressEnded's latched
+    };
+
+    const Case cases[] {
+        { "momentary", Button::momentary, 0, false, { true, false }, { false } },
+        { "latching, short", Button::latching, 0, true, { true }, { true } },
+        { "latching, long", Button::latching, Button::latchingHoldMilliseconds + 50, false, { true, false }, { false } },
+        { "normal", Button::normal, 0, false, {}, {} },
+    };
+
+    const std::pair<const char*, std::function<void (juce::Component& window, Button&)>> endings[] {
+        { "hidden", [] (juce::Component&, Button& b) { b.setVisible (false); } },
+        { "its window hidden", [] (juce::Component& w, Button&) { w.setVisible (false); } },
+        { "taken out of its window", [] (juce::Component& w, Button& b) { w.removeChildComponent (&b); } },
+    };
+
+    struct Presses : Button::PressListener
+    {
+        void pressBegan (Button&) override                 { ++began; }
+        void pressEnded (Button&, bool latched) override   { ended.push_back (latched); }
+
+        int began = 0;
+        std::vector<bool> ended;
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [endingName, end] : endings)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + endingName);
+            juce::Component window;
+            window.setSize (100, 40);
+            RecordedButton button (c.mode);
+            window.addAndMakeVisible (button.widget);
+            OnScreen onScreen (window);
+            Presses presses;
+            button.widget.addPressListener (&presses);
+            MouseDriver mouse (button.widget);
+
+            mouse.down (inside);
+            EXPECT_EQ (presses.began, c.mode == Button::normal ? 0 : 1);
+            juce::Thread::sleep (c.heldMs);
+            end (window, button.widget);
+
+            EXPECT_EQ (button.widget.getToggleState(), c.on);
+            EXPECT_EQ (button.notified, c.notified);
+            EXPECT_EQ (presses.ended, c.ended);
+            EXPECT_FALSE (button.widget.isDown()) << "it looks pressed";
+            EXPECT_FALSE (button.widget.isHeldDown());
+
+            mouse.up (MouseDriver::left, 1000);
+            EXPECT_EQ (button.widget.getToggleState(), c.on) << "the late release";
+            EXPECT_EQ (button.notified, c.notified) << "the late release";
+            EXPECT_EQ (presses.ended, c.ended) << "the late release";
+            button.widget.removePressListener (&presses);
+        }
+    }
+}
+
 TEST (Button, NormalModeTogglesOnAClickInsideOnly)
 {
     RecordedButton button (Button::normal);

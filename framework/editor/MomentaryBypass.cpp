@@ -1,0 +1,45 @@
+#include "MomentaryBypass.h"
+
+namespace Velmaren
+{
+
+MomentaryBypass::MomentaryBypass (Button& bypassButton, Velmaren::AudioProcessorEditor& contentToGrey)
+    : button (bypassButton),
+      content (contentToGrey),
+      parameter (content.processor.getMomentaryBypassParameter()),
+      hold (parameter, content.processor.temporaryValues, content, 1.0f, 0.0f)
+{
+    button.addPressListener (this);
+    parameter.addListener (this);
+    handleAsyncUpdate();
+}
+
+MomentaryBypass::~MomentaryBypass()
+{
+    parameter.removeListener (this);
+    cancelPendingUpdate();
+    button.removePressListener (this);
+}
+
+void MomentaryBypass::parameterValueChanged (int, float)
+{
+    // From any thread: the host sets it where it likes.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
+
+void MomentaryBypass::handleAsyncUpdate()
+{
+    const auto on = parameter.getValue() > 0.5f;
+    button.setToggleState (on, juce::dontSendNotification);
+    content.setEnabled (! on);
+}
+
+} // namespace Velmaren
