@@ -281,17 +281,17 @@ void TOVICurve::updateTransform()
     requestFrame();
 }
 
-bool TOVICurve::wantsFrame()
+bool TOVICurve::wantsFrameAt (std::int64_t nowMs)
 {
     const auto asked = FrameSource::wantsFrame();
 
     if (! fillCurveShape && ! lineCurveShape)
         return asked;
 
-    if (! asked && ++intervalsWithoutFrame < callbackRecheckIntervals)
+    if (! asked && nowMs - lastFrameWantedMs < callbackRecheckMs)
         return false;
 
-    intervalsWithoutFrame = 0;
+    lastFrameWantedMs = nowMs;
     return true;
 }
 

@@ -23,10 +23,10 @@ namespace Velmaren
     after a band changed). A change of bands, rulers or looks asks the window for a
     frame (the rule: FrameSource); a curve drawn from callbacks is redrawn when its
     editor asks (requestFrame) as the data the callbacks read changes, and besides at
-    least once every
-    callbackRecheckIntervals frame intervals while the window shows: what the callbacks
-    read is the editor's, and a change of it that no one announced (a hold that ends on a
-    timer, a parameter the host sets) shows within that time instead of never.
+    least once every callbackRecheckMs while the window shows, by the clock whatever the
+    frame loop's pace: what the callbacks read is the editor's, and a change of it that
+    no one announced (a hold that ends on a timer, a parameter the host sets) shows
+    within that time instead of never.
 
     It reports where a frame changes it, from the gains and points it drew last, so an
     editor asks the curve itself, not its view, for the frame that shows what only the
@@ -89,11 +89,14 @@ public:
 
     /** About a quarter of a second: long enough to cost next to nothing, short enough that a
         stale curve is hardly seen. */
-    static constexpr int callbackRecheckIntervals = 15;
+    static constexpr int callbackRecheckMs = 240;
 
     /** A frame when one was asked for, and for a curve drawn from callbacks also when none
-        was for callbackRecheckIntervals calls. */
-    bool wantsFrame() override;
+        was for callbackRecheckMs. */
+    bool wantsFrame() override  { return wantsFrameAt (FramePacer::nowMs()); }
+
+    /** wantsFrame at a time of the frame loop's clock (FramePacer::nowMs). */
+    bool wantsFrameAt (std::int64_t nowMs);
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -188,7 +191,7 @@ private:
     SpinGuarded<juce::AffineTransform> transform;
     std::atomic<juce::uint32> fillColour { 0 }, lineColour { 0 };
     std::atomic<int> lineWidth { 4 };
-    int intervalsWithoutFrame = 0;   // message thread
+    std::int64_t lastFrameWantedMs = 0;   // message thread
 
     ByteSpinLock bandLock;
     std::vector<BandEntry> bands;
