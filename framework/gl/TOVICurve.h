@@ -17,7 +17,13 @@ namespace Velmaren
 
 /** A response curve of gain over frequency, drawn with OpenGL inside a RenderView: a
     shaded fill between 0 dB and the curve, and an antialiased line along it. Its 768
-    points are log-spaced over the x ruler's range. The gains come from the two callbacks
+    points are log-spaced over the x ruler's range. The line is a strip of quads through
+    the points it picks (selectDrawnPoints). The fill is shaded a pixel at a time over a
+    rectangle around it, from the gains in a texture, covering the samples of a
+    multisampled picture that lie between 0 dB and the straight segments through every
+    point: a software renderer draws a pixel once so, where triangles as narrow as the
+    segments (several to a pixel) cost it a pass each, and the fill's edges come out as
+    they would from triangles. The gains come from the two callbacks
     when they are set (called on the render thread every frame, for curves that follow
     the signal), or else from the band controls the curve listens to (summed again only
     after a band changed). A change of bands, rulers or looks asks the window for a
@@ -71,14 +77,14 @@ public:
 
     using PointList = std::array<GLushort, resolution>;
 
-    /** The points a curve is drawn through, and how many. */
+    /** The points a line is drawn through, and how many. */
     struct DrawnPoints
     {
         PointList points {};
         int count = 0;
     };
 
-    /** The points a curve is drawn through, in order; returns how many. A run of points
+    /** The points a line is drawn through, in order; returns how many. A run of points
         level with the run's first one (their gains within levelTolerance pixels of it, at
         pixelsPerDecibel) is drawn as one segment, which covers the same pixels; where the
         curve slopes, every point stays. The first and last three always stay: the segments
@@ -169,8 +175,8 @@ private:
         bool lineSeen() const noexcept  { return juce::Colour (lineColour).getAlpha() > 0; }
     };
 
-    // The points this frame's fill and line are drawn through, picked once a frame.
-    DrawnPoints fillPoints, linePoints;
+    // The points this frame's line is drawn through, picked once a frame.
+    DrawnPoints linePoints;
 
     void prepareFrame (int width, int height);
     const Points& fillDrawn() const noexcept  { return frame.fillFromCallback ? fillGains : bandSum; }
@@ -183,8 +189,11 @@ private:
     void computeFrequencies (ValueSpan xSpan);
     void sumBands();
     bool shapeFromCallback (const std::function<void (CurveShapeData)>& callback, Points& gains);
-    void setCommonUniforms (juce::OpenGLShaderProgram& program, const Viewport& viewport, ValueSpan gainSpan,
-                            juce::Colour colour, const std::array<GLfloat, 16>& matrix) const;
+    void setLineUniforms (const Viewport& viewport) const;
+
+    // The fill's pixels, shaded once each, over a rectangle around it.
+    static constexpr GLint maximumFillSamples = 4;   // as many as a view's picture has
+    void drawFill (const Viewport& viewport, const Points& gains);
 
     FollowedRulers rulers { *this };
     AtomicValueSpan xRange { ValueSpan {} }, yRange { ValueSpan {} };
@@ -204,7 +213,8 @@ private:
     Frame frame, lastDrawn;              // lastDrawn.drawable: something of this context drawn
     bool framePrepared = false, wholeFrame = true;
     Points shownFillGains, shownLineGains;
-    CurveBuffer fillBuffer, lineBuffer;
+    CurveBuffer lineBuffer;
+    GLuint fillVertexArray = 0, fillGainTexture = 0;   // the fill's: no vertices, and its gains a texel each
     std::unique_ptr<juce::OpenGLShaderProgram> fillProgram, lineProgram;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TOVICurve)

@@ -188,6 +188,37 @@ TEST (CurveFromCallbacks, FillsFromZeroDecibelsAndDrawsTheLineOnItsOwnGains)
     EXPECT_EQ (firstWidth, 0.0f);
 }
 
+// The fill's 0 dB edge runs through a row of pixels a quarter of the way up it: the
+// samples above the edge take the fill, so that row shows a share of it, as the edge of a
+// triangle would give it, neither all nor none.
+TEST (CurveFromCallbacks, AFillCoversTheSamplesOfAPixelOnItsSideOfAnEdge)
+{
+    TOVICurve curve;
+    curve.fillCurveShape = [] (CurveShapeData d)
+    {
+        for (auto& gain : d.gains)
+            gain += 12.0f;
+    };
+
+    TestProcessor processor;
+    DisplayWindow window { processor, { &curve } };
+    showOnTestScales (curve, window);
+    constexpr float bottom = lowest - 0.08f;   // 0 dB at row 150.25
+    makeLevelScale (window.levelRuler(), bottom, highest, {});
+    curve.setFillColour (juce::Colours::lime);
+    curve.setLineColour (juce::Colours::transparentBlack);   // which would lie along the edge
+
+    const auto frame = window.stage.captureAfter();
+    const auto edgeRow = (int) (-bottom / (highest - bottom) * height);
+    const auto column = 200;
+    const auto inside = frame.channel (column, edgeRow + 1, green), edge = frame.channel (column, edgeRow, green);
+
+    ASSERT_GT (inside, 100);
+    EXPECT_EQ (frame.channel (column, edgeRow - 1, green), 0);
+    EXPECT_GT (edge, inside / 2) << "three samples of four, as multisampling places them";
+    EXPECT_LT (edge, inside * 9 / 10);
+}
+
 TEST (CurveFromCallbacks, AsksForAFrameOnASlowTickWhenNoOneElseDoes)
 {
     // Ticks over three recheck periods, a request made in the middle of the second, at the
