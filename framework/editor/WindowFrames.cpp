@@ -116,11 +116,7 @@ void WindowFrames::newOpenGLContextCreated()
 {
     content.openGLContext.setSwapInterval (0);
 
-    // The frame loop's ticks come a frame interval apart or later: asking at the first one
-    // that comes at least a software interval less half a tick after the last ask gives
-    // frames about a software interval apart, while the render thread waits no longer.
-    const auto software = FramePacer::isSoftwareRenderer (reinterpret_cast<const char*> (glGetString (GL_RENDERER)));
-    frameAskSpacingMs = software ? FramePacer::softwareFrameIntervalMs - FramePacer::frameIntervalMs / 2 : 0;
+    askPace.setSoftwareRenderer (FramePacer::isSoftwareRenderer (reinterpret_cast<const char*> (glGetString (GL_RENDERER))));
 
     for (auto* view : content.renderViews)
         view->newOpenGLContextCreated();
@@ -158,11 +154,9 @@ void WindowFrames::showTheme()
 
 void WindowFrames::timerCallback()
 {
-    // On a software renderer a tick too soon after the last frame asked for leaves its
-    // requests and repaints to the next: nothing is lost, components are painted once a frame.
     const auto now = FramePacer::nowMs();
 
-    if (now - lastFrameAskedMs < frameAskSpacingMs.load (std::memory_order_relaxed))
+    if (! askPace.mayAskAt (now))
         return;
 
     // The theme's setter repaints nothing, and a restore sets it too: the frame loop
@@ -189,7 +183,7 @@ void WindowFrames::timerCallback()
 
     if (wanted)
     {
-        lastFrameAskedMs = now;
+        askPace.askedAt (now);
         content.openGLContext.triggerRepaint();
     }
 }

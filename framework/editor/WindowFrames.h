@@ -24,7 +24,7 @@ namespace Velmaren
     gl/FrameLoop.h), asked for once a frame interval on the message thread: components repainted
     (they are painted there, in software and only where they changed, by the component layer) or
     a render view that wants a frame. Frames start at least a frame interval apart, and are
-    asked for about a longer one apart on a software renderer (FramePacer). The render thread
+    asked for about a longer one apart on a software renderer (FrameAskPace). The render thread
     never needs the message thread: it keeps each view's picture and the components' picture
     between frames, draws anew only the views that changed, and puts together in the window's
     back buffer only the areas that changed, where the back buffer keeps the last frame (all of
@@ -136,8 +136,7 @@ private:
 
     double publishedScale = 0.0;   // message thread
     juce::String shownTheme;       // message thread
-    std::int64_t lastFrameAskedMs = 0;   // message thread
-    std::atomic<int> frameAskSpacingMs { 0 };   // set on the render thread for its renderer
+    FrameAskPace askPace;   // set on the render thread for its renderer, asked on the message thread
 
     // Render thread only.
     WindowCompositor compositor;

@@ -246,16 +246,16 @@ int DFTMeterDisplay::rowsShownIn (int mode, int rows)
     }
 }
 
-bool DFTMeterDisplay::noteSettling (bool rowChanged, int mode)
+bool DFTMeterDisplay::noteSettling (bool rowChanged, int rowsWritten, int mode)
 {
-    // Every frame writes a history row: the picture stops changing once every row the
-    // mode reads is the same as the one before it.
+    // The picture stops changing once every row the mode reads is the same as the one
+    // before it: counted in rows, which follow the clock, as a frame may write several.
     if (rowChanged)
-        framesUntilSettled = rowsShownIn (mode, allocatedRows);
-    else if (framesUntilSettled > 0)
-        --framesUntilSettled;
+        rowsUntilSettled = rowsShownIn (mode, allocatedRows);
+    else
+        rowsUntilSettled = juce::jmax (0, rowsUntilSettled - rowsWritten);
 
-    return framesUntilSettled > 0;
+    return rowsUntilSettled > 0;
 }
 
 juce::ColourGradient DFTMeterDisplay::getColourGradient() const
@@ -611,7 +611,7 @@ void DFTMeterDisplay::advanceFrame()
 
     bool rowChanged = false;
     const auto now = holdRow (row, ySpan, rowChanged);
-    moving = noteSettling (rowChanged || std::exchange (historyCleared, false), mode);
+    moving = noteSettling (rowChanged || std::exchange (historyCleared, false), rowsDue, mode);
 
     drawnScale = levelScale (ySpan);
     const auto binMapping = rulerTransform.get().followedBy (binTransform);

@@ -56,7 +56,7 @@ public:
         its watch state is the display's from here on (see above). */
     void setSource (DFTAnalyser* analyser);
 
-    /** One history row per frame of about 60 per second. */
+    /** A history row for every 1/60 s of it. */
     void setHistoryLength (unsigned int milliseconds);
 
     void setDisplayMode (int mode);
@@ -96,7 +96,7 @@ public:
     bool wantsFrame() override;
     void windowShowingChanged (bool isShowing) override;
 
-    /** Frames for which a change of the newest row stays on screen: the rows a mode reads. */
+    /** The rows for which a change of the newest row stays on screen: the rows a mode reads. */
     static int rowsShownIn (int mode, int historyRows);
 
     void rulerStartChanged (Ruler* ruler) override;
@@ -114,7 +114,7 @@ private:
     // display showed until this frame.
     void repeatNewestRow (int count);
     std::int64_t holdRow (const juce::AudioBuffer<float>& row, ValueSpan levelSpan, bool& visiblyChanged);
-    bool noteSettling (bool rowChanged, int mode);
+    bool noteSettling (bool rowChanged, int rowsWritten, int mode);
     SpectrumColumns::LevelScale levelScale (ValueSpan levelSpan) const;
     void setUniforms (const Viewport& viewport);
     void uploadColumns (int mode, const Viewport& viewport, const SpectrumColumns::LevelScale& scale, const juce::AffineTransform& binMapping);
@@ -155,7 +155,7 @@ private:
     bool windowShowing = true;                         // message thread only
 
     // Render thread only.
-    int framesUntilSettled = 0;
+    int rowsUntilSettled = 0;
     int allocatedRows = 0, rowLength = 0, rowChannels = 0;
     int currentHistory = 0;
     int drawnHistory = 0;   // the newest row, which the last advance wrote

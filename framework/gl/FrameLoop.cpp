@@ -24,6 +24,17 @@ bool FramePacer::isSoftwareRenderer (const char* rendererName) noexcept
     return name.contains ("llvmpipe") || name.contains ("softpipe") || name.contains ("software");
 }
 
+void FrameAskPace::setSoftwareRenderer (bool software) noexcept
+{
+    spacingMs.store (software ? FramePacer::softwareFrameIntervalMs - FramePacer::frameIntervalMs / 2 : 0,
+                     std::memory_order_relaxed);
+}
+
+bool FrameAskPace::mayAskAt (std::int64_t nowMs) const noexcept
+{
+    return nowMs - lastAskMs >= spacingMs.load (std::memory_order_relaxed);
+}
+
 std::int64_t FramePacer::nowMs() noexcept
 {
     // A monotonic clock: the wall clock can be set back while a window is open.

@@ -16,11 +16,19 @@ public:
 
     /** Where the renderer draws every pixel on the CPU (a machine without a GPU driver, a
         virtual machine, a remote desktop), the window asks for frames about this far
-        apart: about 30 a second, for half the cost. What frames show follows time, not
-        their count (levels fall and histories scroll by the clock, curves read the meters
-        as they are), so a slower pace shows the same picture at each moment, only fewer
-        moments. */
-    static constexpr int softwareFrameIntervalMs = 33;
+        apart (FrameAskPace): about 20 a second, a third as many as elsewhere, since every
+        one costs the CPU. What frames show follows the clock, not their count, so a slower
+        pace shows the same picture at each moment, only fewer moments:
+        - a spectrum's levels fall by the time since its last frame, and its history takes
+          a row for every 1/60 s (SpectrumRowClock), so a spectrogram scrolls and an
+          average covers the same stretch of time; it stops asking for frames once the
+          rows it shows have settled, counted in rows, not frames;
+        - meters, and the curves that follow them, show the levels as the processor has
+          them when the frame comes (their ballistics run with the audio);
+        - what ends on a timer (a hold, a gesture) ends by the clock, and a curve drawn from
+          callbacks looks again for a change no one announced after a time, not after a
+          number of frame intervals (TOVICurve). */
+    static constexpr int softwareFrameIntervalMs = 50;
 
     /** Whether an OpenGL renderer's name (GL_RENDERER) is one that draws in software. */
     static bool isSoftwareRenderer (const char* rendererName) noexcept;
@@ -39,6 +47,29 @@ public:
 
 private:
     std::int64_t lastFrameTime = 0;
+};
+
+/** When the window's frame loop, which ticks on the message thread a frame interval apart
+    or later, may ask for a frame. On a hardware renderer every tick may. On a software
+    renderer a tick may once a software interval less half a tick has passed since the last
+    ask: the ticks that ask then come about a software interval apart (three ticks of 16 ms),
+    and the render thread never waits for them. A tick that may not ask leaves its requests
+    and repaints to the next one: nothing is lost, and components are painted once a frame. */
+class FrameAskPace
+{
+public:
+    /** Render thread, as a context is created: whether its renderer draws in software. */
+    void setSoftwareRenderer (bool software) noexcept;
+
+    /** Message thread: whether a tick at nowMs (FramePacer's clock) may ask for a frame. */
+    bool mayAskAt (std::int64_t nowMs) const noexcept;
+
+    /** Message thread: the tick at nowMs asked for a frame. */
+    void askedAt (std::int64_t nowMs) noexcept  { lastAskMs = nowMs; }
+
+private:
+    std::atomic<int> spacingMs { 0 };
+    std::int64_t lastAskMs = 0;
 };
 
 /** Something drawn in the window's frames that knows when it has something new to show.

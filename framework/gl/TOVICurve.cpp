@@ -27,58 +27,80 @@ void main()
     gl_Position = vec4 (2.0 * uv.x - 1.0, 2.0 * uv.y - 1.0, 0.0, 1.0);
 })";
 
-    // Each point is joined to the 0 dB level, so the fill spans between 0 dB and the
-    // curve, above or below. The primitives of a strip with adjacency overlap: segment k
-    // lies under up to three of them, and a translucent fill builds up there. Each
-    // segment is drawn once instead (the last primitive also draws the two it ends
-    // with), carrying the number of primitives over it on its far end, which gives each
-    // triangle its value; the fragment stage compounds the alpha as often. The colours
-    // come out as before, from a third of the triangles. Points on a level stretch may
-    // be left out of the strip: the segment then spans the stretch, and its count is that
-    // of the segments it stands for, which are all alike.
-    constexpr const char* fillGeometryStage = R"(#version 330 core
-layout (lines_adjacency) in;
-layout (triangle_strip, max_vertices = 8) out;
-uniform mat4 transform;
-uniform vec2 gainRange;
-uniform int resolution;
-flat in int pointIndex[];
-out float gradient;
-flat out int layers;
+    // The fill's rectangle (see the class comment).
+    constexpr const char* fillVertexStage = R"(#version 330 core
+uniform ivec4 viewport;
+uniform vec4 area;   // left, bottom, right and top, in the viewport's pixels
 void main()
 {
-    float zeroLevel = 2.0 * (transform * vec4 (0.0, -gainRange.x / (gainRange.y - gainRange.x), 0.0, 1.0)).y - 1.0;
-    int lastPrimitive = resolution - 4;
-    int lastPoint = pointIndex[3] == resolution - 1 ? 3 : 1;
-
-    for (int i = 0; i <= lastPoint; ++i)
-    {
-        int segment = pointIndex[i] - 1;
-        int covering = min (lastPrimitive, segment) - max (0, segment - 2) + 1;
-        vec4 point = gl_in[i].gl_Position;
-        layers = covering;
-        gradient = 0.0;
-        gl_Position = vec4 (point.x, zeroLevel, 0.0, 1.0);
-        EmitVertex();
-        layers = covering;
-        gradient = 1.0;
-        gl_Position = point;
-        EmitVertex();
-    }
-
-    EndPrimitive();
+    vec2 corner = vec2 (gl_VertexID % 2 == 0 ? area.x : area.z, gl_VertexID < 2 ? area.y : area.w);
+    gl_Position = vec4(2.0 * corner / vec2 (viewport.zw) - 1.0, 0.0, 1.0);
 })";
 
-    // Darker towards 0 dB, a step at 0.7, darkest at the curve, and fading out over the
-    // last 40 pixels before it.
+    // A pixel covers the samples inside the fill, tested where the renderer puts them; it
+    // is shaded at its centre: darker towards 0 dB, a step at 0.7, darkest at the curve,
+    // and fading out over the last 40 pixels before it. Its alpha is compounded as often
+    // as a strip of overlapping triangles laid it, which the translucent fills' colours
+    // were chosen by: three times over a segment, less over the two at either end.
     constexpr const char* fillFragmentStage = R"(#version 330 core
+#extension GL_ARB_sample_shading : enable
 uniform ivec4 viewport;
 uniform vec4 colour;
-in float gradient;
-flat in int layers;
+uniform sampler2D gains;
+uniform int resolution;
+uniform vec2 pointOfColumn;   // the point at a column: x * pointOfColumn.x + pointOfColumn.y
+uniform vec2 rowOfGain;       // the row of a gain: gain * rowOfGain.x + rowOfGain.y
+uniform int sampleCount;      // 0: the pixel's centre stands for it
+uniform vec2 samplePositions[4];
 out vec4 fragmentColour;
+
+float pointAt (float x)
+{
+    return x * pointOfColumn.x + pointOfColumn.y;
+}
+
+float curveRowAt (float point)
+{
+    int below = clamp (int (floor (point)), 0, resolution - 2);
+    float gain = mix (texelFetch (gains, ivec2 (below, 0), 0).r, texelFetch (gains, ivec2 (below + 1, 0), 0).r, point - float (below));
+    return gain * rowOfGain.x + rowOfGain.y;
+}
+
+// Within the first and last points, and between 0 dB and the curve.
+bool inside (vec2 position)
+{
+    float point = pointAt (position.x);
+    return point >= 0.0 && point <= float (resolution - 1)
+           && (position.y - rowOfGain.y) * (position.y - curveRowAt (point)) < 0.0;
+}
+
 void main()
 {
+    vec2 corner = floor (gl_FragCoord.xy) - vec2 (viewport.xy);
+    vec2 centre = corner + 0.5;
+
+    // What lies outside is drawn without colour, so that no sample changes.
+    bool anyInside = inside (centre);
+#ifdef GL_ARB_sample_shading
+    int covered = 0;
+
+    for (int i = 0; i < 4; ++i)
+        if (i < sampleCount && inside (corner + samplePositions[i]))
+            covered |= 1 << i;
+
+    if (sampleCount > 0)
+        anyInside = covered != 0;
+
+    gl_SampleMask[0] = sampleCount > 0 ? covered : -1;
+#endif
+
+    float point = pointAt (centre.x);
+    int segment = clamp (int (floor (point)), 0, resolution - 2);
+    float curveRow = curveRowAt (point);
+    float height = curveRow - rowOfGain.y;
+    float gradient = height != 0.0 ? (centre.y - rowOfGain.y) / height : 1.0;
+    int layers = min (resolution - 4, segment) - max (0, segment - 2) + 1;
+
     vec4 dark = vec4 (colour.rgb * 0.625, colour.a);
     vec4 darkest = vec4 (colour.rgb * 0.525, colour.a);
     vec4 result = mix (dark, colour, smoothstep (0.25, 0.7, gradient));
@@ -88,7 +110,7 @@ void main()
 
     result = mix (result, darkest, smoothstep (0.7, 1.0, gradient));
     result.a *= 1.0 - smoothstep (1.0 - 40.0 / float (viewport.w), 1.0, gradient);
-    result.a = 1.0 - pow (1.0 - result.a, float (layers));
+    result.a = anyInside ? 1.0 - pow (1.0 - result.a, float (layers)) : 0.0;
     fragmentColour = result;
 })";
 
@@ -281,17 +303,17 @@ void TOVICurve::updateTransform()
     requestFrame();
 }
 
-bool TOVICurve::wantsFrame()
+bool TOVICurve::wantsFrameAt (std::int64_t nowMs)
 {
     const auto asked = FrameSource::wantsFrame();
 
     if (! fillCurveShape && ! lineCurveShape)
         return asked;
 
-    if (! asked && ++intervalsWithoutFrame < callbackRecheckIntervals)
+    if (! asked && nowMs - lastFrameWantedMs < callbackRecheckMs)
         return false;
 
-    intervalsWithoutFrame = 0;
+    lastFrameWantedMs = nowMs;
     return true;
 }
 
@@ -370,12 +392,15 @@ void TOVICurve::bandChanged (BandControl* band)
 
 void TOVICurve::newOpenGLContextCreated()
 {
-    fillBuffer.create();
     lineBuffer.create();
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindVertexArray (0);
 
-    fillProgram = linkProgram (curveVertexStage, fillGeometryStage, fillFragmentStage);
+    // The fill's corners come from its vertex stage, its gains from a texture.
+    glGenVertexArrays (1, &fillVertexArray);
+    fillGainTexture = createPlainTexture (GL_R32F, resolution, 1, GL_RED, GL_FLOAT);
+
+    fillProgram = linkProgram (fillVertexStage, nullptr, fillFragmentStage);
     lineProgram = linkProgram (curveVertexStage, lineGeometryStage, lineFragmentStage);
 
     // The new buffers are empty: the band sum is uploaded again before it is drawn.
@@ -386,7 +411,10 @@ void TOVICurve::newOpenGLContextCreated()
 
 void TOVICurve::openGLContextClosing()
 {
-    fillBuffer.release();
+    glDeleteTextures (1, &fillGainTexture);
+    glDeleteVertexArrays (1, &fillVertexArray);
+    fillGainTexture = 0;
+    fillVertexArray = 0;
     lineBuffer.release();
     fillProgram.reset();
     lineProgram.reset();
@@ -442,15 +470,16 @@ bool TOVICurve::shapeFromCallback (const std::function<void (CurveShapeData)>& c
     return true;
 }
 
-void TOVICurve::setCommonUniforms (juce::OpenGLShaderProgram& program, const Viewport& viewport, ValueSpan gainSpan,
-                                   juce::Colour colour, const std::array<GLfloat, 16>& matrix) const
+void TOVICurve::setLineUniforms (const Viewport& viewport) const
 {
-    program.use();
-    program.setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
-    program.setUniform ("resolution", (GLint) resolution);
-    program.setUniform ("gainRange", gainSpan.start, gainSpan.end);
-    program.setUniform ("colour", colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
-    program.setUniformMat4 ("transform", matrix.data(), 1, GL_FALSE);
+    const auto colour = juce::Colour (frame.lineColour);
+    lineProgram->use();
+    lineProgram->setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
+    lineProgram->setUniform ("resolution", (GLint) resolution);
+    lineProgram->setUniform ("gainRange", frame.ySpan.start, frame.ySpan.end);
+    lineProgram->setUniform ("colour", colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+    lineProgram->setUniformMat4 ("transform", toShaderMatrix (frame.transform).data(), 1, GL_FALSE);
+    lineProgram->setUniform ("lineWidth", (GLint) frame.lineWidth);
 }
 
 bool TOVICurve::Frame::looksLike (const Frame& other) const noexcept
@@ -495,12 +524,7 @@ void TOVICurve::prepareFrame (int width, int height)
     frame.lineColour = lineColour.load();
     frame.lineWidth = lineWidth.load();
 
-    fillPoints.count = selectDrawnPoints (fillDrawn(), frame.pixelsPerDecibel(), fillPoints.points);
-
-    if (&lineDrawn() == &fillDrawn())
-        linePoints = fillPoints;
-    else
-        linePoints.count = selectDrawnPoints (lineDrawn(), frame.pixelsPerDecibel(), linePoints.points);
+    linePoints.count = selectDrawnPoints (lineDrawn(), frame.pixelsPerDecibel(), linePoints.points);
 }
 
 namespace
@@ -554,14 +578,10 @@ juce::Rectangle<int> TOVICurve::changedArea() const
     if (last < 0)
         return {};
 
-    // The segments through the moved points, as drawn last and as drawn now. The line's
-    // buffer is stale while it shares the fill's, which then holds its points: widening by
-    // a stale list as well only widens more.
-    widenToDrawnPoints (fillPoints.points, fillPoints.count, first, last);
+    // The segments through the moved points, as the line was drawn last and is drawn now;
+    // that takes in the fill's segments on either side of each, as it runs through every
+    // point.
     widenToDrawnPoints (linePoints.points, linePoints.count, first, last);
-
-    if (fillBuffer.pointCount > 0)
-        widenToDrawnPoints (fillBuffer.points, fillBuffer.pointCount, first, last);
 
     if (lineBuffer.pointCount > 0)
         widenToDrawnPoints (lineBuffer.points, lineBuffer.pointCount, first, last);
@@ -630,6 +650,62 @@ void TOVICurve::forgetFixedFrame()
     framePrepared = false;
 }
 
+void TOVICurve::drawFill (const Viewport& viewport, const Points& gains)
+{
+    // Columns to points and gains to rows, in the viewport's pixels: the rulers neither
+    // shear nor turn.
+    const auto& t = frame.transform;
+    const auto width = (float) viewport.width, height = (float) viewport.height;
+    const auto gainSpan = frame.ySpan.end - frame.ySpan.start;
+    const auto pointsPerColumn = (float) resolution / (t.mat00 * width);
+    const auto firstPointColumn = -t.mat02 * (float) resolution / t.mat00;
+    const auto rowsPerDecibel = t.mat11 * height / gainSpan;
+    const auto zeroRow = (t.mat12 - t.mat11 * frame.ySpan.start / gainSpan) * height;
+
+    // The rectangle around the fill: from its first point to its last, and from 0 dB to
+    // its highest and lowest gains; all of the viewport when those are not numbers.
+    const auto [lowest, highest] = std::minmax_element (gains.begin(), gains.end());
+    const auto columnOf = [&] (int point) { return (t.mat00 * (float) point / (float) resolution + t.mat02) * width; };
+    const auto rows = std::minmax ({ zeroRow, *lowest * rowsPerDecibel + zeroRow, *highest * rowsPerDecibel + zeroRow });
+    const auto columns = std::minmax ({ columnOf (0), columnOf (resolution - 1) });
+    auto area = juce::Rectangle<float>::leftTopRightBottom (std::floor (columns.first) - 1.0f, std::floor (rows.first) - 1.0f,
+                                                           std::ceil (columns.second) + 1.0f, std::ceil (rows.second) + 1.0f);
+
+    if (! (std::isfinite (area.getX()) && std::isfinite (area.getY()) && std::isfinite (area.getRight()) && std::isfinite (area.getBottom())))
+        area = { width, height };
+
+    // Where the renderer samples a pixel of the picture drawn.
+    GLint samples = 0;
+    glGetIntegerv (GL_SAMPLES, &samples);
+    samples = std::clamp (samples, 0, maximumFillSamples);
+    std::array<GLfloat, 2 * maximumFillSamples> positions {};
+
+    for (GLint i = 0; i < samples; ++i)
+        glGetMultisamplefv (GL_SAMPLE_POSITION, (GLuint) i, positions.data() + 2 * i);
+
+    const auto colour = juce::Colour (frame.fillColour);
+    auto& program = *fillProgram;
+    program.use();
+    program.setUniform ("viewport", viewport.x, viewport.y, viewport.width, viewport.height);
+    program.setUniform ("area", area.getX(), area.getY(), area.getRight(), area.getBottom());
+    program.setUniform ("colour", colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+    program.setUniform ("gains", (GLint) 0);
+    program.setUniform ("resolution", (GLint) resolution);
+    program.setUniform ("pointOfColumn", pointsPerColumn, firstPointColumn);
+    program.setUniform ("rowOfGain", rowsPerDecibel, zeroRow);
+    program.setUniform ("sampleCount", (GLint) samples);
+
+    if (samples > 0)
+        glUniform2fv (glGetUniformLocation (program.getProgramID(), "samplePositions"), samples, positions.data());
+
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, fillGainTexture);
+    glBindVertexArray (fillVertexArray);
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray (0);
+    glBindTexture (GL_TEXTURE_2D, 0);
+}
+
 void TOVICurve::renderOpenGL()
 {
     const auto viewport = currentViewport();
@@ -646,52 +722,37 @@ void TOVICurve::renderOpenGL()
     if (! frame.drawable)
         return;
 
-    const auto matrix = toShaderMatrix (frame.transform);
-    const CurveBuffer* drawnBuffer = nullptr;
-
     if (fillProgram != nullptr)
     {
-        const auto& gains = fillDrawn();
-        fillBuffer.bind();
-
         if (frame.fillFromCallback || frame.sumRecomputed)
-            fillBuffer.upload (gains);
-
-        fillBuffer.usePoints (fillPoints);
-        drawnBuffer = &fillBuffer;
+        {
+            glBindTexture (GL_TEXTURE_2D, fillGainTexture);
+            glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, resolution, 1, GL_RED, GL_FLOAT, fillDrawn().getRawDataPointer());
+            glBindTexture (GL_TEXTURE_2D, 0);
+        }
 
         if (frame.fillSeen())
-        {
-            setCommonUniforms (*fillProgram, viewport, frame.ySpan, juce::Colour (frame.fillColour), matrix);
-            fillBuffer.draw();
-        }
+            drawFill (viewport, fillDrawn());
     }
 
     if (lineProgram != nullptr)
     {
-        // Fill and line both show the band sum: the fill's buffer already holds it.
-        if (drawnBuffer == nullptr || frame.fillFromCallback || frame.lineFromCallback)
-        {
-            const auto& gains = lineDrawn();
-            lineBuffer.bind();
+        lineBuffer.bind();
 
-            if (frame.lineFromCallback || frame.sumRecomputed)
-                lineBuffer.upload (gains);
+        if (frame.lineFromCallback || frame.sumRecomputed)
+            lineBuffer.upload (lineDrawn());
 
-            lineBuffer.usePoints (linePoints);
-            drawnBuffer = &lineBuffer;
-        }
+        lineBuffer.usePoints (linePoints);
 
         if (frame.lineSeen())
         {
-            setCommonUniforms (*lineProgram, viewport, frame.ySpan, juce::Colour (frame.lineColour), matrix);
-            lineProgram->setUniform ("lineWidth", (GLint) frame.lineWidth);
-            drawnBuffer->draw();
+            setLineUniforms (viewport);
+            lineBuffer.draw();
         }
-    }
 
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    glBindVertexArray (0);
+        glBindBuffer (GL_ARRAY_BUFFER, 0);
+        glBindVertexArray (0);
+    }
 
     // What the picture shows of each point: the gains drawn whole, or in part those that
     // moved from it. A point that moved less stays as shown, so that creeping by less each

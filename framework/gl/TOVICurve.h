@@ -17,16 +17,22 @@ namespace Velmaren
 
 /** A response curve of gain over frequency, drawn with OpenGL inside a RenderView: a
     shaded fill between 0 dB and the curve, and an antialiased line along it. Its 768
-    points are log-spaced over the x ruler's range. The gains come from the two callbacks
+    points are log-spaced over the x ruler's range. The line is a strip of quads through
+    the points it picks (selectDrawnPoints). The fill is shaded a pixel at a time over a
+    rectangle around it, from the gains in a texture, covering the samples of a
+    multisampled picture that lie between 0 dB and the straight segments through every
+    point: a software renderer draws a pixel once so, where triangles as narrow as the
+    segments (several to a pixel) cost it a pass each, and the fill's edges come out as
+    they would from triangles. The gains come from the two callbacks
     when they are set (called on the render thread every frame, for curves that follow
     the signal), or else from the band controls the curve listens to (summed again only
     after a band changed). A change of bands, rulers or looks asks the window for a
     frame (the rule: FrameSource); a curve drawn from callbacks is redrawn when its
     editor asks (requestFrame) as the data the callbacks read changes, and besides at
-    least once every
-    callbackRecheckIntervals frame intervals while the window shows: what the callbacks
-    read is the editor's, and a change of it that no one announced (a hold that ends on a
-    timer, a parameter the host sets) shows within that time instead of never.
+    least once every callbackRecheckMs while the window shows, by the clock whatever the
+    frame loop's pace: what the callbacks read is the editor's, and a change of it that
+    no one announced (a hold that ends on a timer, a parameter the host sets) shows
+    within that time instead of never.
 
     It reports where a frame changes it, from the gains and points it drew last, so an
     editor asks the curve itself, not its view, for the frame that shows what only the
@@ -71,14 +77,14 @@ public:
 
     using PointList = std::array<GLushort, resolution>;
 
-    /** The points a curve is drawn through, and how many. */
+    /** The points a line is drawn through, and how many. */
     struct DrawnPoints
     {
         PointList points {};
         int count = 0;
     };
 
-    /** The points a curve is drawn through, in order; returns how many. A run of points
+    /** The points a line is drawn through, in order; returns how many. A run of points
         level with the run's first one (their gains within levelTolerance pixels of it, at
         pixelsPerDecibel) is drawn as one segment, which covers the same pixels; where the
         curve slopes, every point stays. The first and last three always stay: the segments
@@ -89,11 +95,14 @@ public:
 
     /** About a quarter of a second: long enough to cost next to nothing, short enough that a
         stale curve is hardly seen. */
-    static constexpr int callbackRecheckIntervals = 15;
+    static constexpr int callbackRecheckMs = 240;
 
     /** A frame when one was asked for, and for a curve drawn from callbacks also when none
-        was for callbackRecheckIntervals calls. */
-    bool wantsFrame() override;
+        was for callbackRecheckMs. */
+    bool wantsFrame() override  { return wantsFrameAt (FramePacer::nowMs()); }
+
+    /** wantsFrame at a time of the frame loop's clock (FramePacer::nowMs). */
+    bool wantsFrameAt (std::int64_t nowMs);
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -166,8 +175,8 @@ private:
         bool lineSeen() const noexcept  { return juce::Colour (lineColour).getAlpha() > 0; }
     };
 
-    // The points this frame's fill and line are drawn through, picked once a frame.
-    DrawnPoints fillPoints, linePoints;
+    // The points this frame's line is drawn through, picked once a frame.
+    DrawnPoints linePoints;
 
     void prepareFrame (int width, int height);
     const Points& fillDrawn() const noexcept  { return frame.fillFromCallback ? fillGains : bandSum; }
@@ -180,15 +189,18 @@ private:
     void computeFrequencies (ValueSpan xSpan);
     void sumBands();
     bool shapeFromCallback (const std::function<void (CurveShapeData)>& callback, Points& gains);
-    void setCommonUniforms (juce::OpenGLShaderProgram& program, const Viewport& viewport, ValueSpan gainSpan,
-                            juce::Colour colour, const std::array<GLfloat, 16>& matrix) const;
+    void setLineUniforms (const Viewport& viewport) const;
+
+    // The fill's pixels, shaded once each, over a rectangle around it.
+    static constexpr GLint maximumFillSamples = 4;   // as many as a view's picture has
+    void drawFill (const Viewport& viewport, const Points& gains);
 
     FollowedRulers rulers { *this };
     AtomicValueSpan xRange { ValueSpan {} }, yRange { ValueSpan {} };
     SpinGuarded<juce::AffineTransform> transform;
     std::atomic<juce::uint32> fillColour { 0 }, lineColour { 0 };
     std::atomic<int> lineWidth { 4 };
-    int intervalsWithoutFrame = 0;   // message thread
+    std::int64_t lastFrameWantedMs = 0;   // message thread
 
     ByteSpinLock bandLock;
     std::vector<BandEntry> bands;
@@ -201,7 +213,8 @@ private:
     Frame frame, lastDrawn;              // lastDrawn.drawable: something of this context drawn
     bool framePrepared = false, wholeFrame = true;
     Points shownFillGains, shownLineGains;
-    CurveBuffer fillBuffer, lineBuffer;
+    CurveBuffer lineBuffer;
+    GLuint fillVertexArray = 0, fillGainTexture = 0;   // the fill's: no vertices, and its gains a texel each
     std::unique_ptr<juce::OpenGLShaderProgram> fillProgram, lineProgram;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TOVICurve)

@@ -212,7 +212,8 @@ TEST_F (SpectrumOfASine, PeakSitsAtTheSinesColumnInEveryMode)
         spectrum.setDisplayMode (mode);
         EXPECT_EQ (spectrum.getDisplayMode(), mode);
 
-        // The averaged line takes 30 frames to rise from the cleared history.
+        // The averaged line takes 30 rows, half a second, to rise from the cleared history:
+        // 40 frames are longer than that at any pace.
         const auto frame = window.stage.captureAfter (mode == DFTMeterDisplay::averagedLine ? 40 : 3);
         auto best = 0;
 
@@ -416,6 +417,75 @@ protected:
     ChangeWatcher watcher { spectrum };
     DisplayWindow window { processor, { &watcher } };
 };
+
+/** Moves the spectrum on only in the frames the test asks for, so that the test sets the
+    pace of its frames; the frames between draw it as it is. */
+class PacedSpectrum : public juce::OpenGLRenderer
+{
+public:
+    explicit PacedSpectrum (DFTMeterDisplay& paced) : spectrum (paced) {}
+
+    void newOpenGLContextCreated() override  { spectrum.newOpenGLContextCreated(); }
+    void openGLContextClosing() override     { spectrum.openGLContextClosing(); }
+
+    void renderOpenGL() override
+    {
+        if (advanceWanted.exchange (false))
+        {
+            spectrum.advanceFrame();
+            ++advances;
+        }
+
+        spectrum.drawFrame();
+    }
+
+    /** Message thread: waits for the next frame to move the spectrum on. */
+    bool advance()
+    {
+        const auto before = advances.load();
+        advanceWanted = true;
+        return dispatchUntil ([&] { return advances > before; });
+    }
+
+private:
+    DFTMeterDisplay& spectrum;
+    std::atomic<bool> advanceWanted { false };
+    std::atomic<int> advances { 0 };
+};
+
+// The averaged line reads the newest 30 rows, half a second of them: at a frame every
+// 100 ms, a spectrum that no longer changes stops asking for frames after about five,
+// not after 30 as it would counting a row a frame.
+TEST (DFTMeterDisplayFrames, AStillSpectrumStopsAskingForFramesOnceTheRowsItShowsHaveSettledAtAnyPace)
+{
+    DFTAnalyser analyser { 9, 1000.0, 20000.0 };
+    measure (analyser, 8192, [] (int i) { return 0.5f * (float) std::sin (0.3 * i); });
+
+    TestProcessor processor;
+    DFTMeterDisplay spectrum;
+    PacedSpectrum paced { spectrum };
+    DisplayWindow window { processor, { &paced } };
+    makeFrequencyScale (window.frequencyRuler(), 1000.0f, 20000.0f, {});
+    makeLevelScale (window.levelRuler(), -60.0f, 60.0f, {});
+    spectrum.setRulers (&window.frequencyRuler(), &window.levelRuler());
+    spectrum.setSource (&analyser);
+    spectrum.setDisplayMode (DFTMeterDisplay::averagedLine);
+    spectrum.wantsFrame();   // what setting it up asked for, and the analyser's row
+
+    // The first frame fills a new history with the analyser's row.
+    int frames = 0;
+
+    do
+    {
+        ASSERT_TRUE (paced.advance());
+        ++frames;
+        editortest::pumpMessages (100);
+    }
+    while (spectrum.wantsFrame() && frames <= 40);
+
+    EXPECT_GE (frames, 2) << "a new history changes for a while";
+    EXPECT_LE (frames, 10);
+}
 
 TEST_F (SpectrumChangingFrameByFrame, NoPixelChangesOutsideTheAreaTheSpectrumReports)
 {

@@ -46,6 +46,44 @@ TEST (FramePacer, KnowsTheRenderersThatDrawInSoftware)
         EXPECT_EQ (FramePacer::isSoftwareRenderer (c.name), c.software) << (c.name != nullptr ? c.name : "none");
 }
 
+// The frame loop ticks on the message thread a frame interval apart, or later on a busy one;
+// the ticks that ask for frames come about 20 a second on a software renderer, and every tick
+// may ask on a hardware one.
+TEST (FrameAskPace, ASoftwareRendererAsksForAboutTwentyFramesASecond)
+{
+    const struct { int tickMs; bool software; double expectedAskMs; } cases[] = {
+        { 16, true, 48.0 },
+        { 17, true, 51.0 },
+        { 25, true, 50.0 },
+        { 16, false, 16.0 },
+        { 40, false, 40.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        FrameAskPace pace;
+        pace.setSoftwareRenderer (c.software);
+        const std::int64_t start = 1'000'000, end = start + 10'000;
+        std::int64_t firstAsk = -1, lastAsk = -1;
+        int asks = 0;
+
+        for (auto now = start; now <= end; now += c.tickMs)
+        {
+            if (! pace.mayAskAt (now))
+                continue;
+
+            pace.askedAt (now);
+            firstAsk = firstAsk < 0 ? now : firstAsk;
+            lastAsk = now;
+            ++asks;
+        }
+
+        ASSERT_GT (asks, 1);
+        EXPECT_DOUBLE_EQ ((double) (lastAsk - firstAsk) / (asks - 1), c.expectedAskMs)
+            << c.tickMs << " ms ticks, " << (c.software ? "software" : "hardware");
+    }
+}
+
 TEST (FrameSource, EachRequestBringsOneFrameAndAViewAsksEveryRenderer)
 {
     RenderView view;

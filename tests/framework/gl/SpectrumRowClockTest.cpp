@@ -12,7 +12,7 @@ using Velmaren::SpectrumRowClock;
 TEST (SpectrumRowClock, RowsFollowTimeAtAnyFramePaceAndEveryFrameAddsOne)
 {
     const struct { int paceMs, expectedRows; } cases[] = {
-        { 17, 180 }, { 22, 180 }, { 33, 180 }, { 40, 180 }, { 100, 180 },
+        { 17, 180 }, { 22, 180 }, { 33, 180 }, { 40, 180 }, { 50, 180 }, { 100, 180 },
         { 16, 188 },   // faster than the rows: one a frame, 3000 / 16 frames
     };
 

@@ -188,33 +188,74 @@ TEST (CurveFromCallbacks, FillsFromZeroDecibelsAndDrawsTheLineOnItsOwnGains)
     EXPECT_EQ (firstWidth, 0.0f);
 }
 
+// The fill's 0 dB edge runs through a row of pixels a quarter of the way up it: the
+// samples above the edge take the fill, so that row shows a share of it, as the edge of a
+// triangle would give it, neither all nor none.
+TEST (CurveFromCallbacks, AFillCoversTheSamplesOfAPixelOnItsSideOfAnEdge)
+{
+    TOVICurve curve;
+    curve.fillCurveShape = [] (CurveShapeData d)
+    {
+        for (auto& gain : d.gains)
+            gain += 12.0f;
+    };
+
+    TestProcessor processor;
+    DisplayWindow window { processor, { &curve } };
+    showOnTestScales (curve, window);
+    constexpr float bottom = lowest - 0.08f;   // 0 dB at row 150.25
+    makeLevelScale (window.levelRuler(), bottom, highest, {});
+    curve.setFillColour (juce::Colours::lime);
+    curve.setLineColour (juce::Colours::transparentBlack);   // which would lie along the edge
+
+    const auto frame = window.stage.captureAfter();
+    const auto edgeRow = (int) (-bottom / (highest - bottom) * height);
+    const auto column = 200;
+    const auto inside = frame.channel (column, edgeRow + 1, green), edge = frame.channel (column, edgeRow, green);
+
+    ASSERT_GT (inside, 100);
+    EXPECT_EQ (frame.channel (column, edgeRow - 1, green), 0);
+    EXPECT_GT (edge, inside / 2) << "three samples of four, as multisampling places them";
+    EXPECT_LT (edge, inside * 9 / 10);
+}
+
 TEST (CurveFromCallbacks, AsksForAFrameOnASlowTickWhenNoOneElseDoes)
 {
-    // Frames over three recheck periods, a request made in the middle of the second.
-    constexpr int period = TOVICurve::callbackRecheckIntervals;
-    const auto framesWanted = [] (TOVICurve& curve)
+    // Ticks over three recheck periods, a request made in the middle of the second, at the
+    // frame loop's pace on a hardware renderer, on a software one and on a busy machine:
+    // the recheck follows the clock, not the number of ticks.
+    constexpr std::int64_t period = TOVICurve::callbackRecheckMs;
+    const auto framesWanted = [] (TOVICurve& curve, std::int64_t tickMs)
     {
-        curve.wantsFrame();   // what setting it up asked for
+        const std::int64_t start = 1'000'000;
+        curve.wantsFrameAt (start);   // what setting it up asked for
+        auto requested = false;
         int frames = 0;
 
-        for (int interval = 1; interval <= 3 * period; ++interval)
+        for (auto now = start + tickMs; now <= start + 3 * period; now += tickMs)
         {
-            if (interval == period + period / 2)
+            if (! requested && now >= start + period + period / 2)
+            {
                 curve.requestFrame();
+                requested = true;
+            }
 
-            frames += curve.wantsFrame() ? 1 : 0;
+            frames += curve.wantsFrameAt (now) ? 1 : 0;
         }
 
         return frames;
     };
 
-    TOVICurve fromCallback, fromBands;
-    fromCallback.fillCurveShape = [] (CurveShapeData) {};
+    for (const std::int64_t tickMs : { 16, 48, 60 })
+    {
+        TOVICurve fromCallback, fromBands;
+        fromCallback.fillCurveShape = [] (CurveShapeData) {};
 
-    // One when the first period is over, one for the request, which starts the period
-    // anew, and one a period after it; a curve of bands is drawn only when asked.
-    EXPECT_EQ (framesWanted (fromCallback), 3);
-    EXPECT_EQ (framesWanted (fromBands), 1);
+        // One when the first period is over, one for the request, which starts the period
+        // anew, and one a period after it; a curve of bands is drawn only when asked.
+        EXPECT_EQ (framesWanted (fromCallback, tickMs), 3) << tickMs << " ms ticks";
+        EXPECT_EQ (framesWanted (fromBands, tickMs), 1) << tickMs << " ms ticks";
+    }
 }
 
 TEST_F (CurveOnRulers, NoBandsLieOnZeroDecibelsAndNoRangeDrawsNothing)
