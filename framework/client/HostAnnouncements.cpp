@@ -122,17 +122,18 @@ HostAnnouncements::HostCallScope::~HostCallScope()
     }
 }
 
-bool HostAnnouncements::holdBack (const void* instance, std::function<void()> announce)
+bool HostAnnouncements::isInsideHostCall() noexcept
+{
+    const auto* calls = registry.ofThisThread();
+    return calls != nullptr && calls->depth > 0;
+}
+
+void HostAnnouncements::keep (const void* instance, std::function<void()> announce)
 {
     auto* calls = registry.ofThisThread();
-
-    if (calls == nullptr || calls->depth == 0)
-        return false;
-
     const std::lock_guard<std::mutex> turn (registry.lock);
     calls->waiting.push_back ({ instance, std::move (announce) });
     calls->anyWaiting = true;
-    return true;
 }
 
 void HostAnnouncements::forget (const void* instance)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace Velmaren
 {
@@ -41,8 +42,17 @@ public:
 
     /** Inside a host's call, keeps the announcement for its end and returns true; outside
         one, returns false: the caller announces at once. instance is the plug-in instance
-        it concerns. */
-    static bool holdBack (const void* instance, std::function<void()> announce);
+        it concerns. Outside a host call nothing is kept, so nothing is allocated: the
+        audio thread announces its meters through here. */
+    template <typename Announce>
+    static bool holdBack (const void* instance, Announce&& announce)
+    {
+        if (! isInsideHostCall())
+            return false;
+
+        keep (instance, std::function<void()> (std::forward<Announce> (announce)));
+        return true;
+    }
 
     /** An instance that is going: whatever waits to be announced for it, on any thread,
         is dropped. */
@@ -50,6 +60,10 @@ public:
 
     /** How many announcements wait on the calling thread. */
     static int waitingOnThisThread();
+
+private:
+    static bool isInsideHostCall() noexcept;
+    static void keep (const void* instance, std::function<void()> announce);
 };
 
 } // namespace Velmaren

@@ -2,11 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
 using Velmaren::HostAnnouncements;
+
+namespace
+{
+thread_local int allocations = 0;
+}
+
+// Counted per thread, for the thread that must not allocate.
+void* operator new (std::size_t size)
+{
+    ++allocations;
+
+    if (auto* block = std::malloc (size > 0 ? size : 1))
+        return block;
+
+    throw std::bad_alloc();
+}
+
+void operator delete (void* block) noexcept
+{
+    std::free (block);
+}
+
+void operator delete (void* block, std::size_t) noexcept
+{
+    std::free (block);
+}
 
 namespace
 {
@@ -79,6 +108,24 @@ TEST (HostAnnouncements, AThreadNeverInAHostCallAnnouncesAtOnce)
     audio.join();
 
     EXPECT_FALSE (heldBack);
+}
+
+// The audio thread announces its meters outside any host call, with as much to carry as a
+// call to the host has: nothing is allocated for it.
+TEST (HostAnnouncements, OutsideAHostCallNothingIsAllocated)
+{
+    int allocated = -1;
+
+    std::thread audio ([&]
+                       {
+                           const std::array<double, 6> call {};
+                           const auto before = allocations;
+                           HostAnnouncements::holdBack (&instanceA, [call] { (void) call; });
+                           allocated = allocations - before;
+                       });
+    audio.join();
+
+    EXPECT_EQ (allocated, 0);
 }
 
 } // namespace
