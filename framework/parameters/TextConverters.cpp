@@ -53,10 +53,7 @@ namespace
     }
 
     constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-} // namespace
 
-namespace
-{
     struct NumberAndUnit
     {
         float number;
