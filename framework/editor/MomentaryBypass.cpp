@@ -39,7 +39,13 @@ void MomentaryBypass::handleAsyncUpdate()
 {
     const auto on = parameter.getValue() > 0.5f;
     button.setToggleState (on, juce::dontSendNotification);
-    content.setEnabled (! on);
+
+    // Painted whole: not every part of the content repaints as it is enabled or disabled.
+    if (content.isEnabled() == on)
+    {
+        content.setEnabled (! on);
+        content.repaint();
+    }
 }
 
 } // namespace Velmaren

@@ -152,6 +152,22 @@ TEST_F (LiveWindowInHost, ALongPressOfInOrSoloIsTemporaryUntilTheRelease)
     }
 }
 
+// The momentary bypass greys the whole content however it comes on: set by the host on an
+// open window, every panel and the routing strip look as in a window opened with it on.
+TEST_F (LiveWindowInHost, AMomentaryBypassTheHostSetsGreysTheContentAsAFreshWindowShowsIt)
+{
+    const auto bypass = parameterIndex (instance, "Momentary Bypass");
+    const auto size = [&] { EditorWindow window (instance); return window.windowSize(); }();
+
+    EXPECT_EQ (pixelsLeftByPartialFrames (instance, { 0, headerHeight, size.width, size.height },
+                                          [&] (EditorWindow& window)
+                                          {
+                                              instance.setParameter (bypass, 1.0f);
+                                              window.idle (std::chrono::milliseconds (200));
+                                          }),
+               0);
+}
+
 TEST_F (LiveWindowInHost, DraggingAKnobIsOneGesture)
 {
     const int ratio = parameterIndex (instance, "Compressor Ratio");
