@@ -234,12 +234,13 @@ TEST_F (TopLevel, SettingsButtonOpensAndClosesTheMenu)
     OpenEditor open (processor);
     const auto children = open.editor.getNumChildComponents();
 
+    // The first menu of a process can take longer to come than later ones.
     open.editor.displaySettings();
-    pumpMessages (100);
+    dispatchUntil ([&] { return open.editor.getNumChildComponents() != children; }, 2000);
     EXPECT_EQ (open.editor.getNumChildComponents(), children + 1) << "the menu lives inside the window";
 
     open.editor.displaySettings();
-    pumpMessages (100);
+    dispatchUntil ([&] { return open.editor.getNumChildComponents() == children; }, 2000);
     EXPECT_EQ (open.editor.getNumChildComponents(), children);
 }
 
