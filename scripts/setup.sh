@@ -45,11 +45,13 @@ echo "Updating the package lists..."
 apt-get update >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
 # apt-get's own output (about a thousand lines) goes to the log; what shows is its size
-# summary and its progress (progress.sh).
-echo "Installing ${#missing[@]} packages and their dependencies (full output: $log)"
+# summary and its progress (progress.sh). stdbuf has apt-get flush its text line by line,
+# so the summary shows when apt-get writes it, not when its buffer fills.
 source "$(dirname "$0")/progress.sh"
+echo "Installing $(counted ${#missing[@]} package), dependencies included (full output: $log)"
 
-if ! apt-get install -y --no-install-recommends -o APT::Status-Fd=1 "${missing[@]}" 2>&1 | tee -a "$log" | show_package_progress; then
+if ! show_package_progress "$log" stdbuf -oL \
+        apt-get install -y --no-install-recommends -o APT::Status-Fd=1 "${missing[@]}"; then
     echo "Installing the packages failed; the end of $log:" >&2
     tail -n 30 "$log" >&2
     exit 1
