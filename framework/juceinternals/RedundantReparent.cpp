@@ -39,12 +39,16 @@ namespace
 
 void dropRedundantReparents()
 {
-    // JUCE fills the table as it opens its display: what is put in before would be overwritten.
-    if (xlibReparentWindow != nullptr || juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
+    // JUCE fills its table as it opens its display, and makes a new one when it starts again
+    // after the library's last instance has gone: ours goes into each table once it is filled.
+    if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
         return;
 
-    // Installed once per library, and kept.
     auto& x11 = *juce::X11Symbols::getInstance();
+
+    if (x11.xReparentWindow == reparentWindow)
+        return;
+
     xlibReparentWindow = x11.xReparentWindow;
     x11.xReparentWindow = reparentWindow;
 }

@@ -14,13 +14,14 @@ namespace Velmaren::JuceInternals
    call moves the window in again (the host tests see it); one without the table fails to
    build here. */
 
-/** Host's thread, before an editor opens: from now on JUCE's reparenting of a window into the
-    window it is in already does nothing, and any other passes on as ever.
+/** Host's thread, before each editor opens: JUCE's reparenting of a window into the window
+    it is in already does nothing, and any other passes on as ever. JUCE makes a new table
+    when it starts again after the library's last instance has gone, so every open asks.
 
     The editor's window is created inside the host's; moving it in again changes nothing for
     it, but the server tells the host that a window was moved into its own. A host may keep
-    that window for later: Ardour 7 moves it again after the next open, when we have
-    destroyed it, an X error on Ardour's connection that can end Ardour. */
+    that window for later: Ardour 7 does, and moves it again once we have destroyed it, an X
+    error on Ardour's connection that can end Ardour. */
 void dropRedundantReparents();
 
 } // namespace Velmaren::JuceInternals
