@@ -2,6 +2,7 @@
 // compiled once per plug-in: they guard what the host hands in.
 
 #include <framework/juceinternals/JuceVstClient.h>
+#include <framework/juceinternals/RedundantReparent.h>
 #include <framework/juceinternals/WindowManagerAtoms.h>
 
 #include <framework/client/HostCallGuard.h>
@@ -154,7 +155,10 @@ namespace
             case Vst2::effEditGetRect:
             case Vst2::effEditOpen:
                 if ((effect->flags & Vst2::effFlagsHasEditor) != 0)
+                {
                     Velmaren::JuceInternals::internWindowManagerAtoms();
+                    Velmaren::JuceInternals::dropRedundantReparents();
+                }
                 break;
 
             case Vst2::effSetSampleRate:

@@ -12,6 +12,7 @@
 //   EmbeddedWindowState  JUCE's reads of an embedded window's WM_STATE, answered without the server
 //   HeldEditorResize     the component JUCE's VST client holds the editor in, resized with its window
 //   QueuedWindowEvents   events already in Xlib's queue of JUCE's display
+//   RedundantReparent    JUCE's reparenting of a window into the window it is in, dropped
 //   WindowManagerAtoms   the window-manager atoms JUCE read when it opened its display
 //   WindowWatch          Xlib through JUCE's loaded symbols, on a connection of our own
 //   RepaintRouting       a component's cached image as the receiver of every repaint below it

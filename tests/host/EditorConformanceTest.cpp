@@ -172,6 +172,32 @@ TEST_P (EditorConformance, ShowsInAWindowTheHostEmbedsAfterOpening)
     }
 }
 
+// A host learns of the editor's window from the server. Ardour keeps a window it saw moved
+// into its own and moves it again after the next open, when it is long destroyed: an error
+// on the host's connection, which can end the host. The window is created inside the host's
+// at every open, however the host embeds it, and none is moved in; also for an instance
+// made after the library's last one has gone, and JUCE with it.
+TEST_P (EditorConformance, CreatesItsWindowInsideTheHostsAndMovesNoneIn)
+{
+    const auto library = load (plugin);
+
+    for (int life = 0; life < 2; ++life)
+    {
+        PluginInstance instance (library);
+
+        for (const auto embedding : { EditorWindow::Embedding::direct, EditorWindow::Embedding::afterOpen })
+        {
+            EditorWindow window (instance, 0, 0, embedding);
+            window.idle (std::chrono::milliseconds (100));
+            const auto events = window.childWindowEvents();
+            const auto open = testing::Message() << "instance " << life << ", "
+                                                 << (embedding == EditorWindow::Embedding::direct ? "direct" : "after open");
+            EXPECT_EQ (events.created, 1) << open;
+            EXPECT_EQ (events.movedIn, 0) << open;
+        }
+    }
+}
+
 TEST_P (EditorConformance, OpensWhileAudioRunsOnAnotherThread)
 {
     PluginInstance instance (load (plugin), 48000.0, 256);

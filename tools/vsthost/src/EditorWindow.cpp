@@ -92,6 +92,7 @@ struct EditorWindow::Native
     Window window = 0;   // the window effEditOpen gets
     Window frame = 0;    // the window that holds it, when the host embeds it after opening
     int x = 0, y = 0;
+    ChildWindowEvents childEvents;
 
     // Size requests may come on any thread the plug-in calls back on: what they read of
     // the server goes through a connection of their own.
@@ -183,6 +184,8 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y, Embedding em
         XMapWindow (native->display, native->window);
     }
 
+    // As a DAW does, to learn of the plug-in's window from the server.
+    XSelectInput (native->display, native->window, SubstructureNotifyMask);
     XSync (native->display, False);
 
     installErrorHandler();
@@ -328,6 +331,11 @@ WindowSize EditorWindow::pluginWindowSize() const
     return native->pluginWindowOnServer();
 }
 
+ChildWindowEvents EditorWindow::childWindowEvents() const
+{
+    return native->childEvents;
+}
+
 std::vector<SizeRequest> EditorWindow::sizeRequests() const
 {
     const std::lock_guard<std::mutex> lock (native->sizeLock);
@@ -362,6 +370,11 @@ void EditorWindow::pumpOwnEvents()
     {
         XEvent event;
         XNextEvent (native->display, &event);
+
+        if (event.type == CreateNotify && event.xcreatewindow.parent == native->window)
+            ++native->childEvents.created;
+        else if (event.type == ReparentNotify && event.xreparent.parent == native->window)
+            ++native->childEvents.movedIn;
     }
 
     XSync (native->display, False);

@@ -36,6 +36,14 @@ struct SizeRequest
     bool accepted = false;     // the host's answer
 };
 
+// What the X server told the host window about its children since it was made: windows
+// created inside it, and windows moved into it from elsewhere (reparented).
+struct ChildWindowEvents
+{
+    int created = 0;
+    int movedIn = 0;
+};
+
 // A plug-in's editor in a top-level X window of the host's own, opened the way a Linux
 // DAW opens it: effEditGetRect, a window of that size, effEditOpen with its id, then
 // effEditIdle every 15 ms from the thread that opened it (which JUCE's client takes as its
@@ -72,6 +80,9 @@ public:
     // whether it shows (mapped, as every window around it).
     WindowSize pluginWindowSize() const;
     bool pluginWindowIsViewable() const;
+
+    // The events about the host window's children that it has read so far (at each idle).
+    ChildWindowEvents childWindowEvents() const;
 
     // Calls effEditIdle every idleInterval and keeps the host window in step with the
     // plug-in's size requests, for the given time or until the condition holds.
