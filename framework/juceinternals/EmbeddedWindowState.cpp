@@ -93,8 +93,10 @@ EmbeddedWindowState::EmbeddedWindowState (unsigned long embeddedWindow)
         embedded.windows.push_back (window);
     }
 
-    // Installed once per library, and kept: for any other window it only passes the call on.
-    if (embedded.xlibGetWindowProperty == nullptr)
+    // Kept once installed: for any other window it only passes the call on. JUCE makes a new
+    // table when it starts again after the library's last instance has gone, so every window
+    // looks at the table in use.
+    if (x11.xGetWindowProperty != getWindowProperty)
     {
         embedded.xlibGetWindowProperty = x11.xGetWindowProperty;
         x11.xGetWindowProperty = getWindowProperty;
