@@ -81,7 +81,9 @@ private:
     fault, even when a later repaint happens to hide it.
     - A component's look: its repaint is the request. Framework widgets repaint when they
       are enabled or disabled; a component that keeps a picture of its own rebuilds it in
-      lookAndFeelChanged.
+      lookAndFeelChanged. The look-and-feel is an input too, and JUCE tells a component of
+      it only as it is set: what it makes for a widget (a slider's value box) is made
+      anew when the widget joins a window afterwards (Slider).
     - A theme: the window's frame loop (WindowFrames) notices the change, from the menu or a
       restore, and repaints every component and redraws every view whole.
     - Rulers, bands, colours and settings of a grid, curve or spectrum: their setters ask.

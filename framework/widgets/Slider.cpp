@@ -14,6 +14,7 @@ Slider::Slider()
     setMouseClickGrabsKeyboardFocus (false);
     setSliderSnapsToMousePosition (false);
     applyClickEnablement (*this);
+    valueBoxMadeBy = &getLookAndFeel();
 }
 
 void Slider::setFillMode (int mode)
@@ -177,9 +178,19 @@ void Slider::valueChanged()
     placeValuePopup();
 }
 
+void Slider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    valueBoxMadeBy = &getLookAndFeel();
+}
+
 void Slider::parentHierarchyChanged()
 {
     juce::Slider::parentHierarchyChanged();
+
+    if (getParentComponent() != nullptr && &getLookAndFeel() != valueBoxMadeBy.get())
+        sendLookAndFeelChange();
+
     applyValuePopup();
 }
 

@@ -9,7 +9,12 @@ namespace Velmaren
 /** The framework's knob and fader: scale markers, a fill mode for the value indication,
     the framework's mouse and keyboard conventions and a pointing-hand cursor. It repaints
     when it is enabled or disabled, since its look follows that state. It announces each
-    wheel step before the step changes its value (WheelSteps). */
+    wheel step before the step changes its value (WheelSteps).
+
+    Its value box is made by the look-and-feel it is under, and JUCE hands a look-and-feel
+    down only as it is set: a slider that joins a window afterwards (set up before it had
+    a parent, or brought in by a panel's swap) has its box made anew by the look-and-feel
+    where it lands, so that it draws as one that was there all along. */
 class Slider : public juce::Slider,
                public juce::MarkerList::MarkerListHolder,
                public WheelSteps
@@ -49,6 +54,7 @@ public:
     void resized() override;
     void colourChanged() override;
     void valueChanged() override;
+    void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;
 
 protected:
@@ -60,6 +66,7 @@ private:
     void placeValuePopup();
 
     juce::MarkerList markers;
+    juce::WeakReference<juce::LookAndFeel> valueBoxMadeBy;
     int fillMode = fromStart;
     ReservedPress reservedPress;
     bool popupOnDrag = false, popupOnHover = false;

@@ -168,6 +168,110 @@ TEST_F (LiveWindowInHost, AMomentaryBypassTheHostSetsGreysTheContentAsAFreshWind
                0);
 }
 
+// Whatever brings an open window new settings, each factory preset clicked in turn, a
+// restore or the host swapping the gate's mode, leaves every panel as a window opened
+// afresh on those settings draws it: the gate's swapped knobs with their value boxes too.
+TEST_F (LiveWindowInHost, EveryPanelAfterAPresetARestoreOrAModeSwapLooksAsInAFreshWindow)
+{
+    // The panels in the window; the preset column is left out, as it marks the preset
+    // applied in its own window only.
+    const auto inWindow = [] (int x, int y, int width, int height) { return Area { x, headerHeight + y, x + width, headerHeight + y + height }; };
+    const std::pair<const char*, Area> panels[] {
+        { "gate", inWindow (176, 0, 320, 222) },      { "de-esser", inWindow (176, 230, 320, 242) },
+        { "compressor", inWindow (176, 480, 320, 184) }, { "equalizer", inWindow (504, 0, 220, 500) },
+        { "filters", inWindow (504, 508, 220, 156) }, { "master", inWindow (732, 0, 240, 250) },
+        { "chorus", inWindow (732, 258, 240, 130) },  { "delay", inWindow (732, 396, 240, 130) },
+        { "reverb", inWindow (732, 534, 240, 130) },  { "routing", inWindow (176, 672, 796, 100) },
+    };
+
+    // The factory buttons lie in the preset column at content (8, 0), 136 x 27 from (12, 60),
+    // 31 apart; the column's caption strip above them reacts to no pointer.
+    constexpr int numFactoryPresets = 14, presetX = 8 + 12 + 68, captionY = headerHeight + 15;
+    const auto presetY = [] (int preset) { return headerHeight + 60 + 31 * preset + 13; };
+
+    struct Step
+    {
+        std::string name;
+        std::function<void (EditorWindow&)> apply;
+    };
+
+    std::vector<Step> steps;
+
+    for (int preset = 0; preset < numFactoryPresets; ++preset)
+        steps.push_back ({ "factory preset " + std::to_string (preset + 1),
+                           [&, preset] (EditorWindow& window) { window.click (presetX, presetY (preset)); } });
+
+    // The last preset leaves the gate an expander and switched out: a restore swaps it back
+    // and switches it in, then the host makes it an expander again.
+    steps.push_back ({ "restore", [&] (EditorWindow&) { restoreWithParameters (instance, { { "gate_expander_mode", "0" }, { "gate_in", "1" } }); } });
+    steps.push_back ({ "mode swap", [&] (EditorWindow&) { instance.setParameter (parameterIndex (instance, "Gate Expander Mode"), 1.0f); } });
+
+    // Takes the steps in an open window, each done once the saved state has it.
+    const auto takeSteps = [&] (const std::function<void (EditorWindow&, size_t)>& afterStep)
+    {
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            const auto before = instance.getChunk (ChunkScope::bank);
+            steps[i].apply (window);
+            window.moveTo (presetX, captionY);
+            ASSERT_TRUE (window.idleUntil ([&] { return instance.getChunk (ChunkScope::bank) != before; }, std::chrono::seconds (5)))
+                << steps[i].name << " changed nothing";
+            afterStep (window, i);
+        }
+    };
+
+    // A window on a busy machine can hold still for a while before it shows what changed,
+    // so the pictures of fresh windows come first, from the states the steps leave; then
+    // the steps are taken again, and each picture has some seconds to come.
+    const auto start = instance.getChunk (ChunkScope::bank);
+    std::vector<std::vector<unsigned char>> states;
+    takeSteps ([&] (EditorWindow&, size_t) { states.push_back (instance.getChunk (ChunkScope::bank)); });
+    ASSERT_EQ (states.size(), steps.size());
+
+    std::vector<Image> fresh;
+
+    for (const auto& state : states)
+    {
+        instance.setChunk (ChunkScope::bank, state);
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        fresh.push_back (window.screenshot());
+    }
+
+    instance.setChunk (ChunkScope::bank, start);
+    takeSteps ([&] (EditorWindow& window, size_t i)
+               {
+                   const auto differingPanels = [&] (const Image& shown)
+                   {
+                       std::vector<std::pair<const char*, double>> found;   // with the percentage of the panel
+
+                       for (const auto& [name, area] : panels)
+                           if (const auto differing = pixelsDiffering (shown, fresh[i], area); differing != 0)
+                               found.emplace_back (name, 100.0 * differing / (area.width() * area.height()));
+
+                       return found;
+                   };
+
+                   Image shown;
+                   window.idleUntil ([&] { shown = window.screenshot(); return differingPanels (shown).empty(); }, std::chrono::seconds (5));
+
+                   const auto differing = differingPanels (shown);
+
+                   for (const auto& [name, percentage] : differing)
+                       ADD_FAILURE() << steps[i].name << ": " << percentage << " % of the " << name << " panel differs";
+
+                   if (! differing.empty())
+                   {
+                       const auto picture = "kro_live_after_" + std::regex_replace (steps[i].name, std::regex (" "), "_");
+                       saveToGallery (shown, picture + ".png");
+                       saveToGallery (fresh[i], picture + "_fresh.png");
+                   }
+               });
+}
+
 TEST_F (LiveWindowInHost, DraggingAKnobIsOneGesture)
 {
     const int ratio = parameterIndex (instance, "Compressor Ratio");
