@@ -21,8 +21,10 @@ namespace
     // The layout starts with the gate's In switch.
     constexpr int gateIn = 0;
 
-    // The compressor's Ratio knob, the first of its row, centred near content (222, 620).
+    // The compressor's Ratio knob, the first of its row, centred near content (222, 620);
+    // the Attack knob beside it, its text box 30 pixels below its centre.
     constexpr int ratioX = 222, ratioY = headerHeight + 620;
+    constexpr int attackBoxX = 222 + 76, attackBoxY = ratioY + 30;
 
     // The de-esser panel sits at content (176, 230), its content below the 30-pixel title
     // bar; its display's render view at (77, 6) in that content, 132 x 196, the frequency
@@ -346,4 +348,15 @@ TEST_F (LiveWindowInHost, DeesserCurveShowsTheSoloOnlyWhileItHolds)
             saveToGallery (plain, name + "_fresh.png");
         }
     }
+}
+
+// While a value box is open for typing, a wheel notch over another control changes that
+// control in one gesture, as it does at any other time.
+TEST_F (LiveWindowInHost, AWheelNotchWhileABoxIsEditedChangesTheControlUnderIt)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    expectWheelBesideEveryEdit (window, instance, { { "Attack box", { attackBoxX, attackBoxY } } }, ratioX, ratioY, 1,
+                                parameterIndex (instance, "Compressor Ratio"));
 }
