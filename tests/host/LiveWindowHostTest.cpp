@@ -360,3 +360,23 @@ TEST_F (LiveWindowInHost, AWheelNotchWhileABoxIsEditedChangesTheControlUnderIt)
     expectWheelBesideEveryEdit (window, instance, { { "Attack box", { attackBoxX, attackBoxY } } }, ratioX, ratioY, 1,
                                 parameterIndex (instance, "Compressor Ratio"));
 }
+
+// Texts typed into a knob's box with the keyboard, shift held for ":", "%" and "+", set the
+// value they read as, as the host's text call does.
+TEST_F (LiveWindowInHost, TextsTypedWithShiftedCharactersAreTaken)
+{
+    const int ratio = parameterIndex (instance, "Compressor Ratio");
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    for (const auto& [typed, shown] : { std::pair { "4:1", "4.0:1" }, std::pair { "3.9:1", "3.9:1" }, std::pair { "+6", "6.0:1" },
+                                        std::pair { "+2.5:1", "2.5:1" } })
+    {
+        window.click (ratioX, ratioY + 30);
+        window.idle (std::chrono::milliseconds (200));
+        window.type (typed);
+        window.key ("Return");
+        EXPECT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (ratio) == shown; }, std::chrono::seconds (3)))
+            << "\"" << typed << "\" gave " << instance.parameterDisplay (ratio);
+    }
+}

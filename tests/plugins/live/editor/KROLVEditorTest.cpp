@@ -371,6 +371,12 @@ TEST_F (LiveWindow, EveryValueTextFitsItsBox)
     valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
 }
 
+// Every box takes back each text it shows, and with a plus sign, as the host's text call does.
+TEST_F (LiveWindow, EveryBoxTakesBackTheTextsItShows)
+{
+    valueboxes::expectEveryBoxReadsBackItsTexts (editor, processor.parameters);
+}
+
 TEST_F (LiveWindow, AKnobsBoxRefusesTextsThatAreNoNumber)
 {
     const auto lowPass = valueboxes::boxOf (editor, processor.parameters, Filters::ParameterIDs::lowPassFrequency);

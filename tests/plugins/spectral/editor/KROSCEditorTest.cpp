@@ -284,6 +284,12 @@ TEST_F (SpectralWindow, EveryValueTextFitsItsBox)
     valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
 }
 
+// Every box takes back each text it shows, and with a plus sign, as the host's text call does.
+TEST_F (SpectralWindow, EveryBoxTakesBackTheTextsItShows)
+{
+    valueboxes::expectEveryBoxReadsBackItsTexts (editor, processor.parameters);
+}
+
 TEST_F (SpectralWindow, DepthAndKnobBoxesRefuseTextsThatAreNoNumber)
 {
     setPlain (IDs::bandDepth (0), -6.0f);
