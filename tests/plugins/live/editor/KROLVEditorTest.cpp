@@ -383,7 +383,7 @@ TEST_F (LiveWindow, AKnobsBoxRefusesTextsThatAreNoNumber)
     setParameter (Filters::ParameterIDs::lowPassFrequency, 5000.0f);
     ASSERT_TRUE (dispatchUntil ([&lowPass] { return lowPass.box.getText() == "5.00 kHz"; }));
 
-    valueboxes::expectRefused (lowPass, { "abc", "   ", "", "--3", "0x10", "x-12", "1,5", "5 dB", "kHz", "nan", "inf" });
+    valueboxes::expectRefused (lowPass, { "abc", "   ", "", "--3", "0x10", "x-12", "1,5", "5 dB", "kHz", "nan", "inf", "+", "++3", "+-3", "+ 3" });
     valueboxes::expectRead (lowPass, { { "10 kHz", 10000.0f }, { "9k", 9000.0f }, { "8000Hz", 8000.0f }, { "7000", 7000.0f },
                                        { "6.5 KHZ", 6500.0f } });
 }
