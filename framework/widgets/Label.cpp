@@ -15,7 +15,9 @@ Label::Label()
 
 Label::~Label()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (&wheelBesideEdit);
+    // JUCE drops an open editor without telling editorAboutToBeHidden.
+    if (isBeingEdited())
+        juce::Desktop::getInstance().removeGlobalMouseListener (&wheelBesideEdit);
 }
 
 void Label::applyEnablement()
