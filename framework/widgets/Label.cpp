@@ -13,6 +13,13 @@ Label::Label()
     setMouseClickGrabsKeyboardFocus (true);
 }
 
+Label::~Label()
+{
+    // JUCE drops an open editor without telling editorAboutToBeHidden.
+    if (isBeingEdited())
+        juce::Desktop::getInstance().removeGlobalMouseListener (&wheelBesideEdit);
+}
+
 void Label::applyEnablement()
 {
     const auto enabled = isEnabled();
@@ -124,6 +131,7 @@ void Label::repaintOwnerIfOverlapping()
 void Label::editorShown (juce::TextEditor* textEditor)
 {
     rememberedText = getText();
+    juce::Desktop::getInstance().addGlobalMouseListener (&wheelBesideEdit);
 
     if (ownerSlider != nullptr)
         repaintOwnerIfOverlapping();
@@ -133,6 +141,8 @@ void Label::editorShown (juce::TextEditor* textEditor)
 
 void Label::editorAboutToBeHidden (juce::TextEditor* textEditor)
 {
+    juce::Desktop::getInstance().removeGlobalMouseListener (&wheelBesideEdit);
+
     if (ownerSlider != nullptr)
     {
         // An edit left empty restores the text it started from; the editor's text is
@@ -148,6 +158,31 @@ void Label::editorAboutToBeHidden (juce::TextEditor* textEditor)
     }
 
     juce::Label::editorAboutToBeHidden (textEditor);
+}
+
+void Label::WheelBesideEdit::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const juce::Component::SafePointer<juce::Component> target (e.eventComponent);
+
+    if (target == nullptr || juce::Component::getCurrentlyModalComponent() != &label
+        || ! target->isCurrentlyBlockedByAnotherModalComponent())
+        return;
+
+    const auto screenPosition = target->localPointToGlobal (e.position);
+
+    // Ends the edit as a click elsewhere does.
+    label.inputAttemptWhenModal();
+
+    if (target == nullptr || target->isCurrentlyBlockedByAnotherModalComponent())
+        return;
+
+    auto* peer = target->getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    peer->handleMouseWheel (e.source.getType(), peer->globalToLocal (screenPosition), e.eventTime.toMilliseconds(), wheel,
+                            e.source.getIndex());
 }
 
 } // namespace Velmaren

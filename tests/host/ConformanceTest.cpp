@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -244,10 +245,19 @@ TEST_P (Conformance, EveryTextShownReadsBackAsItsValue)
             const auto held = instance.getParameter (i);
             const auto shown = instance.parameterDisplay (i);
 
-            instance.setParameter (i, held < 0.5f ? 1.0f : 0.0f);
-            instance.setParameterFromText (i, shown);
-            EXPECT_TRUE (instance.parameterDisplay (i) == shown || std::abs (instance.getParameter (i) - held) <= 0.01f)
-                << instance.parameterName (i) << ": \"" << shown << "\" came back as \"" << instance.parameterDisplay (i) << "\"";
+            // A number without a sign reads the same with a plus sign before it.
+            std::vector<std::string> texts { shown };
+
+            if (! shown.empty() && std::isdigit ((unsigned char) shown[0]))
+                texts.push_back ("+" + shown);
+
+            for (const auto& text : texts)
+            {
+                instance.setParameter (i, held < 0.5f ? 1.0f : 0.0f);
+                instance.setParameterFromText (i, text);
+                EXPECT_TRUE (instance.parameterDisplay (i) == shown || std::abs (instance.getParameter (i) - held) <= 0.01f)
+                    << instance.parameterName (i) << ": \"" << text << "\" came back as \"" << instance.parameterDisplay (i) << "\"";
+            }
         }
     }
 }

@@ -35,6 +35,8 @@ namespace
     constexpr int autoSoloX = 206, autoSoloY = headerHeight + 344;
     constexpr int thumbX = 38, thumbY = headerHeight + 237; // the threshold's -30 dB, mid-meter
     constexpr int freeX = 150, freeY = headerHeight + 60;   // display background, away from both handles
+    constexpr int attackX = 206, attackY = headerHeight + 414;
+    constexpr int essDepthBoxX = 317, essDepthBoxY = headerHeight + 435; // the box over the knob's lower quarter
 
     // X11's wheel notch, as JUCE reports it.
     constexpr double wheelNotch = 50.0 / 256.0;
@@ -533,6 +535,18 @@ TEST (DeesserWindowInHost, DialDisplayAndWheelMovesAreOneGestureEach)
             EXPECT_EQ (std::count_if (edits.begin(), edits.end(), [] (const auto& e) { return e.kind == EditKind::beginEdit; }), 1) << name;
         }
     }
+}
+
+// While a value box is open for typing, a wheel notch over another control changes that
+// control in one gesture, as it does at any other time.
+TEST (DeesserWindowInHost, AWheelNotchWhileABoxIsEditedChangesTheControlUnderIt)
+{
+    HostedDeesser deesser;
+    EditorWindow window (deesser.instance);
+    waitUntilSettled (window);
+
+    expectWheelBesideEveryEdit (window, deesser.instance, { { "Ess Depth box", { essDepthBoxX, essDepthBoxY } } }, attackX, attackY, 1,
+                                deesser.parameter ("Attack"));
 }
 
 // The host unmaps the window in the middle of a drag of a dial, the display or the

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <regex>
 #include <string>
@@ -283,6 +284,54 @@ inline std::string wheelSeries (EditorWindow& window, PluginInstance& instance, 
     window.wheel (x, y, notches);
     idleUntilGestureEnds (window, instance, parameterIndex);
     return editTrace (instance, parameterIndex);
+}
+
+/** What the host heard of a parameter a wheel notch changed while a value box was open
+    for typing, and its value before and after. */
+struct WheelBesideAnEdit
+{
+    std::string heard;
+    float before = 0.0f, after = 0.0f;
+};
+
+/** Opens the value box at box for typing, with a click of the button (a right-click's
+    Cut/Copy/Paste menu closed again with Escape, which leaves the edit open), then turns
+    the wheel a notch over the control at (x, y). Escape closes whatever edit is left. */
+inline WheelBesideAnEdit wheelBesideAnEdit (EditorWindow& window, PluginInstance& instance, std::pair<int, int> box, int button,
+                                            int x, int y, int notches, int parameterIndex)
+{
+    WheelBesideAnEdit run;
+    window.click (box.first, box.second, button);
+    window.idle (std::chrono::milliseconds (200));
+
+    if (button == 3)
+    {
+        window.key ("Escape");
+        window.idle (std::chrono::milliseconds (200));
+    }
+
+    run.before = instance.getParameter (parameterIndex);
+    run.heard = wheelSeries (window, instance, x, y, notches, parameterIndex);
+    run.after = instance.getParameter (parameterIndex);
+    window.key ("Escape");
+    return run;
+}
+
+/** Each run of the table's boxes and buttons changed its control inside one gesture. */
+inline void expectWheelBesideEveryEdit (EditorWindow& window, PluginInstance& instance,
+                                        std::initializer_list<std::pair<const char*, std::pair<int, int>>> boxes,
+                                        int x, int y, int notches, int parameterIndex)
+{
+    for (const auto& [name, box] : boxes)
+    {
+        for (const int button : { 1, 3 })
+        {
+            const auto run = wheelBesideAnEdit (window, instance, box, button, x, y, notches, parameterIndex);
+            const auto where = std::string (name) + (button == 3 ? " right-clicked, menu closed" : " clicked");
+            EXPECT_TRUE (isOneGesture (run.heard)) << where << ": " << run.heard;
+            EXPECT_NE (run.after, run.before) << where;
+        }
+    }
 }
 
 /** What the host heard of one parameter that a drag moved when the host unmapped the

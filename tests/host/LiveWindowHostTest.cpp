@@ -21,8 +21,10 @@ namespace
     // The layout starts with the gate's In switch.
     constexpr int gateIn = 0;
 
-    // The compressor's Ratio knob, the first of its row, centred near content (222, 620).
+    // The compressor's Ratio knob, the first of its row, centred near content (222, 620);
+    // the Attack knob beside it, its text box 30 pixels below its centre.
     constexpr int ratioX = 222, ratioY = headerHeight + 620;
+    constexpr int attackBoxX = 222 + 76, attackBoxY = ratioY + 30;
 
     // The de-esser panel sits at content (176, 230), its content below the 30-pixel title
     // bar; its display's render view at (77, 6) in that content, 132 x 196, the frequency
@@ -449,5 +451,36 @@ TEST_F (LiveWindowInHost, DeesserCurveShowsTheSoloOnlyWhileItHolds)
             saveToGallery (ended, name + ".png");
             saveToGallery (plain, name + "_fresh.png");
         }
+    }
+}
+
+// While a value box is open for typing, a wheel notch over another control changes that
+// control in one gesture, as it does at any other time.
+TEST_F (LiveWindowInHost, AWheelNotchWhileABoxIsEditedChangesTheControlUnderIt)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    expectWheelBesideEveryEdit (window, instance, { { "Attack box", { attackBoxX, attackBoxY } } }, ratioX, ratioY, 1,
+                                parameterIndex (instance, "Compressor Ratio"));
+}
+
+// Texts typed into a knob's box with the keyboard, shift held for ":", "%" and "+", set the
+// value they read as, as the host's text call does.
+TEST_F (LiveWindowInHost, TextsTypedWithShiftedCharactersAreTaken)
+{
+    const int ratio = parameterIndex (instance, "Compressor Ratio");
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    for (const auto& [typed, shown] : { std::pair { "4:1", "4.0:1" }, std::pair { "3.9:1", "3.9:1" }, std::pair { "+6", "6.0:1" },
+                                        std::pair { "+2.5:1", "2.5:1" } })
+    {
+        window.click (ratioX, ratioY + 30);
+        window.idle (std::chrono::milliseconds (200));
+        window.type (typed);
+        window.key ("Return");
+        EXPECT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (ratio) == shown; }, std::chrono::seconds (3)))
+            << "\"" << typed << "\" gave " << instance.parameterDisplay (ratio);
     }
 }

@@ -153,6 +153,17 @@ TEST_F (MultibandWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
                 << c.control << ", " << notches << ": " << editTrace (instance, parameterIndex (instance, c.parameter));
 }
 
+// While a value box is open for typing, a wheel notch over another control changes that
+// control in one gesture, as it does at any other time.
+TEST_F (MultibandWindowInHost, AWheelNotchWhileABoxIsEditedChangesTheControlUnderIt)
+{
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    expectWheelBesideEveryEdit (window, instance, { { "band 1 depth box", { columnX (1, 55 + 32), stripY (94 + 10) } } },
+                                185, headerHeight + 556, 1, parameterIndex (instance, "Attack"));
+}
+
 // The host unmaps the window in the middle of a drag and the button comes up while it is
 // hidden: the drag's gestures end as the window hides, and once it shows again the
 // pointer's moves over it change nothing and open nothing.

@@ -278,6 +278,17 @@ TEST_F (SpectralWindowInHost, EveryWheelSeriesIsOneGestureFromItsFirstNotch)
                 << c.control << ", " << notches << ": " << editTrace (instance, c.parameter);
 }
 
+// While a value box is open for typing, a wheel notch over another control changes that
+// control in one gesture, as it does at any other time.
+TEST_F (SpectralWindowInHost, AWheelNotchWhileABoxIsEditedChangesTheControlUnderIt)
+{
+    EditorWindow window (instance);
+    settle (window);
+
+    // Depth box 3: content (337, 254, 58, 24); the Knee knob's centre (112, 248).
+    expectWheelBesideEveryEdit (window, instance, { { "depth box 3", { 366, headerHeight + 266 } } }, 112, headerHeight + 248, 1, knee);
+}
+
 // The host unmaps the window in the middle of a drag and the button comes up while it is
 // hidden: the drag's gesture ends as the window hides, and once it shows again the
 // pointer's moves over it change nothing and open nothing.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -295,6 +296,49 @@ inline void expectRead (ValueBox box, std::initializer_list<std::pair<const char
         EXPECT_NEAR (box.parameter.convertFrom0to1 (box.parameter.getValue()), plain, std::abs (plain) * tolerance + 1.0e-3f)
             << box.describe() << ": \"" << text << "\"";
         EXPECT_EQ (box.box.getText(), box.textFor (box.parameter.getValue())) << box.describe() << ": \"" << text << "\"";
+    }
+}
+
+/** Every box that takes typing takes back each text it shows, typed as shown and, for a
+    number without a sign, with a plus sign before it: the parameter comes back to the value
+    the text was shown for (or one that shows the same text), from the other end of its
+    range. The host's text call (getValueForText) reads each text as the box does. */
+inline void expectEveryBoxReadsBackItsTexts (juce::Component& root, juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto boxes = findValueBoxes (root, parameters);
+    ASSERT_FALSE (boxes.empty());
+
+    for (const auto& box : boxes)
+    {
+        if (! box.box.isEditable() || box.comboBox != nullptr)
+            continue;
+
+        for (const auto value : { 0.0f, 0.2f, 0.45f, 0.7f, 1.0f })
+        {
+            box.parameter.setValueNotifyingHost (value);
+            const auto held = box.parameter.getValue();
+            const auto shown = box.textFor (held);
+            ASSERT_TRUE (dispatchUntil ([&] { return box.box.getText() == shown; })) << box.describe() << " shows \"" << box.box.getText() << "\"";
+
+            juce::StringArray texts (shown);
+
+            if (juce::CharacterFunctions::isDigit (shown[0]))
+                texts.add ("+" + shown);
+
+            const auto away = held < 0.5f ? 1.0f : 0.0f;
+            const auto cameBack = [&] (float read) { return box.textFor (read) == shown || std::abs (read - held) <= 0.01f; };
+
+            for (const auto& text : texts)
+            {
+                EXPECT_TRUE (cameBack (box.parameter.getValueForText (text))) << box.describe() << ": the host read \"" << text << "\" apart";
+
+                box.parameter.setValueNotifyingHost (away);
+                ASSERT_TRUE (dispatchUntil ([&] { return box.box.getText() == box.textFor (box.parameter.getValue()); }));
+                type (box.box, text);
+                EXPECT_TRUE (cameBack (box.parameter.getValue())) << box.describe() << ": \"" << text << "\" typed became \""
+                                                                  << box.box.getText() << "\"";
+            }
+        }
     }
 }
 

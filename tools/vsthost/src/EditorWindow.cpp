@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
@@ -486,6 +487,35 @@ void EditorWindow::key (const char* keyName)
     XTestFakeKeyEvent (native->display, keycode, False, CurrentTime);
     XFlush (native->display);
     idle (idleInterval);
+}
+
+void EditorWindow::type (const std::string& text)
+{
+    const auto shift = XKeysymToKeycode (native->display, XStringToKeysym ("Shift_L"));
+
+    for (const char c : text)
+    {
+        // A printable ASCII character is its own keysym.
+        const auto keysym = static_cast<KeySym> (static_cast<unsigned char> (c));
+        const auto keycode = XKeysymToKeycode (native->display, keysym);
+
+        if (keycode == 0)
+            throw std::invalid_argument (std::string ("no key types ") + c);
+
+        const bool shifted = XkbKeycodeToKeysym (native->display, keycode, 0, 0) != keysym;
+
+        if (shifted)
+            XTestFakeKeyEvent (native->display, shift, True, CurrentTime);
+
+        XTestFakeKeyEvent (native->display, keycode, True, CurrentTime);
+        XTestFakeKeyEvent (native->display, keycode, False, CurrentTime);
+
+        if (shifted)
+            XTestFakeKeyEvent (native->display, shift, False, CurrentTime);
+
+        XFlush (native->display);
+        idle (idleInterval);
+    }
 }
 
 Image EditorWindow::screenshot() const

@@ -361,6 +361,12 @@ TEST_F (DeesserEditor, EveryValueTextFitsItsBox)
     valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
 }
 
+// Every box takes back each text it shows, and with a plus sign, as the host's text call does.
+TEST_F (DeesserEditor, EveryBoxTakesBackTheTextsItShows)
+{
+    valueboxes::expectEveryBoxReadsBackItsTexts (editor, processor.parameters);
+}
+
 TEST_F (DeesserEditor, AKnobsBoxRefusesTextsThatAreNoNumber)
 {
     setPlain (IDs::essDepth, -6.0f);

@@ -371,13 +371,19 @@ TEST_F (LiveWindow, EveryValueTextFitsItsBox)
     valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
 }
 
+// Every box takes back each text it shows, and with a plus sign, as the host's text call does.
+TEST_F (LiveWindow, EveryBoxTakesBackTheTextsItShows)
+{
+    valueboxes::expectEveryBoxReadsBackItsTexts (editor, processor.parameters);
+}
+
 TEST_F (LiveWindow, AKnobsBoxRefusesTextsThatAreNoNumber)
 {
     const auto lowPass = valueboxes::boxOf (editor, processor.parameters, Filters::ParameterIDs::lowPassFrequency);
     setParameter (Filters::ParameterIDs::lowPassFrequency, 5000.0f);
     ASSERT_TRUE (dispatchUntil ([&lowPass] { return lowPass.box.getText() == "5.00 kHz"; }));
 
-    valueboxes::expectRefused (lowPass, { "abc", "   ", "", "--3", "0x10", "x-12", "1,5", "5 dB", "kHz", "nan", "inf" });
+    valueboxes::expectRefused (lowPass, { "abc", "   ", "", "--3", "0x10", "x-12", "1,5", "5 dB", "kHz", "nan", "inf", "+", "++3", "+-3", "+ 3" });
     valueboxes::expectRead (lowPass, { { "10 kHz", 10000.0f }, { "9k", 9000.0f }, { "8000Hz", 8000.0f }, { "7000", 7000.0f },
                                        { "6.5 KHZ", 6500.0f } });
 }

@@ -594,6 +594,12 @@ TEST_F (MultibandWindow, EveryValueTextFitsItsBox)
     valueboxes::expectWidestTextsFit (window.editor, *processor.lookAndFeel, processor.parameters);
 }
 
+// Every box takes back each text it shows, and with a plus sign, as the host's text call does.
+TEST_F (MultibandWindow, EveryBoxTakesBackTheTextsItShows)
+{
+    valueboxes::expectEveryBoxReadsBackItsTexts (window.editor, processor.parameters);
+}
+
 // Band 3's boxes: its depth at -3 dB and the crossover that begins it at 500 Hz.
 TEST_F (MultibandWindow, DepthAndCrossoverBoxesRefuseTextsThatAreNoNumber)
 {

@@ -284,6 +284,12 @@ TEST_F (SpectralWindow, EveryValueTextFitsItsBox)
     valueboxes::expectWidestTextsFit (editor, *processor.lookAndFeel, processor.parameters);
 }
 
+// Every box takes back each text it shows, and with a plus sign, as the host's text call does.
+TEST_F (SpectralWindow, EveryBoxTakesBackTheTextsItShows)
+{
+    valueboxes::expectEveryBoxReadsBackItsTexts (editor, processor.parameters);
+}
+
 TEST_F (SpectralWindow, DepthAndKnobBoxesRefuseTextsThatAreNoNumber)
 {
     setPlain (IDs::bandDepth (0), -6.0f);
@@ -292,7 +298,7 @@ TEST_F (SpectralWindow, DepthAndKnobBoxesRefuseTextsThatAreNoNumber)
     const auto knee = valueboxes::boxOf (editor, processor.parameters, IDs::knee);
 
     for (const auto& box : { depth, knee })
-        valueboxes::expectRefused (box, { "abc", "x-12", "1,5", "   ", "", "--3", "0x10", "-3 Hz", "dB", "nan", "inf" });
+        valueboxes::expectRefused (box, { "abc", "x-12", "1,5", "   ", "", "--3", "0x10", "-3 Hz", "dB", "nan", "inf", "+", "++3", "+-3" });
 
     valueboxes::expectRead (depth, { { "-12 dB", -12.0f }, { "-11dB", -11.0f }, { "-10", -10.0f }, { "+3", 0.0f }, { "-1e1", -10.0f } });
     valueboxes::expectRead (knee, { { "20", 20.0f }, { " 12.5 ", 12.5f } });

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kro::vsthost
@@ -111,6 +112,10 @@ public:
 
     // A key pressed and released, named as X names it ("Down", "Return", "Escape").
     void key (const char* keyName);
+
+    // Types the text's characters (printable ASCII) as a user does, shift held for those
+    // that need it.
+    void type (const std::string& text);
 
     // What the screen shows inside the window now.
     Image screenshot() const;
