@@ -482,40 +482,40 @@ void EditorWindow::key (const char* keyName)
     if (keysym == NoSymbol)
         throw std::invalid_argument (std::string ("no X key named ") + keyName);
 
-    const auto keycode = XKeysymToKeycode (native->display, keysym);
-    XTestFakeKeyEvent (native->display, keycode, True, CurrentTime);
-    XTestFakeKeyEvent (native->display, keycode, False, CurrentTime);
-    XFlush (native->display);
-    idle (idleInterval);
+    pressKeyFor (keysym);
 }
 
 void EditorWindow::type (const std::string& text)
 {
-    const auto shift = XKeysymToKeycode (native->display, XStringToKeysym ("Shift_L"));
-
+    // A printable ASCII character is its own keysym.
     for (const char c : text)
-    {
-        // A printable ASCII character is its own keysym.
-        const auto keysym = static_cast<KeySym> (static_cast<unsigned char> (c));
-        const auto keycode = XKeysymToKeycode (native->display, keysym);
+        pressKeyFor (static_cast<KeySym> (static_cast<unsigned char> (c)));
+}
 
-        if (keycode == 0)
-            throw std::invalid_argument (std::string ("no key types ") + c);
+void EditorWindow::pressKeyFor (unsigned long keysym)
+{
+    const auto keycode = XKeysymToKeycode (native->display, keysym);
 
-        const bool shifted = XkbKeycodeToKeysym (native->display, keycode, 0, 0) != keysym;
+    if (keycode == 0)
+        throw std::invalid_argument ("no key types keysym " + std::to_string (keysym));
 
-        if (shifted)
-            XTestFakeKeyEvent (native->display, shift, True, CurrentTime);
+    // A key that gives the keysym only with shift ("colon", "plus", "percent") is pressed
+    // with shift held, as a user does: without it the plug-in would read another character.
+    const auto shift = XKeysymToKeycode (native->display, XStringToKeysym ("Shift_L"));
+    const bool shifted = XkbKeycodeToKeysym (native->display, keycode, 0, 0) != keysym
+                      && XkbKeycodeToKeysym (native->display, keycode, 0, 1) == keysym;
 
-        XTestFakeKeyEvent (native->display, keycode, True, CurrentTime);
-        XTestFakeKeyEvent (native->display, keycode, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent (native->display, shift, True, CurrentTime);
 
-        if (shifted)
-            XTestFakeKeyEvent (native->display, shift, False, CurrentTime);
+    XTestFakeKeyEvent (native->display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent (native->display, keycode, False, CurrentTime);
 
-        XFlush (native->display);
-        idle (idleInterval);
-    }
+    if (shifted)
+        XTestFakeKeyEvent (native->display, shift, False, CurrentTime);
+
+    XFlush (native->display);
+    idle (idleInterval);
 }
 
 Image EditorWindow::screenshot() const

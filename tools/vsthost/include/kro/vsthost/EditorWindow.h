@@ -110,7 +110,8 @@ public:
     void drag (int fromX, int fromY, int toX, int toY, int steps = 10);
     void wheel (int x, int y, int notches);  // positive scrolls up
 
-    // A key pressed and released, named as X names it ("Down", "Return", "Escape").
+    // A key pressed and released, named as X names it ("Down", "Return", "Escape", "colon"),
+    // shift held where the keymap needs it for that name.
     void key (const char* keyName);
 
     // Types the text's characters (printable ASCII) as a user does, shift held for those
@@ -129,6 +130,7 @@ public:
 private:
     struct Native;
 
+    void pressKeyFor (unsigned long keysym);
     void pointerButton (int x, int y, int button, bool down);
     void pumpOwnEvents();
     bool editorHasPainted() const;
