@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include <TextInk.h>
+
 #include <framework/widgets/Ruler.h>
 
 #include <gtest/gtest.h>
@@ -290,4 +292,47 @@ TEST (Ruler, ConnectedEdgesAreSquare)
     EXPECT_TRUE (image.getPixelAt (1, 28).isTransparent());
     EXPECT_EQ (image.getPixelAt (98, 1), background);
     EXPECT_EQ (image.getPixelAt (98, 28), background);
+}
+
+// A label whose mark lies at an end of the ruler, or so near it that the label centred on
+// it would cross the end, is drawn whole at every scale: it inks as much as drawn alone,
+// as wide and as high, and the labels whose marks the view does not hold stay as they were.
+TEST (Ruler, EndLabelsAreWholeAtEveryScale)
+{
+    struct Case { int orientation; bool reversed; const char* label; float value; };
+    const Case cases[]
+    {
+        { Ruler::horizontal, false, "20",  20.0f },      // the start
+        { Ruler::horizontal, false, "20k", 20000.0f },   // the end
+        { Ruler::horizontal, false, "1k",  22.0f },      // centred on it, it would cross the start
+        { Ruler::vertical,   true,  "+12", 20000.0f },   // the top of a ruler whose values grow upwards
+        { Ruler::vertical,   true,  "-12", 20.0f },      // its bottom
+    };
+
+    const auto font = Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 12.0f);
+
+    for (const auto& c : cases)
+    {
+        Themed<Ruler> ruler (c.orientation == Ruler::horizontal ? 200 : 30, c.orientation == Ruler::horizontal ? 30 : 200);
+        ruler.widget.setOrientation (c.orientation, c.reversed);
+        ruler.widget.setNormalisableRange (frequencyRange());
+        auto& markers = *ruler.widget.getMarkers (true);
+
+        for (const auto scale : textink::menuScales)
+        {
+            const auto ink = textink::inkOf (ruler.widget, ruler.widget.getLocalBounds(), scale, [&] (bool shown)
+            {
+                if (shown)
+                    markers.setMarker (c.label, juce::RelativeCoordinate (c.value));
+                else
+                    markers.removeMarker (c.label);
+            });
+            const auto alone = textink::alone (c.label, font, scale);
+            const auto where = juce::String (c.label) + " at " + juce::String (scale);
+
+            EXPECT_GE (ink.pixels, alone.pixels * 9 / 10) << where << ": part of the label is cut";
+            EXPECT_GE (ink.bounds.getWidth(), alone.bounds.getWidth() - 1) << where;
+            EXPECT_GE (ink.bounds.getHeight(), alone.bounds.getHeight() - 1) << where;
+        }
+    }
 }
