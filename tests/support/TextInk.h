@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 
 namespace textink
@@ -19,7 +20,6 @@ struct Ink
 {
     int pixels = 0;
     juce::Rectangle<int> bounds;   // around them, in pixels of the pictures
-    std::vector<juce::Point<int>> where;
 };
 
 inline Ink difference (const juce::Image& with, const juce::Image& without)
@@ -33,7 +33,6 @@ inline Ink difference (const juce::Image& with, const juce::Image& without)
             if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
             {
                 ++ink.pixels;
-                ink.where.push_back ({ x, y });
                 ink.bounds = ink.pixels == 1 ? juce::Rectangle<int> (x, y, 1, 1) : ink.bounds.getUnion ({ x, y, 1, 1 });
             }
         }
