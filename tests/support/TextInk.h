@@ -73,4 +73,29 @@ inline Ink inkOf (juce::Component& component, juce::Rectangle<int> area, float s
     return difference (with, without);
 }
 
+/** A text inked whole: as wide and as high as drawn alone, give or take the edge pixel
+    that a faint text may blend into its background. */
+inline bool isWhole (const Ink& ink, const Ink& aloneInk)
+{
+    return ink.bounds.getWidth() >= aloneInk.bounds.getWidth() - 1 && ink.bounds.getHeight() >= aloneInk.bounds.getHeight() - 1;
+}
+
+/** What a ruler's label inks at the scale: the ruler painted with the label and without
+    it. The label must not be the mark the ruler zooms about. */
+template <typename Ruler>
+Ink labelInk (Ruler& ruler, const juce::String& name, float scale)
+{
+    auto& markers = *ruler.getMarkers (true);
+    const auto position = markers.getMarker (name)->position;
+    jassert (ruler.getSource() != markers.getMarker (name));
+
+    return inkOf (ruler, ruler.getLocalBounds(), scale, [&] (bool shown)
+    {
+        if (shown)
+            markers.setMarker (name, position);
+        else
+            markers.removeMarker (name);
+    });
+}
+
 } // namespace textink

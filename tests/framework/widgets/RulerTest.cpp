@@ -316,23 +316,16 @@ TEST (Ruler, EndLabelsAreWholeAtEveryScale)
         Themed<Ruler> ruler (c.orientation == Ruler::horizontal ? 200 : 30, c.orientation == Ruler::horizontal ? 30 : 200);
         ruler.widget.setOrientation (c.orientation, c.reversed);
         ruler.widget.setNormalisableRange (frequencyRange());
-        auto& markers = *ruler.widget.getMarkers (true);
+        ruler.widget.getMarkers (true)->setMarker (c.label, juce::RelativeCoordinate (c.value));
 
         for (const auto scale : textink::menuScales)
         {
-            const auto ink = textink::inkOf (ruler.widget, ruler.widget.getLocalBounds(), scale, [&] (bool shown)
-            {
-                if (shown)
-                    markers.setMarker (c.label, juce::RelativeCoordinate (c.value));
-                else
-                    markers.removeMarker (c.label);
-            });
+            const auto ink = textink::labelInk (ruler.widget, c.label, scale);
             const auto alone = textink::alone (c.label, font, scale);
             const auto where = juce::String (c.label) + " at " + juce::String (scale);
 
-            EXPECT_GE (ink.pixels, alone.pixels * 9 / 10) << where << ": part of the label is cut";
-            EXPECT_GE (ink.bounds.getWidth(), alone.bounds.getWidth() - 1) << where;
-            EXPECT_GE (ink.bounds.getHeight(), alone.bounds.getHeight() - 1) << where;
+            EXPECT_TRUE (textink::isWhole (ink, alone)) << where << ": part of the label is cut, it inks " << ink.bounds.toString()
+                                                        << " where alone it inks " << alone.bounds.toString();
         }
     }
 }
