@@ -100,6 +100,13 @@ FittedLine::Layout FittedLine::layoutAt (float heightScale, float widthScale) co
     return layout;
 }
 
+FittedLine FittedLine::captionBetween (const juce::String& captionText, const juce::Font& captionFont, juce::Rectangle<float> gap,
+                                      juce::Justification captionJustification)
+{
+    const auto place = gap.reduced (juce::jmin (captionClearance, gap.getWidth() * 0.5f), 0.0f);
+    return { captionText, captionFont, place, captionJustification, place, 0.0f };
+}
+
 void FittedLine::draw (juce::Graphics& g, juce::Colour colour) const
 {
     g.setColour (colour);

@@ -37,6 +37,14 @@ public:
     static constexpr float smallestHeight = 0.75f;
     static constexpr float narrowestWidth = 0.8f;
 
+    /** A caption between controls, or beside one, is laid out clear of them: fitted as a
+        line is into its gap less this much on either side, so that its ink never touches
+        a control at any scale (at half size it still leaves a pixel and a half). */
+    static constexpr float captionClearance = 3.0f;
+
+    static FittedLine captionBetween (const juce::String& text, const juce::Font& font, juce::Rectangle<float> gap,
+                                      juce::Justification justification);
+
 private:
     struct Layout
     {

@@ -6,6 +6,8 @@
 #include "Fonts.h"
 #include "Palette.h"
 
+#include <optional>
+
 namespace Velmaren
 {
 
@@ -102,7 +104,21 @@ public:
     /** Pixel coordinate of a slider marker along the slider; 0 for a missing marker. */
     int markerPosition (juce::Slider& slider, const juce::MarkerList::Marker* marker);
 
+    /** A linear slider's track and the part of it its value fills, in the slider's
+        coordinates, as the slider is painted: what a text drawn over the slider lies on. */
+    struct LinearTrack
+    {
+        juce::Rectangle<float> area;
+        float corner = 0.0f;                          // the track's; the fill's is 2 less
+        std::optional<juce::Rectangle<float>> fill;   // none while the value fills nothing
+
+        juce::Path fillOutline() const;
+    };
+
+    LinearTrack linearTrack (juce::Slider& slider);
+
 private:
+    LinearTrack linearTrack (int x, int y, int width, int height, float sliderPos, juce::Slider::SliderStyle, juce::Slider&);
     void drawMarkers (juce::Graphics&, int x, int y, int width, int height, Slider&);
 
     juce::Image backgroundTexture;

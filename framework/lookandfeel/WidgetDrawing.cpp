@@ -255,8 +255,8 @@ void ToviLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
     drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }
 
-void ToviLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                             float, float, juce::Slider::SliderStyle style, juce::Slider& slider)
+ToviLookAndFeel::LinearTrack ToviLookAndFeel::linearTrack (int x, int y, int width, int height, float sliderPos,
+                                                          juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     const auto bar = isBarStyle (style);
     const auto vertical = slider.isVertical();
@@ -281,7 +281,6 @@ void ToviLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, in
 
     const auto P = sliderPos;
     const auto p = vertical ? (P - (float) y) / (float) height : (P - (float) x) / (float) width;
-    const auto R = bar ? 8.0f : (float) ((int) jmin (W, H) / 2);
     const auto T = getSliderThumbRadius (slider);
     const auto halfT = (float) (T / 2);
     const auto thumbLength = 1.25f * (float) T;
@@ -292,45 +291,75 @@ void ToviLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, in
     }();
     const auto PFromEnd = vertical ? H - P : W - P;
 
-    // The part of the track that shows the value.
-    std::optional<juce::Rectangle<float>> fill;
+    LinearTrack track;
+    track.area = { X, Y, W, H };
+    track.corner = bar ? 8.0f : (float) ((int) jmin (W, H) / 2);
 
+    // The part of the track that shows the value.
     if (! vertical)
     {
         if (fillMode == Slider::fromEnd)
-            fill = bar ? juce::Rectangle<float> (X + W - PFromEnd, Y, halfT + PFromEnd, H)
-                       : juce::Rectangle<float> ((X + jmax (W - halfT, 0.0f)) * p, Y, halfT + PFromEnd, H);
+            track.fill = bar ? juce::Rectangle<float> (X + W - PFromEnd, Y, halfT + PFromEnd, H)
+                             : juce::Rectangle<float> ((X + jmax (W - halfT, 0.0f)) * p, Y, halfT + PFromEnd, H);
         else if (fillMode == Slider::fromCentre)
         {
-            if (P > W / 2.0f)        fill = juce::Rectangle<float> (W / 2.0f, Y, P - (float) (width / 2), H);
-            else if (P < W / 2.0f)   fill = juce::Rectangle<float> (P, Y, W / 2.0f - P, H);
+            if (P > W / 2.0f)        track.fill = juce::Rectangle<float> (W / 2.0f, Y, P - (float) (width / 2), H);
+            else if (P < W / 2.0f)   track.fill = juce::Rectangle<float> (P, Y, W / 2.0f - P, H);
         }
         else
-            fill = juce::Rectangle<float> (X, Y, P, H);
+            track.fill = juce::Rectangle<float> (X, Y, P, H);
     }
     else
     {
         const auto f = Y + p * (H - thumbLength);
 
         if (fillMode == Slider::fromEnd)
-            fill = bar ? juce::Rectangle<float> (X, Y, W, H - PFromEnd) : juce::Rectangle<float> (X, Y, W, halfT + f);
+            track.fill = bar ? juce::Rectangle<float> (X, Y, W, H - PFromEnd) : juce::Rectangle<float> (X, Y, W, halfT + f);
         else if (fillMode == Slider::fromCentre)
         {
             const auto h2 = (float) ((int) H / 2);
 
-            if (P > h2)        fill = juce::Rectangle<float> (X, h2, W, P - h2);
-            else if (P < h2)   fill = juce::Rectangle<float> (X, P, W, H * 0.5f - P);
+            if (P > h2)        track.fill = juce::Rectangle<float> (X, h2, W, P - h2);
+            else if (P < h2)   track.fill = juce::Rectangle<float> (X, P, W, H * 0.5f - P);
         }
         else
-            fill = bar ? juce::Rectangle<float> (X, P, W, H + Y - P) : juce::Rectangle<float> (X, f, W, H + Y - f);
+            track.fill = bar ? juce::Rectangle<float> (X, P, W, H + Y - P) : juce::Rectangle<float> (X, f, W, H + Y - f);
     }
 
-    const juce::Rectangle<float> track (X, Y, W, H);
+    if (track.fill && ! (track.fill->getWidth() > 0.0f && track.fill->getHeight() > 0.0f))
+        track.fill.reset();
 
-    if (fill && fill->getWidth() > 0.0f && fill->getHeight() > 0.0f)
+    return track;
+}
+
+ToviLookAndFeel::LinearTrack ToviLookAndFeel::linearTrack (juce::Slider& slider)
+{
+    const auto bounds = getSliderLayout (slider).sliderBounds;
+    return linearTrack (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
+                        slider.getPositionOfValue (slider.getValue()), slider.getSliderStyle(), slider);
+}
+
+juce::Path ToviLookAndFeel::LinearTrack::fillOutline() const
+{
+    return fill ? roundedRectangle (*fill, corner - 2.0f) : juce::Path();
+}
+
+void ToviLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                             float, float, juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    const auto bar = isBarStyle (style);
+    const auto vertical = slider.isVertical();
+    const auto geometry = linearTrack (x, y, width, height, sliderPos, style, slider);
+    const auto track = geometry.area;
+    const auto p = vertical ? (sliderPos - (float) y) / (float) height : (sliderPos - (float) x) / (float) width;
+    const auto R = geometry.corner;
+    const auto T = getSliderThumbRadius (slider);
+    const auto thumbLength = 1.25f * (float) T;
+
+    if (geometry.fill)
     {
         juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (roundedRectangle (*fill, R - 2.0f));
+        g.reduceClipRegion (geometry.fillOutline());
         fillRoundedHighlight (g, track, widgetColour (slider, juce::Slider::trackColourId), R - 2.0f);
     }
 

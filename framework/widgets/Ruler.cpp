@@ -25,6 +25,18 @@ float markerValue (const juce::MarkerList::Marker& marker)
     return (float) marker.position.resolve (nullptr);
 }
 
+/** Where a label of the given size starts along a ruler of the given length: centred on
+    its mark, but moved in to lie whole inside the ruler while its mark lies in the view. */
+float labelStart (float proportion, float length, float size)
+{
+    const auto centred = proportion * length - size / 2.0f;
+
+    if (proportion < 0.0f || proportion > 1.0f || size > length)
+        return centred;
+
+    return juce::jlimit (0.0f, length - size, centred);
+}
+
 bool holds (const juce::MarkerList& list, const juce::MarkerList::Marker* marker)
 {
     for (int i = 0; i < list.getNumMarkers(); ++i)
@@ -448,10 +460,10 @@ void Ruler::paint (juce::Graphics& g)
             continue;
 
         if (orientation == vertical)
-            g.drawText (marker.name, juce::Rectangle<float> (0.0f, p * h - font.getHeight() / 2.0f, w, font.getHeight()),
+            g.drawText (marker.name, juce::Rectangle<float> (0.0f, labelStart (p, h, font.getHeight()), w, font.getHeight()),
                         juce::Justification::centred, true);
         else
-            g.drawText (marker.name, juce::Rectangle<float> (p * w - textWidth / 2.0f, 0.0f, textWidth, h),
+            g.drawText (marker.name, juce::Rectangle<float> (labelStart (p, w, textWidth), 0.0f, textWidth, h),
                         juce::Justification::centred, true);
     }
 

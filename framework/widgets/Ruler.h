@@ -16,7 +16,12 @@ namespace Velmaren
     view proportion z·p + e, zooming about the anchor marker's proportion p0 when there
     is one (p0 + z·(p − p0) + e); a reversed ruler measures from its far end. The zoom and
     the offset are the ruler's "start" and "end" values, held in juce::Values so that
-    owners can share or watch them. */
+    owners can share or watch them.
+
+    Every label is drawn whole: one whose mark lies in the view but too near an end of
+    the ruler for the label to be centred on it is moved in until it lies inside. Only a
+    mark that zoom or pan has put just outside the view leaves its label cut by the edge,
+    as a sign that the scale goes on. */
 class Ruler : public juce::Component,
               public juce::SettableTooltipClient,
               public juce::MarkerList::MarkerListHolder,

@@ -9,6 +9,7 @@
 #include <framework/widgets/Label.h>
 
 #include <DispatchUntil.h>
+#include <TextInk.h>
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -125,9 +126,7 @@ inline float widestValue (const ValueBox& box)
     return widest;
 }
 
-/** Every scale the settings menu steps through (its steps are a quarter; a window as large
-    as a screen of 3840 pixels would reach about 4, which scales as these do). */
-inline constexpr float menuScales[] = { 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
+using textink::menuScales;
 
 /** Where the box's text may ink, in pixels of the box painted at the scale: on the face,
     clear of its rim and rounded ends (the whole box when it has no face), grown by half a

@@ -238,15 +238,15 @@ void DeesserView::paint (juce::Graphics& g)
                                  [left] (int position, const juce::String&) { return juce::Rectangle<int> (left, position - 5, 22, 10); });
 }
 
-PanelStyle::Captions DeesserView::getCaptions() const
+PanelStyle::Captions DeesserView::getCaptions()
 {
     auto captions = PanelStyle::captionsAbove (*this, { { &attackKnob, "Attack" } });
 
-    for (const auto& [slider, text] : { PanelStyle::Labelled { &rtaDecaySlider, "Decay" }, PanelStyle::Labelled { &rtaLengthSlider, "Length" } })
+    for (auto [bar, text] : { std::pair<Velmaren::Slider*, const char*> { &rtaDecaySlider, "Decay" }, { &rtaLengthSlider, "Length" } })
     {
-        const auto colour = slider->isEnabled() ? Velmaren::Palette::lightGrey : PanelStyle::dimmed (Velmaren::Palette::lightGrey, 0.25f);
-        captions.push_back ({ text, PanelStyle::captionArea (*this, *slider, 0).translated (1, 0), juce::Justification::centred,
-                              Velmaren::Fonts::metropolisRegular, 10.0f, colour });
+        const auto colour = bar->isEnabled() ? Velmaren::Palette::lightGrey : PanelStyle::dimmed (Velmaren::Palette::lightGrey, 0.25f);
+        captions.push_back ({ text, PanelStyle::captionArea (*this, *bar, 0).translated (1, 0), juce::Justification::centred,
+                              Velmaren::Fonts::metropolisRegular, 10.0f, colour, PanelStyle::onBar (*this, *bar) });
     }
 
     return captions;

@@ -91,7 +91,7 @@ public:
     bool isEssSoloActive() const noexcept { return essSolo.isHolding(); }
     bool isHiSoloActive() const noexcept { return hiSolo.isHolding(); }
 
-    PanelStyle::Captions getCaptions() const;
+    PanelStyle::Captions getCaptions();
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

@@ -59,12 +59,56 @@ Captions captionsAbove (const juce::Component& panel, std::initializer_list<Labe
     return captions;
 }
 
+OnBar onBar (const juce::Component& panel, juce::Slider& bar)
+{
+    auto* looks = dynamic_cast<Velmaren::ToviLookAndFeel*> (&bar.getLookAndFeel());
+    jassert (looks != nullptr);
+    const auto track = looks->linearTrack (bar);
+    const auto origin = panel.getLocalPoint (&bar, juce::Point<float>());
+    const auto empty = bar.findColour (juce::Slider::backgroundColourId);
+
+    auto fill = track.fillOutline();
+    fill.applyTransform (juce::AffineTransform::translation (origin));
+    return { track.area + origin, track.corner - 2.0f, fill, bar.isEnabled() ? empty : dimmed (empty, 0.25f) };
+}
+
+namespace
+{
+    void drawOnBar (juce::Graphics& g, const Caption& caption, const OnBar& bar, const juce::Font& font, juce::Colour colour)
+    {
+        const Velmaren::FittedLine line (caption.text, font, caption.area.toFloat(), caption.justification, bar.track, bar.corner);
+
+        {
+            juce::Graphics::ScopedSaveState besideTheFill (g);
+            juce::Path beside;
+            beside.addRectangle (caption.area.toFloat().getUnion (bar.track).expanded (1.0f));
+            beside.setUsingNonZeroWinding (false);
+            beside.addPath (bar.fill);
+            g.reduceClipRegion (beside);
+            line.draw (g, colour);
+        }
+
+        juce::Graphics::ScopedSaveState overTheFill (g);
+        g.reduceClipRegion (bar.fill);
+        line.draw (g, bar.empty);
+    }
+} // namespace
+
 void drawCaptions (juce::Graphics& g, const Captions& captions, juce::Colour defaultColour)
 {
     for (const auto& caption : captions)
     {
-        g.setFont (Velmaren::Fonts::getFont (caption.face, caption.height));
-        g.setColour (caption.colour.value_or (defaultColour));
+        const auto font = Velmaren::Fonts::getFont (caption.face, caption.height);
+        const auto colour = caption.colour.value_or (defaultColour);
+
+        if (caption.onBar)
+        {
+            drawOnBar (g, caption, *caption.onBar, font, colour);
+            continue;
+        }
+
+        g.setFont (font);
+        g.setColour (colour);
         g.drawText (caption.text, caption.area, caption.justification, true);
     }
 }

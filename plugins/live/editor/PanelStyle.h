@@ -30,7 +30,22 @@ namespace PanelStyle
     /** The value arcs that carry the panels' accent. */
     juce::Colour accentArc (KROLVProcessor& processor);
 
-    /** A text over or beside a control, in panel coordinates. */
+    /** Where a caption over a bar slider lies, in panel coordinates: the bar's track, and
+        the part of it the bar's value fills, with the colour of the track left empty. */
+    struct OnBar
+    {
+        juce::Rectangle<float> track;
+        float corner = 0.0f;
+        juce::Path fill;
+        juce::Colour empty;
+    };
+
+    /** A text over or beside a control, in panel coordinates.
+
+        A caption over a bar slider (a bar has no text box) is fitted into the bar's track,
+        clear of its rim, and cut out of the bar's fill: where the fill lies under it, it
+        shows the colour of the empty track. So it reads whole at every scale, over the
+        fill as well as beside it, however full the bar. */
     struct Caption
     {
         juce::String text;
@@ -39,7 +54,11 @@ namespace PanelStyle
         Velmaren::Fonts::Face face = Velmaren::Fonts::metropolisRegular;
         float height = 12.0f;
         std::optional<juce::Colour> colour {}; // the default text colour when unset
+        std::optional<OnBar> onBar {};
     };
+
+    /** Where a caption over the bar lies, as the bar is painted now. */
+    OnBar onBar (const juce::Component& panel, juce::Slider& bar);
 
     using Captions = std::vector<Caption>;
 

@@ -3,6 +3,7 @@
 #include "KROME.h"
 
 #include <framework/lookandfeel/Fonts.h>
+#include <framework/lookandfeel/FittedLine.h>
 #include <framework/lookandfeel/LookAndFeel.h>
 #include <framework/parameters/ButtonAttachment.h>
 #include <framework/parameters/ComboBoxAttachment.h>
@@ -265,12 +266,15 @@ void KROMEEditor::paintOverChildren (juce::Graphics& g)
     const auto trimArea = trimGroup.getBounds().withRight (inEditor (trim).getX());
     g.drawText ("TRIM", trimArea, juce::Justification::centred, false);
 
-    // The gap before the length dial is as wide as "TRIM": a wider caption is squeezed, not cut.
+    // The gap before the length dial is as wide as "TRIM": "DECAY" is drawn smaller there,
+    // clear of both dials.
     const auto decay = inEditor (rtaDecay), length = inEditor (rtaLength), type = inEditor (rtaType);
-    g.drawFittedText ("DECAY", juce::Rectangle<int>::leftTopRightBottom (decay.getRight(), decay.getY(), length.getX(), decay.getBottom()),
-                      juce::Justification::centred, 1, 0.7f);
-    g.drawFittedText ("LENGTH", juce::Rectangle<int>::leftTopRightBottom (length.getRight(), length.getY(), type.getX(), length.getBottom()),
-                      juce::Justification::centred, 1, 0.7f);
+    const auto font = g.getCurrentFont();
+    const auto colour = meProcessor.lookAndFeel->getUIColour (4);
+    Velmaren::FittedLine::captionBetween ("DECAY", font, juce::Rectangle<int>::leftTopRightBottom (decay.getRight(), decay.getY(), length.getX(), decay.getBottom()).toFloat(),
+                                          juce::Justification::centred).draw (g, colour);
+    Velmaren::FittedLine::captionBetween ("LENGTH", font, juce::Rectangle<int>::leftTopRightBottom (length.getRight(), length.getY(), type.getX(), length.getBottom()).toFloat(),
+                                          juce::Justification::centred).draw (g, colour);
 
     for (int band = 0; band < MasteringEqDisplay::numBands; ++band)
     {

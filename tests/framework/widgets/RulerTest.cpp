@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include <TextInk.h>
+
 #include <framework/widgets/Ruler.h>
 
 #include <gtest/gtest.h>
@@ -290,4 +292,40 @@ TEST (Ruler, ConnectedEdgesAreSquare)
     EXPECT_TRUE (image.getPixelAt (1, 28).isTransparent());
     EXPECT_EQ (image.getPixelAt (98, 1), background);
     EXPECT_EQ (image.getPixelAt (98, 28), background);
+}
+
+// A label whose mark lies at an end of the ruler, or so near it that the label centred on
+// it would cross the end, is drawn whole at every scale: it inks as much as drawn alone,
+// as wide and as high, and the labels whose marks the view does not hold stay as they were.
+TEST (Ruler, EndLabelsAreWholeAtEveryScale)
+{
+    struct Case { int orientation; bool reversed; const char* label; float value; };
+    const Case cases[]
+    {
+        { Ruler::horizontal, false, "20",  20.0f },      // the start
+        { Ruler::horizontal, false, "20k", 20000.0f },   // the end
+        { Ruler::horizontal, false, "1k",  22.0f },      // centred on it, it would cross the start
+        { Ruler::vertical,   true,  "+12", 20000.0f },   // the top of a ruler whose values grow upwards
+        { Ruler::vertical,   true,  "-12", 20.0f },      // its bottom
+    };
+
+    const auto font = Velmaren::Fonts::getFont (Velmaren::Fonts::metropolisRegular, 12.0f);
+
+    for (const auto& c : cases)
+    {
+        Themed<Ruler> ruler (c.orientation == Ruler::horizontal ? 200 : 30, c.orientation == Ruler::horizontal ? 30 : 200);
+        ruler.widget.setOrientation (c.orientation, c.reversed);
+        ruler.widget.setNormalisableRange (frequencyRange());
+        ruler.widget.getMarkers (true)->setMarker (c.label, juce::RelativeCoordinate (c.value));
+
+        for (const auto scale : textink::menuScales)
+        {
+            const auto ink = textink::labelInk (ruler.widget, c.label, scale);
+            const auto alone = textink::alone (c.label, font, scale);
+            const auto where = juce::String (c.label) + " at " + juce::String (scale);
+
+            EXPECT_TRUE (textink::isWhole (ink, alone)) << where << ": part of the label is cut, it inks " << ink.bounds.toString()
+                                                        << " where alone it inks " << alone.bounds.toString();
+        }
+    }
 }

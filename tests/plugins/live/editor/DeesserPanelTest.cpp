@@ -2,6 +2,8 @@
 
 #include "DeesserView.h"
 
+#include <TextInk.h>
+
 #include <complex>
 #include <functional>
 #include <thread>
@@ -127,6 +129,87 @@ TEST (DeesserPanel, LayoutAndCaptions)
     EXPECT_EQ (view.essHandle.getName(), "S");
     EXPECT_EQ (view.hiHandle.getName(), "H");
     EXPECT_EQ (view.frequencyRuler.valueToProportion (1000.0f * std::sqrt (20.0f)), 0.5f) << "the frequency ruler is logarithmic";
+}
+
+// The captions over the analyser's two bars, at every scale in both themes, the bars
+// enabled and disabled, empty and full: each shows whole inside its bar's track, clear of
+// the rim, and reads over the fill nearly as well as over the empty track.
+TEST (DeesserPanel, BarCaptionsReadWholeOverTheirBars)
+{
+    DeesserPanel p;
+    auto& view = p.view;
+    auto& group = view.analyserGroup;
+    view.rtaTypeBox.setSelectedId (2, juce::sendNotificationSync);
+
+    const auto luma = [] (juce::Colour c) { return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue(); };
+    const std::pair<Velmaren::Slider*, const char*> bars[] { { &view.rtaDecaySlider, "Decay" }, { &view.rtaLengthSlider, "Length" } };
+
+    for (const juce::String theme : { "Modern", "Vintage" })
+    {
+        p.setTheme (theme);
+
+        for (const auto on : { true, false })
+        {
+            view.rtaInButton.setToggleState (on, juce::dontSendNotification);
+            view.analyserControls.applyIn();
+            ASSERT_EQ (view.rtaLengthSlider.isEnabled(), on);
+
+            for (const auto scale : textink::menuScales)
+            {
+                for (const auto& [bar, text] : bars)
+                {
+                    float contrast[2] {};
+
+                    for (const auto full : { false, true })
+                    {
+                        bar->setValue (full ? bar->getMaximum() : bar->getMinimum(), juce::dontSendNotification);
+
+                        // What the panel draws over the group: the captions.
+                        const auto area = view.getLocalArea (&group, group.getLocalBounds());
+                        const auto painted = view.createComponentSnapshot (area, true, scale);
+                        const auto beneath = group.createComponentSnapshot (group.getLocalBounds(), true, scale);
+
+                        // The track, inside the bar's rim with rounded ends, in pixels, grown by a
+                        // pixel: one the text's outline only touches is inked a little, and a line's
+                        // baseline lands on a whole pixel.
+                        const auto track = bar->getBounds().toFloat().reduced (2.0f);
+                        juce::Path room;
+                        room.addRoundedRectangle ((track * scale).expanded (1.0f), (track.getHeight() * 0.5f) * scale + 1.0f);
+                        // The bar and the gaps above and below it, clear of the group's rounded corners.
+                        const auto barPixels = (bar->getBounds().toFloat().expanded (0.0f, 2.0f) * scale).getSmallestIntegerContainer();
+                        const auto where = juce::String (text) + (full ? " full" : " empty") + (on ? "" : " disabled") + " at "
+                                           + juce::String (scale) + ", " + theme;
+                        int inked = 0, outside = 0;
+
+                        for (int y = barPixels.getY(); y < barPixels.getBottom(); ++y)
+                        {
+                            for (int x = barPixels.getX(); x < barPixels.getRight(); ++x)
+                            {
+                                const auto with = painted.getPixelAt (x, y), without = beneath.getPixelAt (x, y);
+
+                                // Where the group's rounded corners let the panel's background through,
+                                // the group's picture alone is not opaque: no caption is there.
+                                if (with == without || ! without.isOpaque())
+                                    continue;
+
+                                ++inked;
+                                outside += room.contains ((float) x + 0.5f, (float) y + 0.5f) ? 0 : 1;
+                                contrast[full ? 1 : 0] = std::max (contrast[full ? 1 : 0], std::abs (luma (with) - luma (without)));
+                            }
+                        }
+
+                        EXPECT_GT (inked, 0) << where << ": no caption shows";
+                        EXPECT_EQ (outside, 0) << where << ": the caption leaves the track";
+                    }
+
+                    // A fill of middle brightness leaves a text about half the contrast it has on
+                    // the dark track, whatever its colour.
+                    EXPECT_GE (contrast[1], 0.4f * contrast[0]) << text << (on ? "" : " disabled") << " at " << scale << ", " << theme
+                                                                << ": the caption does not read over the fill";
+                }
+            }
+        }
+    }
 }
 
 TEST (DeesserPanel, ThemeAndDisabledColours)

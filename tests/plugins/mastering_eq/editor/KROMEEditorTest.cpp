@@ -8,6 +8,7 @@
 
 #include <editor/EditorTestSupport.h>
 
+#include <TextInk.h>
 #include <ValueBoxes.h>
 
 #include <gtest/gtest.h>
@@ -517,6 +518,51 @@ TEST_F (MasteringEqWindow, HoverMarksTheColumnUnderThePointer)
     EXPECT_EQ (display().getCurrentBand(), std::optional<int> (15));
     moveTo ({ 824.0f, 100.0f });
     EXPECT_EQ (display().getCurrentBand(), std::nullopt);
+}
+
+// "DECAY" stands in the gap between the two dials, "LENGTH" between the length dial and
+// the type box: at every scale in both themes each caption shows, and a pixel at least
+// lies clear between its ink and every pixel of the controls on either side.
+TEST_F (MasteringEqWindow, AnalyserCaptionsStayClearOfTheirControls)
+{
+    const auto themeBefore = processor.lookAndFeel->getTheme();
+    const auto inGroup = [this] (juce::Component& c) { return editor.rtaGroup.getLocalArea (&c, c.getLocalBounds()).toFloat(); };
+    const std::tuple<const char*, juce::Component*, juce::Component*> captions[] { { "DECAY", &editor.rtaDecay, &editor.rtaLength },
+                                                                                   { "LENGTH", &editor.rtaLength, &editor.rtaType } };
+
+    for (const auto& theme : processor.lookAndFeel->getThemeNames())
+    {
+        processor.lookAndFeel->setTheme (theme);
+        editor.sendLookAndFeelChange();
+
+        for (const auto scale : textink::menuScales)
+        {
+            // What the editor draws over the group: the captions.
+            const auto painted = editor.createComponentSnapshot (editor.rtaGroup.getBounds(), true, scale);
+            const auto group = editor.rtaGroup.createComponentSnapshot (editor.rtaGroup.getLocalBounds(), true, scale);
+
+            for (const auto& [text, left, right] : captions)
+            {
+                const auto inPixels = [scale] (juce::Rectangle<float> r) { return (r * scale).getSmallestIntegerContainer(); };
+                const auto leftControl = inPixels (inGroup (*left)), rightControl = inPixels (inGroup (*right));
+                // The gap between the controls' pixels, with the pixel beside each control,
+                // where only the caption draws: its ink keeps off those two columns.
+                const auto gap = juce::Rectangle<int>::leftTopRightBottom (leftControl.getRight() - 1, leftControl.getY(),
+                                                                           rightControl.getX() + 1, leftControl.getBottom());
+                const auto clear = gap.reduced (2, 0);
+                const auto ink = textink::difference (painted.getClippedImage (gap), group.getClippedImage (gap));
+                const auto where = juce::String (text) + " at " + juce::String (scale) + ", " + theme;
+
+                EXPECT_GT (ink.pixels, 0) << where;
+                EXPECT_TRUE (clear.contains (ink.bounds + gap.getPosition()))
+                    << where << ": the caption's ink " << (ink.bounds + gap.getPosition()).toString() << " touches a control, clear "
+                    << clear.toString();
+            }
+        }
+    }
+
+    processor.lookAndFeel->setTheme (themeBefore);
+    editor.sendLookAndFeelChange();
 }
 
 // The editor shows its values in popups sized to their texts; the boxes that show a
