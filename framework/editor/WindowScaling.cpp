@@ -75,11 +75,15 @@ void WindowScaling::updateConstraints()
     window.setConstrainer (&constrainer);
 }
 
-void WindowScaling::resizeWithinLimits (int width, int height)
+juce::Rectangle<int> WindowScaling::boundsWithinLimits (int width, int height)
 {
     auto bounds = window.getBounds().withSize (width, height);
     constrainer.checkBounds (bounds, window.getBounds(), {}, false, false, false, false);
+    return bounds;
+}
 
+void WindowScaling::resizeTo (juce::Rectangle<int> bounds)
+{
     if (! JuceInternals::resizeHeldEditor (window, bounds.getWidth(), bounds.getHeight()))
         window.setBounds (bounds);
 }
@@ -108,8 +112,12 @@ void WindowScaling::scaleBy (float factor)
         growable = false;
     }
 
-    setPluginSize ((double) target.x / (double) baseWidth);
-    resizeWithinLimits ((int) target.x, (int) target.y);
+    const auto bounds = boundsWithinLimits ((int) target.x, (int) target.y);
+
+    // Fit to screen asks for the screen's width and height, which the aspect rarely allows
+    // both: the window takes the largest size within them, and that is the scale it keeps.
+    setPluginSize ((double) (factor == -1.0f ? (float) bounds.getWidth() : target.x) / (double) baseWidth);
+    resizeTo (bounds);
 
     if (factor == -1.0f)
     {
