@@ -97,6 +97,7 @@ private:
         AudioProcessorEditor& editor;
     };
 
+    AudioProcessor::OpenEditor open { processor };
     juce::TooltipWindow* tooltipWindow = nullptr;
     int highlightedWidgets = 0;   // controls outlined for the host
     bool gestureOpen = false;
