@@ -31,23 +31,26 @@ void WindowScaling::restore()
 
     // A state from anywhere may hold anything here: what no window could take opens at 1.
     const auto stored = SavedState::windowScale (processor.getStateProperty (SavedState::pluginSize));
-    const auto scale = stored ? (float) *stored : 1.0f;
+    const auto scale = stored.value_or (1.0);
     scaled = stored && *stored != 1.0;
 
     updateConstraints();
 
-    const auto width = scale * baseWidth;
+    // A scale stored as a window's width over the base width comes back a hair below that
+    // width: a hair is no pixel, and the window opens as it was.
+    const auto pixels = [scale] (float base) { return (int) (scale * (double) base + 1.0e-6); };
+    const auto width = pixels (baseWidth);
 
-    if (width >= (float) constrainer.getMaximumWidth())
+    if (width >= constrainer.getMaximumWidth())
         growable = false;
-    else if (width <= 0.5f * baseWidth)
+    else if ((float) width <= 0.5f * baseWidth)
         shrinkable = false;
 
-    window.setBoundsConstrained ({ 0, 0, (int) width, (int) (scale * baseHeight) });
+    window.setBoundsConstrained ({ 0, 0, width, pixels (baseHeight) });
 
     // A width that the scale does not divide into whole pixels keeps the stored scale, as
     // it was written: only a window that could not take it says what it has instead.
-    if (window.getWidth() != (int) width)
+    if (window.getWidth() != width)
         setPluginSize ((double) window.getWidth() / (double) baseWidth);
     else if (! stored)
         setPluginSize (1.0);
