@@ -3,6 +3,7 @@
 #include "../widgets/BandControl.h"
 
 #include <memory>
+#include <optional>
 
 namespace Velmaren
 {
@@ -305,6 +306,55 @@ void AudioProcessorEditor::beginGestureIfWanted (juce::AudioProcessorParameter& 
 
     parameter.beginChangeGesture();
     openGestures.add (&parameter);
+}
+
+AudioProcessorEditor::OneOffGesture::OneOffGesture (AudioProcessorEditor& owner)
+    : editor (owner), endsGestures (! owner.gestureOpen)
+{
+    if (endsGestures)
+    {
+        editor.gestureTimer.stopTimer();
+        editor.gestureOpen = true;
+    }
+}
+
+AudioProcessorEditor::OneOffGesture::~OneOffGesture()
+{
+    if (endsGestures)
+        editor.endAllGestures();
+}
+
+void AudioProcessorEditor::resetToDefaults (juce::Component& control, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    auto* editor = dynamic_cast<AudioProcessorEditor*> (&control);
+
+    if (editor == nullptr)
+        editor = control.findParentComponentOfClass<AudioProcessorEditor>();
+
+    std::optional<OneOffGesture> gesture;
+
+    if (editor != nullptr)
+        gesture.emplace (*editor);
+
+    for (auto* parameter : parameters)
+    {
+        const auto defaultValue = parameter->getDefaultValue();
+
+        if (parameter->getValue() == defaultValue)
+            continue;
+
+        if (editor != nullptr)
+        {
+            editor->beginGestureIfWanted (*parameter);
+            parameter->setValueNotifyingHost (defaultValue);
+        }
+        else
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (defaultValue);
+            parameter->endChangeGesture();
+        }
+    }
 }
 
 void AudioProcessorEditor::GestureTimer::timerCallback()

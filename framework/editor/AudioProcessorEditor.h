@@ -16,6 +16,12 @@ namespace Velmaren
     they share, and takes part in one tooltip window shared by every editor that shows.
     A tip keeps inside the window of the control it describes, like every popup.
 
+    Every change the user makes reaches the host inside a gesture of its parameter: the
+    gesture of the press or wheel series under way, or, for a change made in one go (a
+    reset by double-click, alt-click or a reset button, a choice from a popup), one of its
+    own (OneOffGesture). Attachments and resetToDefaults see to it. A button's click is the
+    one change left out: it is wrapped only in another control's gesture.
+
     Every host gesture ends however the user's action ends: the release, the gesture
     timer, and the editor hiding (its window unmapped or covered) or closing. A press
     that the editor hides under ends there: the control pressed hears its release then,
@@ -62,6 +68,31 @@ public:
 
     bool isGestureOpen() const noexcept  { return gestureOpen; }
 
+    /** A change the user makes in one go rather than over a press or a wheel series. JUCE
+        tells of a double-click after its release has ended the press's gestures, a widget
+        resets on an alt-click before the press's listeners hear of it, and a popup's choice
+        comes after the press that opened it: so for as long as this lives, what the editor
+        changes (beginGestureIfWanted) opens host gestures, which end with it. Within a
+        press or wheel series it adds nothing: that series' gestures take the change in and
+        end as ever. */
+    class OneOffGesture
+    {
+    public:
+        explicit OneOffGesture (AudioProcessorEditor& editor);
+        ~OneOffGesture();
+
+    private:
+        AudioProcessorEditor& editor;
+        const bool endsGestures;
+
+        JUCE_DECLARE_NON_COPYABLE (OneOffGesture)
+    };
+
+    /** The user puts the parameters back at their defaults in one go, from a control of an
+        editor: each one that is not there moves inside a host gesture, and the gestures end
+        together. A control in no editor (a panel shown alone) gives each its own gesture. */
+    static void resetToDefaults (juce::Component& control, const juce::Array<juce::AudioProcessorParameter*>& parameters);
+
     /** The user is changing the parameter now: its host gesture is open. */
     bool hasOpenGesture (const juce::AudioProcessorParameter& parameter) const;
 
@@ -97,6 +128,7 @@ private:
         AudioProcessorEditor& editor;
     };
 
+    AudioProcessor::OpenEditor open { processor };
     juce::TooltipWindow* tooltipWindow = nullptr;
     int highlightedWidgets = 0;   // controls outlined for the host
     bool gestureOpen = false;

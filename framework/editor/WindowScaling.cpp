@@ -31,23 +31,26 @@ void WindowScaling::restore()
 
     // A state from anywhere may hold anything here: what no window could take opens at 1.
     const auto stored = SavedState::windowScale (processor.getStateProperty (SavedState::pluginSize));
-    const auto scale = stored ? (float) *stored : 1.0f;
+    const auto scale = stored.value_or (1.0);
     scaled = stored && *stored != 1.0;
 
     updateConstraints();
 
-    const auto width = scale * baseWidth;
+    // A scale stored as a window's width over the base width comes back a hair below that
+    // width: a hair is no pixel, and the window opens as it was.
+    const auto pixels = [scale] (float base) { return (int) (scale * (double) base + 1.0e-6); };
+    const auto width = pixels (baseWidth);
 
-    if (width >= (float) constrainer.getMaximumWidth())
+    if (width >= constrainer.getMaximumWidth())
         growable = false;
-    else if (width <= 0.5f * baseWidth)
+    else if ((float) width <= 0.5f * baseWidth)
         shrinkable = false;
 
-    window.setBoundsConstrained ({ 0, 0, (int) width, (int) (scale * baseHeight) });
+    window.setBoundsConstrained ({ 0, 0, width, pixels (baseHeight) });
 
     // A width that the scale does not divide into whole pixels keeps the stored scale, as
     // it was written: only a window that could not take it says what it has instead.
-    if (window.getWidth() != (int) width)
+    if (window.getWidth() != width)
         setPluginSize ((double) window.getWidth() / (double) baseWidth);
     else if (! stored)
         setPluginSize (1.0);
@@ -75,11 +78,15 @@ void WindowScaling::updateConstraints()
     window.setConstrainer (&constrainer);
 }
 
-void WindowScaling::resizeWithinLimits (int width, int height)
+juce::Rectangle<int> WindowScaling::boundsWithinLimits (int width, int height)
 {
     auto bounds = window.getBounds().withSize (width, height);
     constrainer.checkBounds (bounds, window.getBounds(), {}, false, false, false, false);
+    return bounds;
+}
 
+void WindowScaling::resizeTo (juce::Rectangle<int> bounds)
+{
     if (! JuceInternals::resizeHeldEditor (window, bounds.getWidth(), bounds.getHeight()))
         window.setBounds (bounds);
 }
@@ -108,8 +115,12 @@ void WindowScaling::scaleBy (float factor)
         growable = false;
     }
 
-    setPluginSize ((double) target.x / (double) baseWidth);
-    resizeWithinLimits ((int) target.x, (int) target.y);
+    const auto bounds = boundsWithinLimits ((int) target.x, (int) target.y);
+
+    // Fit to screen asks for the screen's width and height, which the aspect rarely allows
+    // both: the window takes the largest size within them, and that is the scale it keeps.
+    setPluginSize ((double) (factor == -1.0f ? (float) bounds.getWidth() : target.x) / (double) baseWidth);
+    resizeTo (bounds);
 
     if (factor == -1.0f)
     {

@@ -33,7 +33,9 @@ public:
     void updateConstraints();
 
     /** 1 leaves the size; above 0 adds factor - 1 to the scale; 0 returns to scale 1;
-        -1 fits the window to the screen. The scale asked for is stored in plugin_size. */
+        -1 fits the window to the screen. The scale asked for is stored in plugin_size;
+        fitting to the screen stores the scale the window takes, as the aspect may keep it
+        below the screen's width. */
     void scaleBy (float factor);
 
     float currentScale() const noexcept;
@@ -45,8 +47,10 @@ public:
 private:
     void setPluginSize (double scale);
 
-    // Within the constrainer's limits and aspect, as the class comment says.
-    void resizeWithinLimits (int width, int height);
+    // The size asked for within the constrainer's limits and aspect; resizeTo resizes as
+    // the class comment says.
+    juce::Rectangle<int> boundsWithinLimits (int width, int height);
+    void resizeTo (juce::Rectangle<int> bounds);
 
     juce::AudioProcessorEditor& window;
     AudioProcessor& processor;

@@ -40,7 +40,7 @@ void ButtonAttachment::setComponentValue (const juce::String& id, float plainVal
 
 void ButtonAttachment::buttonClicked (juce::Button* button)
 {
-    setParameterValue (parameterID, true, button->getToggleState() ? 1.0f : 0.0f);
+    setParameterValue (parameterID, true, button->getToggleState() ? 1.0f : 0.0f, WhenNoGestureIsOn::noGesture);
 }
 
 void ButtonAttachment::pressBegan (Button& button)
@@ -73,7 +73,7 @@ void ButtonAttachment::pressEnded (Button& button, bool latched)
         return;
     }
 
-    temporaryValues.endInLastingValue (*parameter, [this] (float value) { setParameterValue (parameterID, true, value); });
+    temporaryValues.endInLastingValue (*parameter, [this] (float value) { setParameterValue (parameterID, true, value, WhenNoGestureIsOn::noGesture); });
 
     // The button shows the value the press ended in, the host's too (which sent nothing to
     // the button if the parameter had it already); later, as the button may be going now.

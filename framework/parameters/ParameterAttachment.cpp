@@ -83,7 +83,8 @@ std::optional<float> ParameterAttachment::valueForTypedText (const juce::RangedA
     return parameter.getValueForText (text);
 }
 
-void ParameterAttachment::setParameterValue (const juce::String& parameterID, bool isNormalised, float value)
+void ParameterAttachment::setParameterValue (const juce::String& parameterID, bool isNormalised, float value,
+                                             WhenNoGestureIsOn whenNoGestureIsOn)
 {
     if (updating)
         return;
@@ -99,6 +100,10 @@ void ParameterAttachment::setParameterValue (const juce::String& parameterID, bo
         return;
 
     const juce::ScopedValueSetter<bool> pushing (updating, true);
+    std::optional<AudioProcessorEditor::OneOffGesture> ownGesture;
+
+    if (whenNoGestureIsOn == WhenNoGestureIsOn::ownGesture)
+        ownGesture.emplace (editor);
 
     editor.beginGestureIfWanted (*parameter);
     parameter->setValueNotifyingHost (normalised);

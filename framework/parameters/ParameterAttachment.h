@@ -15,9 +15,9 @@ namespace Velmaren
 class AudioProcessorEditor;
 
 /** Binds one widget to parameters of the processor's tree by ID. A user's change goes to
-    the host (inside a host gesture while the editor has a gesture period on); a change
-    from anywhere else (automation, a restored state, another widget) reaches the widget
-    on the message thread. The editor owns its attachments.
+    the host inside a host gesture of its parameter (a button's click aside, see
+    setParameterValue); a change from anywhere else (automation, a restored state, another
+    widget) reaches the widget on the message thread. The editor owns its attachments.
 
     A value the parameter already holds is no change: it opens no gesture and sends the
     host nothing. Values are compared as the parameter would hold them (its normalised
@@ -54,9 +54,17 @@ protected:
         cannot come back to the host. */
     virtual void setComponentValue (const juce::String& parameterID, float plainValue) = 0;
 
-    /** The one way attachments set parameters. Nothing is sent while the attachment is
+    /** What a change made while no press or wheel series holds the editor's gesture period
+        gets: a host gesture of its own (AudioProcessorEditor::OneOffGesture), as a
+        double-click, an alt-click's reset or a popup's choice comes then; or none, for a
+        button's click, which only another control's gesture wraps. */
+    enum class WhenNoGestureIsOn { ownGesture, noGesture };
+
+    /** The one way attachments set parameters: inside the press's or wheel series' host
+        gesture, or else as the last argument says. Nothing is sent while the attachment is
         itself pushing a value, or when the parameter would hold the value it holds now. */
-    void setParameterValue (const juce::String& parameterID, bool isNormalised, float value);
+    void setParameterValue (const juce::String& parameterID, bool isNormalised, float value,
+                            WhenNoGestureIsOn whenNoGestureIsOn = WhenNoGestureIsOn::ownGesture);
 
     juce::RangedAudioParameter* findParameter (const juce::String& parameterID) const;
 

@@ -74,6 +74,16 @@ bool AudioProcessor::detectSilence (const juce::AudioBuffer<float>& block)
     return silence.detect (block, silentBlockLimit());
 }
 
+AudioProcessor::OpenEditor::OpenEditor (AudioProcessor& owner) : processor (owner)
+{
+    processor.openEditors.fetch_add (1, std::memory_order_release);
+}
+
+AudioProcessor::OpenEditor::~OpenEditor()
+{
+    processor.openEditors.fetch_sub (1, std::memory_order_release);
+}
+
 bool AudioProcessor::isInputSilent()
 {
     // The countdown's timer rests while no blocks come; whoever asks after blocks came

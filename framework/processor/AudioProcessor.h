@@ -9,6 +9,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 
 namespace Velmaren
@@ -80,6 +81,26 @@ public:
     /** Message thread. */
     bool isInputSilent();
 
+    /** Any thread, without a lock: an editor of this instance exists, from the start of its
+        construction to the end of its destruction (what it draws, such as the analyser, is
+        wanted meanwhile). The audio thread asks this and never getActiveEditor: that takes
+        JUCE's editor lock, which JUCE holds through the whole of an editor's construction,
+        tens of milliseconds, an audible dropout each time the user opens the editor. */
+    bool isEditorOpen() const noexcept  { return openEditors.load (std::memory_order_acquire) > 0; }
+
+    /** Held by the editor base for as long as the editor lives; message thread. */
+    class OpenEditor
+    {
+    public:
+        explicit OpenEditor (AudioProcessor& processor);
+        ~OpenEditor();
+
+    private:
+        AudioProcessor& processor;
+
+        JUCE_DECLARE_NON_COPYABLE (OpenEditor)
+    };
+
     void resetSilence();
 
     /** Keeps a non-parameter setting in the saved state: a child of the state tree
@@ -139,6 +160,7 @@ private:
     AudioParameterBool* bypassParameter = nullptr;
     AudioParameterBool* momentaryBypassParameter = nullptr;
     StateBindings bindings;
+    std::atomic<int> openEditors { 0 };
 };
 
 } // namespace Velmaren

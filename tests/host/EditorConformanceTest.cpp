@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <regex>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -37,14 +39,28 @@ namespace
         return count;
     }
 
-    // Audio on a thread of its own, as a host's audio thread runs beside its GUI thread.
+    // The times the calling thread gave up the processor itself, waiting on something (a
+    // lock held elsewhere, above all); being preempted does not count.
+    long voluntarySwitchesOfThisThread()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+
+    // Audio on a thread of its own, as a host's audio thread runs beside its GUI thread. A
+    // block during which the thread waited for something and that took over a millisecond
+    // counts as a wait: a loaded machine may preempt the thread for longer, but a preempted
+    // thread has waited for nothing.
     class AudioThread
     {
     public:
-        explicit AudioThread (PluginInstance& instance)
-            : worker ([this, &instance]
+        static constexpr auto longWait = std::chrono::milliseconds (1);
+
+        explicit AudioThread (PluginInstance& instance, int numFrames = 256)
+            : worker ([this, &instance, numFrames]
                       {
-                          AudioBlock in (instance.numInputs(), 256), out (instance.numOutputs(), 256);
+                          AudioBlock in (instance.numInputs(), numFrames), out (instance.numOutputs(), numFrames);
 
                           for (int i = 0; i < in.numFrames(); ++i)
                               for (int c = 0; c < in.numChannels(); ++c)
@@ -52,7 +68,18 @@ namespace
 
                           while (! stop)
                           {
+                              const auto switches = voluntarySwitchesOfThisThread();
+                              const auto start = std::chrono::steady_clock::now();
                               instance.process (in, out);
+                              const auto took = std::chrono::steady_clock::now() - start;
+
+                              if (took > longWait && voluntarySwitchesOfThisThread() != switches)
+                              {
+                                  ++waits;
+                                  longestWaitMicroseconds = std::max (longestWaitMicroseconds.load(),
+                                                                      (long) std::chrono::duration_cast<std::chrono::microseconds> (took).count());
+                              }
+
                               finite = finite && out.isFinite();
                               ++blocks;
                           }
@@ -67,7 +94,8 @@ namespace
         }
 
         std::atomic<bool> stop { false }, finite { true };
-        std::atomic<int> blocks { 0 };
+        std::atomic<int> blocks { 0 }, waits { 0 };
+        std::atomic<long> longestWaitMicroseconds { 0 };
 
     private:
         std::thread worker;
@@ -213,6 +241,41 @@ TEST_P (EditorConformance, OpensWhileAudioRunsOnAnotherThread)
             EXPECT_TRUE (window.idleUntil ([&] { return audio.blocks > blocksBefore + 10; }));
         }
 
+        EXPECT_TRUE (audio.finite);
+    }
+
+    instance.suspend();
+}
+
+// JUCE holds its editor lock through the whole of an editor's construction: an audio thread
+// that asked for the editor then would wait for tens of milliseconds, an audible dropout
+// each time the user opens the editor. Every analyser is on, so that each editor has one
+// to feed. The first open only warms up: it loads the window system's libraries, a wait
+// of its own once per process, which the fixture plug-in shows as well.
+TEST_P (EditorConformance, AudioThreadWaitsForNothingWhileTheEditorOpensAndCloses)
+{
+    PluginInstance instance (load (plugin), 44100.0, 128);
+    const auto text = stateText (instance.getChunk (ChunkScope::bank));
+    instance.setChunk (ChunkScope::bank, stateChunk (std::regex_replace (text, std::regex ("RTA_IN value=\"[^\"]*\""), "RTA_IN value=\"1\"")));
+    instance.resume();
+
+    {
+        AudioThread audio (instance, 128);
+        const auto openAndClose = [&]
+        {
+            const auto blocksBefore = audio.blocks.load();
+            EditorWindow window (instance);
+            window.idleUntil ([&] { return audio.blocks > blocksBefore + 2; }, std::chrono::seconds (2));
+        };
+
+        openAndClose();
+        audio.waits = 0;
+        audio.longestWaitMicroseconds = 0;
+
+        for (int i = 0; i < 30; ++i)
+            openAndClose();
+
+        EXPECT_EQ (audio.waits, 0) << "the longest " << audio.longestWaitMicroseconds / 1000.0 << " ms";
         EXPECT_TRUE (audio.finite);
     }
 

@@ -1,6 +1,6 @@
 // KRO Live's editor window in our test host: a click on a block's In button and a drag of
-// a knob are one host gesture each, the window paints whole while the host automates, and
-// the de-esser's bands stand as the host sets them.
+// a knob are one host gesture each, the window paints whole while the host automates, the
+// de-esser's bands stand as the host sets them and a double-click resets them in gestures.
 
 #include "EditorTestSupport.h"
 
@@ -482,5 +482,39 @@ TEST_F (LiveWindowInHost, TextsTypedWithShiftedCharactersAreTaken)
         window.key ("Return");
         EXPECT_TRUE (window.idleUntil ([&] { return instance.parameterDisplay (ratio) == shown; }, std::chrono::seconds (3)))
             << "\"" << typed << "\" gave " << instance.parameterDisplay (ratio);
+    }
+}
+
+// A double-click on the de-esser's display puts both bands back at their defaults: each of
+// the four parameters in a gesture of its own, which a host in touch mode records.
+TEST_F (LiveWindowInHost, DoubleClickOnTheDeesserDisplayResetsEachBandParameterInAGesture)
+{
+    // Away from their defaults, and with both handles away from the spot clicked.
+    const std::pair<const char*, float> bands[] { { "De-Esser Ess Frequency", 0.3f }, { "De-Esser Ess Depth", 0.9f },
+                                                  { "De-Esser Hi Frequency", 0.95f }, { "De-Esser Hi Depth", 0.9f } };
+    std::vector<int> indices;
+
+    for (const auto& [name, value] : bands)
+    {
+        indices.push_back (parameterIndex (instance, name));
+        ASSERT_GE (indices.back(), 0) << name;
+        instance.setParameter (indices.back(), value);
+    }
+
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+    instance.host().automation().clear();
+
+    window.click (deesserFreeX, deesserFreeY);
+    window.click (deesserFreeX, deesserFreeY);
+    window.idleUntil ([&] { return std::all_of (indices.begin(), indices.end(), [&] (int i) { return editTrace (instance, i) == "bae"; }); },
+                      std::chrono::seconds (3));
+
+    const PluginInstance fresh (load (findPlugin ("kro_live")));
+
+    for (size_t i = 0; i < indices.size(); ++i)
+    {
+        EXPECT_EQ (editTrace (instance, indices[i]), "bae") << bands[i].first;
+        EXPECT_EQ (instance.getParameter (indices[i]), fresh.getParameter (indices[i])) << bands[i].first << " at its default";
     }
 }

@@ -8,6 +8,9 @@
 # HOME, XDG folders and TMPDIR. The user's home stays as it was (editors keep user
 # presets below ~/.config, the window system's libraries a dconf cache below ~/.cache),
 # and two runs, or runs by two users, never share a file.
+#
+# The screen is 1280x1024 at 24 bits; KRO_XVFB_SCREEN (WIDTHxHEIGHTxDEPTH) gives another,
+# for what depends on the screen's size and shape.
 set -euo pipefail
 
 xvfbPid= run=
@@ -31,7 +34,7 @@ for _ in $(seq 1 50); do
         continue
     fi
 
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    Xvfb ":$display" -screen 0 "${KRO_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 2>/dev/null &
     xvfbPid=$!
 
     for _ in $(seq 1 200); do

@@ -155,7 +155,7 @@ DeesserChain::Settings KRODS::readSettings() const
 
 void KRODS::processDeEsser (juce::AudioBuffer<float>& buffer)
 {
-    if (getActiveEditor() != nullptr)
+    if (isEditorOpen())
         analyser.process (buffer);
 
     chain.process (buffer.getWritePointer (0), buffer.getNumSamples(), readSettings());

@@ -2,6 +2,8 @@
 
 #include "KROLVProcessor.h"
 
+#include <framework/editor/AudioProcessorEditor.h>
+
 namespace
 {
 
@@ -390,9 +392,13 @@ void DeesserView::mouseDoubleClick (const juce::MouseEvent& e)
     if (e.originalComponent != &renderView)
         return;
 
+    juce::Array<juce::AudioProcessorParameter*> bandParameters;
+
     for (const auto* id : { IDs::essFrequency, IDs::essDepth, IDs::hiFrequency, IDs::hiDepth })
         if (auto* parameter = processor.parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            bandParameters.add (parameter);
+
+    Velmaren::AudioProcessorEditor::resetToDefaults (*this, bandParameters);
 }
 
 void DeesserView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

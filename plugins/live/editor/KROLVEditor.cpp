@@ -325,17 +325,25 @@ void KROLVEditor::attachButton (const juce::String& parameterID, juce::Button& b
     attachments.add (new Velmaren::ButtonAttachment (*this, parameterID, button));
 }
 
-void KROLVEditor::resetParameter (const juce::String& parameterID)
+void KROLVEditor::resetParameters (const juce::StringArray& parameterIDs)
 {
-    if (auto* parameter = stripProcessor.parameters.getParameter (parameterID))
-        if (parameter->getValue() != parameter->getDefaultValue())
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    juce::Array<juce::AudioProcessorParameter*> found;
+
+    for (const auto& id : parameterIDs)
+        if (auto* parameter = stripProcessor.parameters.getParameter (id))
+            found.add (parameter);
+
+    resetToDefaults (*this, found);
 }
 
 void KROLVEditor::resetBlock (int block)
 {
+    juce::StringArray settings;
+
     for (const auto* parameterID : blockFacts()[(size_t) block].settings)
-        resetParameter (parameterID);
+        settings.add (parameterID);
+
+    resetParameters (settings);
 }
 
 RoutingTable::Positions KROLVEditor::getRoutingPositions() const
@@ -376,11 +384,15 @@ void KROLVEditor::buttonClicked (juce::Button* button)
 
 void KROLVEditor::clearSolosAndListens()
 {
+    juce::StringArray solosAndListens;
+
     for (int block = 0; block < numBlocks; ++block)
-        resetParameter (KROLVProcessor::ParameterIDs::blockSolo (block));
+        solosAndListens.add (KROLVProcessor::ParameterIDs::blockSolo (block));
 
     for (int number = 1; number <= RouteView::numTiles; ++number)
-        resetParameter (KROLVProcessor::ParameterIDs::routingListen (number));
+        solosAndListens.add (KROLVProcessor::ParameterIDs::routingListen (number));
+
+    resetParameters (solosAndListens);
 }
 
 void KROLVEditor::openUserPresetEditor (int slot)

@@ -93,8 +93,8 @@ public:
     void attachSlider (const juce::String& parameterID, Velmaren::Slider& slider);
     void attachButton (const juce::String& parameterID, juce::Button& button);
 
-    /** Back to the default with host notification, only when it is not there already. */
-    void resetParameter (const juce::String& parameterID);
+    /** Back to their defaults in one go, as the user's change (resetToDefaults). */
+    void resetParameters (const juce::StringArray& parameterIDs);
 
     /** The block's Reset action: its settings back to their defaults, switches left alone. */
     void resetBlock (int block);

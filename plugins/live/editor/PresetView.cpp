@@ -3,6 +3,7 @@
 #include "KROLVProcessor.h"
 #include "UserPresetFiles.h"
 
+#include <framework/editor/AudioProcessorEditor.h>
 #include <framework/lookandfeel/LookAndFeel.h>
 #include <framework/processor/SavedState.h>
 
@@ -159,12 +160,15 @@ juce::String PresetView::getUserPresetName (int slot) const
 //==============================================================================
 void PresetView::onDefaultClicked()
 {
+    juce::Array<juce::AudioProcessorParameter*> saved;
+
     // A copy: the host may restore a state on its own thread meanwhile.
     for (const auto& child : processor->copyState())
         if (child.hasType (parameterType))
             if (auto* parameter = processor->parameters.getParameter (child[idProperty].toString()))
-                if (parameter->getValue() != parameter->getDefaultValue())
-                    parameter->setValueNotifyingHost (parameter->getDefaultValue());
+                saved.add (parameter);
+
+    Velmaren::AudioProcessorEditor::resetToDefaults (*this, saved);
 
     clearMarks();
 }

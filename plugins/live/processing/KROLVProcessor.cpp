@@ -334,7 +334,7 @@ void KROLVProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     if (analyser != nullptr)
-        analyser->setDisabled (! (analyserWanted.load (std::memory_order_relaxed) && getActiveEditor() != nullptr));
+        analyser->setDisabled (! (analyserWanted.load (std::memory_order_relaxed) && isEditorOpen()));
 
     addAntiDenormalNoise (buffer);
     applyPolarity (buffer);

@@ -89,7 +89,7 @@ void KROME::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     }
 
     analyser.setChannelMode (analyserChannelMode);
-    const bool feedAnalyser = ! analyser.isDisabled() && getActiveEditor() != nullptr;
+    const bool feedAnalyser = ! analyser.isDisabled() && isEditorOpen();
     const bool analyseInput = analyserBeforeEqualiser.load (std::memory_order_relaxed);
 
     if (feedAnalyser && analyseInput)

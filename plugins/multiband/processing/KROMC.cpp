@@ -390,7 +390,7 @@ void KROMC::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 
     analyser.setChannelMode (analyserModeFor (numChannels));
 
-    const bool analysing = getActiveEditor() != nullptr && ! analyser.isDisabled();
+    const bool analysing = isEditorOpen() && ! analyser.isDisabled();
     const bool analyseInput = analyserFeedsInput.load (std::memory_order_relaxed);
 
     if (analysing && analyseInput)

@@ -123,10 +123,8 @@ void KROSCEditor::onRangeButtonClicked (int index)
         return;
     }
 
-    // The change reaches the host at once, inside a gesture of its own, as a knob's drag.
-    stopGestureTimer();
+    // The selector's attachment sends the change inside a gesture of its own.
     rangeSelector.setSelectedItemIndex (index, juce::sendNotificationSync);
-    endAllGestures();
 }
 
 void KROSCEditor::showInputLevel()

@@ -493,6 +493,54 @@ TEST_F (Attachments, LabelAltClickResetsAndTheFollowingDragDoesNothing)
     mouse.release (from + juce::Point<float> (100.0f, 0.0f));
 }
 
+// A reset comes in one go, when no press or wheel series holds a gesture: JUCE tells of a
+// double-click after its release, a slider resets on an alt-click before the press's
+// listeners hear of it, and a box tells of its alt-click's reset later still. Each lies
+// inside a gesture of its parameter all the same.
+TEST_F (Attachments, EveryResetIsInsideAGestureOfItsParameter)
+{
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+
+    const struct
+    {
+        const char* name;
+        const char* id;
+        juce::Component& control;
+        bool doubleClick;
+    } resets[] = {
+        { "slider, double-click", IDs::stepped, content.stepped, true },
+        { "slider, alt-click", IDs::stepped, content.stepped, false },
+        { "box, alt-click", IDs::choice, content.choice, false },
+        { "number box, alt-click", IDs::frequency, content.frequency, false },
+    };
+
+    for (const auto& reset : resets)
+    {
+        auto& parameter = processor.parameter (reset.id);
+        parameter.setValueNotifyingHost (parameter.getDefaultValue() > 0.5f ? 0.1f : 0.9f);
+        pumpMessages();
+        open.log.clear();
+
+        const auto at = open.centreOf (reset.control);
+        mouse.press (at, reset.doubleClick ? juce::ModifierKeys() : alt);
+        mouse.release (at, reset.doubleClick ? juce::ModifierKeys() : alt);
+
+        if (reset.doubleClick)
+        {
+            mouse.press (at);
+            mouse.release (at);
+        }
+
+        EXPECT_TRUE (dispatchUntil ([&] { return parameter.getValue() == parameter.getDefaultValue(); }, 2000)) << reset.name;
+        pumpMessages();
+
+        const auto events = open.log.events();
+        EXPECT_TRUE (everyChangeInAGesture (events)) << reset.name;
+        ASSERT_FALSE (events.empty()) << reset.name;
+        EXPECT_EQ (events.back(), (HostLog::Event { HostLog::end, indexOf (reset.id), 0.0f })) << reset.name;
+    }
+}
+
 TEST_F (Attachments, WidgetDeletedFirstLeavesTheAttachmentInert)
 {
     auto& stepped = processor.parameter (IDs::stepped);

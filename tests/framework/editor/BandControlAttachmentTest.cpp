@@ -302,6 +302,7 @@ TEST_F (BandOnDesktop, AltClickResetsTheBandInOneGestureAndDoubleClickTheGain)
     processor.setFromHost (BandIDs::gain, 9.0f);
     ASSERT_TRUE (dispatchUntil ([&] { return content.band.gain == 9.0f; }));
     const auto again = centreOf (content.band);
+    log.clear();
     mouse.press (again);
     mouse.release (again);
     mouse.press (again);
@@ -309,6 +310,8 @@ TEST_F (BandOnDesktop, AltClickResetsTheBandInOneGestureAndDoubleClickTheGain)
 
     EXPECT_EQ (processor.plain (BandIDs::gain), 0.0f);
     EXPECT_EQ (processor.plain (BandIDs::frequency), 3000.0f);
+    EXPECT_EQ (log.count (HostLog::begin), 1) << "the double-click, after its release";
+    EXPECT_TRUE (everyChangeInAGesture (log.events()));
 }
 
 TEST_F (BandOnDesktop, ReservedPressOpensNoGesture)

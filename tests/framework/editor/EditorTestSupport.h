@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -221,6 +223,25 @@ inline void hostAutomates (Velmaren::AudioProcessor& processor, juce::AudioProce
     processor.temporaryValues.hostSets (parameter.getParameterIndex(), value);
     parameter.setValue (value);
     parameter.sendValueChangedMessageToListeners (value);
+}
+
+/** Every value the host heard lay inside a gesture of its parameter, and every gesture ended. */
+inline bool everyChangeInAGesture (const std::vector<HostLog::Event>& events)
+{
+    std::map<int, bool> open;
+
+    for (const auto& event : events)
+    {
+        auto& isOpen = open[event.index];
+
+        if ((event.kind == HostLog::begin) == isOpen || (event.kind == HostLog::change && ! isOpen))
+            return false;
+
+        if (event.kind != HostLog::change)
+            isOpen = ! isOpen;
+    }
+
+    return std::none_of (open.begin(), open.end(), [] (const auto& entry) { return entry.second; });
 }
 
 /** A parameter's value in the state the processor saves now; nothing when it has none. */

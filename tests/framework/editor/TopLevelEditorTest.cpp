@@ -102,6 +102,7 @@ TEST_F (TopLevel, OpensAtTheStoredScaleWhereAWindowCanTakeIt)
         { 1.5, 600, 360, 1.5 },
         { 0.5, 200, 120, 0.5 },
         { 0.1, 200, 120, 0.5 },  // below half: the constrainer raises it
+        { 209.0 / 400.0, 209, 125, 209.0 / 400.0 },  // a window's own scale, which comes back a hair under 209
         { 30.0, fit.getWidth(), fit.getHeight(), fit.getWidth() / 400.0 },
         { 33.0, 400, 240, 1.0 },
         { std::nan (""), 400, 240, 1.0 },

@@ -32,6 +32,8 @@ namespace
         ~NotificationCounter() override                                         { processor.removeListener (this); }
 
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override  { ++counts[index]; }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override    { ++gestures; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override      { ++gesturesEnded; }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
         int total() const
@@ -46,6 +48,7 @@ namespace
 
         juce::AudioProcessor& processor;
         std::map<int, int> counts;
+        int gestures = 0, gesturesEnded = 0;
     };
 
     class LiveWindow : public testing::Test
@@ -279,6 +282,8 @@ TEST_F (LiveWindow, ResetNotifiesOnlyTheSettingsAwayFromTheirDefaults)
         NotificationCounter notifications (processor);
         editor.resetBlock (KROLVProcessor::gate);
         EXPECT_EQ (notifications.total(), 2);
+        EXPECT_EQ (notifications.gestures, 2) << "a reset is a gesture of each parameter it moves";
+        EXPECT_EQ (notifications.gesturesEnded, 2);
     }
 
     EXPECT_EQ (plainValue ("gate_threshold"), 0.0f);

@@ -131,6 +131,7 @@ TEST_F (PresetViewTest, DefaultResetsOnlyWhatDiffersAndClearsTheMarks)
     view->onDefaultClicked();
 
     EXPECT_EQ (log.count (HostLog::change), differing);
+    EXPECT_TRUE (editortest::everyChangeInAGesture (log.events())) << "a reset is a gesture of each parameter it moves";
     EXPECT_EQ (plain (processor, KROLVProcessor::ParameterIDs::routing), 152.0f);
     EXPECT_EQ (plain (processor, KROLVProcessor::ParameterIDs::routingListen (4)), 0.0f);
     EXPECT_FALSE (view->getFactoryButton (10).getToggleState());

@@ -137,9 +137,12 @@ TEST (KROMC, ExternalKeyWithoutASidechainBusKeysFromTheMainInput)
 
 TEST (KROMC, AnalyserSeesTheInputOrTheOutputAndFallsBackToTheSum)
 {
+    // Counts itself open, as the framework's editor base does.
     struct Editor : juce::AudioProcessorEditor
     {
-        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (10, 10); }
+        explicit Editor (Velmaren::AudioProcessor& p) : juce::AudioProcessorEditor (p), open (p) { setSize (10, 10); }
+
+        Velmaren::AudioProcessor::OpenEditor open;
     };
 
     struct KROMCWithEditor : KROMC
