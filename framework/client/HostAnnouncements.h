@@ -33,11 +33,18 @@ namespace Velmaren
 
     Where the queue is delivered: at the end of the outermost host call on a thread (calls
     that never come on the audio thread), and by the instance's delivery timer on the
-    message thread when that thread is in no host call. With an editor open the message
-    loop runs inside the host's effEditIdle, whose end delivers; the timer takes what the
-    audio side and JUCE's own message thread (with no editor open) leave. The timer runs
-    while the host may process, and is started whenever something is queued where no call
-    end will deliver it.
+    message thread when that thread is in no host call or only in an idle call (whose
+    message loop holds nothing at its top). With an editor open the message loop runs
+    inside the host's effEditIdle, whose end delivers; the timer takes what the audio side,
+    other instances' idle calls and JUCE's own message thread (with no editor open) leave.
+    The timer runs while the host may process, and is started whenever something is
+    queued where no call end will deliver it.
+
+    What no rule here can spare: JUCE waits for its message thread in effEditOpen,
+    effEditClose and effClose (the message-manager lock). A host that holds the lock its
+    callback takes while it makes one of those calls, just as the timer tells it something,
+    and the message thread wait on each other; no thread of our own could deliver instead,
+    as closing would have to wait for it.
 
     Queuing never allocates or locks: a bounded ring for several producers, sized from the
     parameter count, and one atomic word per parameter. Should the ring fill (no thread
