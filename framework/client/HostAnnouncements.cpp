@@ -126,8 +126,8 @@ void HostAnnouncements::prepare (int count, std::function<void()> startDeliveryT
 
 void HostAnnouncements::connect (Announce announceToHost, void* hostToTell)
 {
-    announce = announceToHost;
     host = hostToTell;
+    announce = announceToHost;
 }
 
 void HostAnnouncements::setProcessing (bool mayProcess)
@@ -299,7 +299,7 @@ void HostAnnouncements::tell (Kind kind, int parameterIndex) noexcept
 {
     // Whatever the host calls from inside its callback waits for this delivery.
     ++thisThread.hostCalls;
-    announce (host, kind, parameterIndex);
+    announce.load() (host.load(), kind, parameterIndex);
     --thisThread.hostCalls;
 }
 

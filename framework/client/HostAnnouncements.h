@@ -163,8 +163,9 @@ private:
     std::unique_ptr<std::atomic<std::int32_t>[]> droppedBegins;
 
     std::atomic<bool> delivering { false }, valuesOutsideRing { false }, processing { false };
-    Announce announce = nullptr;
-    void* host = nullptr;
+    // Set on the host's thread while the timer may already run on the message thread.
+    std::atomic<void*> host { nullptr };
+    std::atomic<Announce> announce { nullptr };
     std::function<void()> startTimer;
 };
 
