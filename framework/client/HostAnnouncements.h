@@ -1,69 +1,172 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
-#include <utility>
+#include <memory>
 
 namespace Velmaren
 {
 
-/** What a plug-in only tells its host (a parameter's new value, a gesture's begin or end)
-    reaches the host once the host's own call into the plug-in, on that thread, returns.
+/** What one plug-in instance tells its host of its parameters (a value, a gesture's begin
+    or end), and from where. The rules, on every thread (the host's, its audio thread,
+    JUCE's message thread and its timers), with an editor open or not:
 
-    JUCE has its client tell the host of a parameter's change or gesture from inside the
-    parameter's listener lock, and what makes the change may hold more: a lock of ours,
-    JUCE's message-manager lock while an editor opens or closes. A host may take a lock
-    of its own in its callback that its GUI thread holds while it calls the plug-in (to
-    idle the editor, to save); called from inside our locks, the host's callback and that
-    GUI thread would wait on each other for ever. So the VST client holds back every such
-    announcement made inside a host's call and makes them when the call returns, when
-    nothing of ours or of JUCE's is held: each once, in the order they were made. The
-    message thread runs inside the host's effEditIdle, so a drag, a hold or a gesture
-    timer announces there too. The rule for everything else: nothing calls the host while
-    it holds a lock.
+    - Nothing calls the host while it holds a lock. JUCE tells the host from inside the
+      parameter's listener lock, and what changes a parameter may hold more (the state
+      tree's lock, JUCE's message-manager lock). A host may take a lock of its own in its
+      callback that its GUI thread holds while it calls the plug-in; called from inside our
+      locks, the two would wait on each other for ever. So every announcement JUCE makes
+      is only queued here, and delivered later by a thread that holds nothing.
+    - Nothing is announced from inside the host's own callback. A host may call the plug-in
+      from inside its callback (a generic view asks for the text of the value it was just
+      told); while a thread delivers, it counts as inside a host call, so what that call
+      queues waits for the delivery already under way (on this instance or another).
+    - The host's last value of a parameter is the parameter's value. A value waiting for a
+      parameter takes in every later value until a gesture of that parameter begins or ends
+      (so a value inside a gesture is told inside it), and delivery reads the parameter's
+      value when it tells the host, after it takes the value off the queue: a change made
+      after that read queues a value again. One thread at a time delivers an instance's
+      queue, so the host hears them in that order.
+    - Calls a host may make on its audio thread (processing, setParameter, effProcessEvents,
+      effSetBypass) only queue: they neither allocate, nor lock, nor deliver.
 
-    Outside any host call an announcement goes at once: the audio thread's meter values
-    (JUCE announces them from inside the meter's own listener lock, which no other thread
-    takes once the parameters are built). The audio thread neither allocates nor locks
-    here. */
+    Where the queue is delivered: at the end of the outermost host call on a thread (calls
+    that never come on the audio thread), and by the instance's delivery timer on the
+    message thread when that thread is in no host call or only in an idle call (whose
+    message loop holds nothing at its top). With an editor open the message loop runs
+    inside the host's effEditIdle, whose end delivers; the timer takes what the audio side,
+    other instances' idle calls and JUCE's own message thread (with no editor open) leave.
+    The timer runs while the host may process, and is started whenever something is
+    queued where no call end will deliver it.
+
+    What no rule here can spare: JUCE waits for its message thread in effEditOpen,
+    effEditClose and effClose (the message-manager lock). A host that holds the lock its
+    callback takes while it makes one of those calls, just as the timer tells it something,
+    and the message thread wait on each other; no thread of our own could deliver instead,
+    as closing would have to wait for it.
+
+    Queuing never allocates or locks: a bounded ring for several producers, sized from the
+    parameter count, and one atomic word per parameter. Should the ring fill (no thread
+    delivering for long), a value is still told (a sweep finds it), and a gesture whose
+    begin found no room loses its end too, so gestures still pair.
+
+    The queue lives and dies with its instance. JUCE's client deletes the instance under
+    the message-manager lock, so the message thread's timer cannot be delivering then; a
+    host thread delivers only at the end of its own call into the instance, which a host
+    does not make while it closes the instance. */
 class HostAnnouncements
 {
 public:
-    /** Around every call a host makes into a plug-in. When the outermost one on a thread
-        ends, what was held back inside it is announced. */
+    enum class Kind : std::uint8_t
+    {
+        value,
+        gestureBegins,
+        gestureEnds
+    };
+
+    /** Tells the host; for a value, the parameter's value as it is now. */
+    using Announce = void (*) (void* host, Kind kind, int parameterIndex);
+
+    HostAnnouncements();
+    ~HostAnnouncements();
+
+    HostAnnouncements (const HostAnnouncements&) = delete;
+    HostAnnouncements& operator= (const HostAnnouncements&) = delete;
+
+    /** Once the parameters are known, before the host has the instance. startTimer starts
+        the delivery timer; it is called from any thread but the audio side. */
+    void prepare (int parameterCount, std::function<void()> startTimer);
+
+    /** Before the host has the instance: where deliveries go. */
+    void connect (Announce announce, void* host);
+
+    /** Any thread: queues an announcement. Never allocates, locks or waits. */
+    void add (Kind kind, int parameterIndex) noexcept;
+
+    /** Delivers what waits, when this thread may: it is in no host call and not on the
+        audio side, and no other thread delivers this instance's queue (that one looks
+        again before it stops). */
+    void deliver() noexcept;
+
+    /** The delivery timer's: as deliver, and also inside a host call that runs the message
+        loop (effEditIdle, where an editor's timers run for every instance of the library),
+        as nothing is held at the top of the loop. */
+    void deliverFromMessageLoop() noexcept;
+
+    /** Something is queued that no delivery has taken yet. */
+    bool anyWaiting() const noexcept;
+
+    /** While the host may process, the audio side may queue at any moment: the delivery
+        timer keeps running. */
+    void setProcessing (bool mayProcess);
+    bool needsTimer() const noexcept  { return processing.load() || anyWaiting(); }
+
+    /** Around every call a host makes into the instance that never comes on its audio
+        thread. The outermost one on a thread delivers when it ends. */
     class HostCallScope
     {
     public:
-        HostCallScope();
+        /** runsMessageLoop: the call serves the message loop (effEditIdle). */
+        explicit HostCallScope (HostAnnouncements& instance, bool runsMessageLoop = false) noexcept;
         ~HostCallScope();
 
         HostCallScope (const HostCallScope&) = delete;
         HostCallScope& operator= (const HostCallScope&) = delete;
+
+    private:
+        HostAnnouncements& announcements;
+        const bool outermost;
     };
 
-    /** Inside a host's call, keeps the announcement for its end and returns true; outside
-        one, returns false: the caller announces at once. instance is the plug-in instance
-        it concerns. Outside a host call nothing is kept, so nothing is allocated: the
-        audio thread announces its meters through here. */
-    template <typename Announce>
-    static bool holdBack (const void* instance, Announce&& announce)
+    /** Around every call a host may make on its audio thread: what is queued meanwhile
+        waits for the timer (which runs while the host may process, and is started for it
+        otherwise) or the next call's end. */
+    class AudioSideScope
     {
-        if (! isInsideHostCall())
-            return false;
+    public:
+        AudioSideScope() noexcept;
+        ~AudioSideScope();
 
-        keep (instance, std::function<void()> (std::forward<Announce> (announce)));
-        return true;
-    }
+        AudioSideScope (const AudioSideScope&) = delete;
+        AudioSideScope& operator= (const AudioSideScope&) = delete;
+    };
 
-    /** An instance that is going: whatever waits to be announced for it, on any thread,
-        is dropped. */
-    static void forget (const void* instance);
-
-    /** How many announcements wait on the calling thread. */
-    static int waitingOnThisThread();
+    /** The calling thread is inside a host call (or delivering, which counts as one). */
+    static bool isInsideHostCall() noexcept;
 
 private:
-    static bool isInsideHostCall() noexcept;
-    static void keep (const void* instance, std::function<void()> announce);
+    struct Entry
+    {
+        Kind kind;
+        std::int32_t parameterIndex;
+        std::uint32_t word; // the parameter's word when a value was queued
+    };
+
+    class Ring;
+
+    void deliverHere() noexcept;
+    void queueValue (int parameterIndex) noexcept;
+    void queueGesture (Kind kind, int parameterIndex) noexcept;
+    bool hasRoomBesidesEnds() const noexcept;
+    void deliverEach (const Entry& entry) noexcept;
+    void sweepUnqueuedValues() noexcept;
+    void tell (Kind kind, int parameterIndex) noexcept;
+    void startTimerUnlessDelivered() noexcept;
+
+    std::unique_ptr<Ring> ring;
+    int parameterCount = 0;
+
+    // Per parameter: bit 0 set while a value waits; the rest counts its gestures' begins
+    // and ends, so a value queued before one is told apart from one queued after.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> words;
+    std::unique_ptr<std::atomic<std::int32_t>[]> droppedBegins;
+
+    std::atomic<bool> delivering { false }, valuesOutsideRing { false }, processing { false };
+    // Set on the host's thread while the timer may already run on the message thread.
+    std::atomic<void*> host { nullptr };
+    std::atomic<Announce> announce { nullptr };
+    std::function<void()> startTimer;
 };
 
 } // namespace Velmaren

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostAnnouncements.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -248,9 +250,12 @@ struct HostCallGuard
     std::atomic<int> blockSize { HostLimits::fallbackBlockSize };
 
     /** The host's own callback (a VST 2.4 audioMasterCallback): JUCE's client calls the
-        host through the VST client's, which holds announcements back (HostAnnouncements).
-        Set once, before the host has the effect. */
+        host through the VST client's, which queues announcements instead. Set once,
+        before the host has the effect. */
     void* hostCallback = nullptr;
+
+    /** What the instance tells its host, delivered when nothing is held. */
+    HostAnnouncements announcements;
 
     ProcessGuard<float> floatCalls;
     ProcessGuard<double> doubleCalls;

@@ -42,19 +42,47 @@ namespace
         return reinterpret_cast<Vst2::audioMasterCallback> (guardOf (effect).hostCallback);
     }
 
+    /** Tells the host, for an effect's announcements; a value is read as it is now. */
+    void announceToHost (void* host, HostAnnouncements::Kind kind, int index)
+    {
+        auto* effect = static_cast<Vst2::AEffect*> (host);
+        const auto tell = hostOf (effect);
+
+        if (kind == HostAnnouncements::Kind::gestureBegins || kind == HostAnnouncements::Kind::gestureEnds)
+        {
+            tell (effect, kind == HostAnnouncements::Kind::gestureBegins ? Vst2::audioMasterBeginEdit : Vst2::audioMasterEndEdit,
+                  index, 0, nullptr, 0.0f);
+            return;
+        }
+
+        const auto& parameters = processorOf (effect).getParameters();
+
+        if (index < parameters.size())
+            tell (effect, Vst2::audioMasterAutomate, index, 0, nullptr, parameters[index]->getValue());
+    }
+
     /** What JUCE's client calls instead of the host: a value, a gesture's begin or its end
-        made inside a host's call waits for the end of that call (HostAnnouncements). The
-        host's answer to these is never read. */
+        is only queued, on whatever thread JUCE makes it and whatever it holds meanwhile
+        (HostAnnouncements), and the host's answer to these is never read. */
     Vst2::VstIntPtr callHost (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index, Vst2::VstIntPtr value, void* ptr, float opt)
     {
-        const auto host = hostOf (effect);
-        const bool announces = opcode == Vst2::audioMasterAutomate || opcode == Vst2::audioMasterBeginEdit
-                            || opcode == Vst2::audioMasterEndEdit;
+        switch (opcode)
+        {
+            case Vst2::audioMasterAutomate:
+                guardOf (effect).announcements.add (HostAnnouncements::Kind::value, index);
+                return 0;
 
-        if (announces && HostAnnouncements::holdBack (effect, [=] { host (effect, opcode, index, value, ptr, opt); }))
-            return 0;
+            case Vst2::audioMasterBeginEdit:
+                guardOf (effect).announcements.add (HostAnnouncements::Kind::gestureBegins, index);
+                return 0;
 
-        return host (effect, opcode, index, value, ptr, opt);
+            case Vst2::audioMasterEndEdit:
+                guardOf (effect).announcements.add (HostAnnouncements::Kind::gestureEnds, index);
+                return 0;
+
+            default:
+                return hostOf (effect) (effect, opcode, index, value, ptr, opt);
+        }
     }
 
     // A host that automates NaN or infinity must not reach a parameter: JUCE would pass
@@ -62,6 +90,8 @@ namespace
     // A value the host sets is marked before it lands: a hold of the parameter ends in it.
     void setFiniteParameter (Vst2::AEffect* effect, VstInt32 index, float value)
     {
+        const HostAnnouncements::AudioSideScope audioSide;
+
         if (! std::isfinite (value))
             return;
 
@@ -174,6 +204,7 @@ namespace
             {
                 auto& guard = guardOf (effect);
                 guard.stopProcessing();
+                guard.announcements.setProcessing (false);
 
                 if (value == 0)
                     break;
@@ -183,6 +214,7 @@ namespace
                 guard.doubleCalls.prepare (channels, guard.blockSize);
                 const auto result = dispatch (effect, opcode, index, value, ptr, opt);
                 guard.startProcessing();
+                guard.announcements.setProcessing (true);
                 return result;
             }
 
@@ -193,32 +225,41 @@ namespace
         return dispatch (effect, opcode, index, value, ptr, opt);
     }
 
-    /** Every call ends with the announcements made inside it; effClose makes them before
-        JUCE's client deletes the effect, and drops any still waiting on other threads.
-        Calls a host makes beside processing, on its audio thread, announce nothing and
-        take no part: there a first call would allocate (so the host's setParameter takes
-        none either; what it sets JUCE does not announce back). */
+    /** Calls a host may make on its audio thread. */
+    bool mayComeOnTheAudioThread (VstInt32 opcode)
+    {
+        return opcode == Vst2::effProcessEvents || opcode == Vst2::effSetBypass;
+    }
+
+    /** Every other call delivers, when it ends, what waits to be announced (effClose before
+        JUCE's client deletes the effect, with the queue). Calls that may come on the audio
+        thread only queue (HostAnnouncements). */
     Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index,
                                        Vst2::VstIntPtr value, void* ptr, float opt)
     {
         if (lacksItsPointer (opcode, value, ptr))
             return 0;
 
-        if (opcode == Vst2::effProcessEvents)
+        if (mayComeOnTheAudioThread (opcode))
+        {
+            const HostAnnouncements::AudioSideScope audioSide;
             return dispatchGuarded (effect, opcode, index, value, ptr, opt);
+        }
+
+        auto& announcements = guardOf (effect).announcements;
 
         if (opcode != Vst2::effClose)
         {
-            const HostAnnouncements::HostCallScope hostCall;
+            const HostAnnouncements::HostCallScope hostCall (announcements, opcode == Vst2::effEditIdle);
             return dispatchGuarded (effect, opcode, index, value, ptr, opt);
         }
 
         {
-            const HostAnnouncements::HostCallScope hostCall;
+            const HostAnnouncements::HostCallScope hostCall (announcements);
+            announcements.setProcessing (false);
             closeOpenEditor (juceDispatcher.load(), effect);
         }
 
-        HostAnnouncements::forget (effect);
         return juceDispatcher.load() (effect, opcode, index, value, ptr, opt);
     }
 
@@ -227,6 +268,7 @@ namespace
                          Velmaren::ProcessGuard<Sample> Velmaren::HostCallGuard::* calls, bool takesSamples,
                          JuceProcess juceProcess)
     {
+        const HostAnnouncements::AudioSideScope audioSide;
         auto& guard = guardOf (effect);
         const Velmaren::HostCallGuard::ProcessingScope processing (guard);
 
@@ -262,7 +304,9 @@ namespace
         if (effect == nullptr || effect->dispatcher == guardedDispatcher)
             return effect;
 
-        guardOf (effect).hostCallback = reinterpret_cast<void*> (Velmaren::JuceInternals::putInFrontOfHost (effect, callHost));
+        auto& guard = guardOf (effect);
+        guard.hostCallback = reinterpret_cast<void*> (Velmaren::JuceInternals::putInFrontOfHost (effect, callHost));
+        guard.announcements.connect (announceToHost, effect);
         juceDispatcher = effect->dispatcher;
         juceSetParameter = effect->setParameter;
         juceProcessReplacing = effect->processReplacing;

@@ -20,11 +20,12 @@ AudioProcessor::AudioProcessor (const juce::String& name,
     bypassParameter = addBypassParameter ("bypass", "Bypass", true);
     momentaryBypassParameter = addBypassParameter ("momentary_bypass", "Momentary Bypass", false);
     temporaryValues.prepare (getParameters());
+    hostCallGuard.announcements.prepare (getParameters().size(), [this] { keepTicking(); });
 
     parameters.state.setProperty (SavedState::pluginSize, 1.0, nullptr);
     parameters.state.setProperty (SavedState::pluginTheme, "Modern", nullptr);
 
-    startTimer (silenceTickMs);
+    keepTicking();
 }
 
 AudioProcessor::~AudioProcessor()
@@ -88,8 +89,8 @@ bool AudioProcessor::isInputSilent()
 {
     // The countdown's timer rests while no blocks come; whoever asks after blocks came
     // again sets it going.
-    if (silence.isCountingDown() && ! isTimerRunning())
-        startTimer (silenceTickMs);
+    if (silence.isCountingDown())
+        keepTicking();
 
     return silence.isSilent (silentBlockLimit());
 }
@@ -99,12 +100,32 @@ void AudioProcessor::resetSilence()
     silence.reset();
 }
 
+void AudioProcessor::keepTicking()
+{
+    if (! ticking.exchange (true))
+        startTimer (silenceTickMs);
+}
+
 void AudioProcessor::timerCallback()
 {
-    // Once processing has stopped there is nothing left to count: a loaded plug-in with
-    // no audio keeps no timer waking.
-    if (! silence.tick())
-        stopTimer();
+    auto& announcements = hostCallGuard.announcements;
+    announcements.deliverFromMessageLoop();
+
+    // Once processing has stopped and the host has heard everything, there is nothing
+    // left to do: a loaded plug-in with no audio keeps no timer waking.
+    if (silence.tick() || announcements.needsTimer())
+        return;
+
+    ticking = false;
+    stopTimer();
+
+    // Queued by a thread that found the timer still ticking, or that started it again
+    // just before it stopped (the timer's lock orders the two).
+    if (announcements.needsTimer())
+    {
+        ticking = true;
+        startTimer (silenceTickMs);
+    }
 }
 
 void AudioProcessor::bindStateValue (juce::Value& value, const juce::Identifier& id)

@@ -135,8 +135,9 @@ public:
         A CTest check (state_tree_access) keeps the rest of the code to that. */
     juce::AudioProcessorValueTreeState parameters;
 
-    /** The VST client's guard in front of JUCE's; kept here so that it lives exactly as
-        long as the instance. Nothing else touches it. */
+    /** The VST client's guard in front of JUCE's, with the instance's announcements to
+        the host; kept here so that it lives exactly as long as the instance. Nothing else
+        touches it but the timer, which delivers announcements. */
     HostCallGuard hostCallGuard;
 
     /** Where editors' temporary holds announce themselves, so that no saved state holds
@@ -149,6 +150,9 @@ protected:
 private:
     static constexpr int silenceTickMs = 25;
 
+    /** Any thread but the audio side: the timer ticks the silence countdown and delivers
+        what waits to be announced to the host (HostAnnouncements). */
+    void keepTicking();
     void timerCallback() override;
     void handleAsyncUpdate() override;
     int silentBlockLimit() const;
@@ -161,6 +165,7 @@ private:
     AudioParameterBool* momentaryBypassParameter = nullptr;
     StateBindings bindings;
     std::atomic<int> openEditors { 0 };
+    std::atomic<bool> ticking { false };
 };
 
 } // namespace Velmaren

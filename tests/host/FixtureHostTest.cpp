@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace kro::vsthost;
 
@@ -116,8 +118,17 @@ TEST_F (FixtureInHost, HostBypassDrivesTheBypassParameter)
     EXPECT_EQ (instance.getParameter (bypass), 1.0f);
     EXPECT_EQ (processSine(), input);
 
-    const auto events = instance.host().automation().events();
+    // Told from the message thread: a soft bypass may come on the audio thread, which
+    // does not call the host.
     const AutomationEvent reported { EditKind::automate, bypass, 1.0f };
+    auto events = instance.host().automation().events();
+
+    for (int wait = 0; wait < 100 && std::find (events.begin(), events.end(), reported) == events.end(); ++wait)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        events = instance.host().automation().events();
+    }
+
     EXPECT_NE (std::find (events.begin(), events.end(), reported), events.end());
 
     instance.setBypass (false);

@@ -1,0 +1,197 @@
+// What every plug-in we build tells its host, and from where, when the host is busy on
+// several threads at once: a lock of the host's own taken in its automation callback, a
+// host that calls the plug-in back from inside that callback, two threads restoring.
+
+#include "HostLockTestSupport.h"
+#include "PluginList.h"
+
+#include <kro/vsthost/PluginInstance.h>
+#include <kro/vsthost/PluginLibrary.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace kro::vsthost;
+using namespace std::chrono_literals;
+
+namespace
+{
+    class HostCallbacks : public testing::TestWithParam<PluginFacts>
+    {
+    protected:
+        PluginInstance instance { std::make_shared<const PluginLibrary> (GetParam().path) };
+        const std::vector<std::vector<unsigned char>> states = hostlock::statesChangingEveryParameter (instance);
+
+        /** The parameters whose last value the host heard is not the parameter's value. */
+        std::vector<std::string> parametersTheHostHasWrong() const
+        {
+            std::map<int, float> lastHeard;
+
+            for (const auto& event : instance.host().automation().events())
+                if (event.kind == EditKind::automate)
+                    lastHeard[event.parameterIndex] = event.value;
+
+            std::vector<std::string> wrong;
+
+            for (const auto& [index, value] : lastHeard)
+                if (std::abs (value - instance.getParameter (index)) > 1.0e-6f)
+                    wrong.push_back (instance.parameterName (index));
+
+            return wrong;
+        }
+
+        /** Waits a while for what the plug-in still has to tell the host (its timer tells
+            what JUCE's message thread left). */
+        std::vector<std::string> parametersTheHostHasWrongOnceSettled() const
+        {
+            auto wrong = parametersTheHostHasWrong();
+
+            for (auto deadline = std::chrono::steady_clock::now() + 2s; ! wrong.empty() && std::chrono::steady_clock::now() < deadline;)
+            {
+                std::this_thread::sleep_for (10ms);
+                wrong = parametersTheHostHasWrong();
+            }
+
+            return wrong;
+        }
+    };
+} // namespace
+
+// A host whose every automation callback, on whatever thread it comes, takes the host's
+// (recursive) lock, which its GUI thread holds while it sets every parameter; meanwhile
+// another thread restores states, and JUCE's message thread, no editor open, keeps the
+// parameter tree up to date. A callback made from inside a lock that setting a parameter
+// needs waits for ever; here it gives up after a while and counts a stall.
+TEST_P (HostCallbacks, AHostLockHeldWhileSettingEveryParameterStallsNoThread)
+{
+    constexpr auto patience = 2s, duration = 3s;
+    std::recursive_timed_mutex hostLock;
+    std::atomic<int> stalls { 0 };
+    std::atomic<bool> done { false };
+    std::vector<float> defaults;
+    instance.setChunk (ChunkScope::bank, states[0]);
+
+    for (int i = 0; i < instance.numParameters(); ++i)
+        defaults.push_back (instance.getParameter (i));
+
+    const auto start = std::chrono::steady_clock::now();
+
+    instance.host().setAutomateHook ([&] (int, float)
+                                     {
+                                         if (hostLock.try_lock_for (patience))
+                                             hostLock.unlock();
+                                         else
+                                             ++stalls;
+                                     });
+
+    std::thread engine ([&]
+                        {
+                            for (int turn = 0; std::chrono::steady_clock::now() < start + duration; ++turn)
+                                instance.setChunk (ChunkScope::bank, states[(size_t) (turn % 2)]);
+
+                            done = true;
+                        });
+
+    std::mt19937 random (20261215);
+    std::uniform_real_distribution<float> anyValue (0.0f, 1.0f);
+
+    // Every other sweep sets the defaults, which a restore of the defaults then finds in
+    // place: JUCE's message thread writes such values into the tree later, racing the sweep.
+    for (int sweep = 0; ! done; ++sweep)
+    {
+        {
+            const std::lock_guard<std::recursive_timed_mutex> guiHoldsTheHostLock (hostLock);
+
+            for (int i = 0; i < instance.numParameters(); ++i)
+                instance.setParameter (i, sweep % 2 == 0 ? defaults[(size_t) i] : anyValue (random));
+        }
+
+        std::this_thread::sleep_for (1ms);
+    }
+
+    engine.join();
+    instance.host().setAutomateHook ({});
+    EXPECT_EQ (stalls, 0) << "the plug-in called the host from inside a lock the host's GUI thread waited on";
+}
+
+// A generic view that asks for a parameter's text whenever the plug-in tells it of a
+// change: what that call makes the plug-in tell waits for the telling already under way,
+// so no announcement is ever made from inside the host's own callback.
+TEST_P (HostCallbacks, NothingIsAnnouncedFromInsideTheHostsCallback)
+{
+    static thread_local int depth = 0;
+    std::atomic<int> deepest { 0 }, heard { 0 };
+
+    instance.host().setAutomateHook ([&] (int index, float)
+                                     {
+                                         ++heard;
+                                         deepest = std::max (deepest.load(), depth);
+                                         ++depth;
+                                         char text[256] = {};
+                                         instance.dispatch (effGetParamDisplay, index, 0, text);
+                                         --depth;
+                                     });
+
+    for (const auto& state : states)
+        instance.setChunk (ChunkScope::bank, state);
+
+    EXPECT_TRUE (parametersTheHostHasWrongOnceSettled().empty());
+    instance.host().setAutomateHook ({});
+    EXPECT_GT (heard, instance.numParameters());
+    EXPECT_EQ (deepest, 0) << "announcements nested inside the host's callback";
+}
+
+// One thread restores a state; while the host is still being told of its first change,
+// the GUI thread restores another. Whichever thread tells the host what, the host's last
+// value of every parameter is the parameter's.
+TEST_P (HostCallbacks, TheHostsLastValueIsTheParametersWhenTwoThreadsRestore)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool secondRestoreWanted = false, secondRestoreDone = false;
+    std::atomic<bool> firstHeard { false };
+
+    instance.setChunk (ChunkScope::bank, states[0]);
+    instance.host().automation().clear();
+
+    instance.host().setAutomateHook ([&] (int, float)
+                                     {
+                                         if (firstHeard.exchange (true))
+                                             return;
+
+                                         std::unique_lock<std::mutex> lock (mutex);
+                                         secondRestoreWanted = true;
+                                         changed.notify_all();
+                                         changed.wait_for (lock, 2s, [&] { return secondRestoreDone; });
+                                     });
+
+    std::thread gui ([&]
+                     {
+                         std::unique_lock<std::mutex> lock (mutex);
+                         changed.wait_for (lock, 5s, [&] { return secondRestoreWanted; });
+                         lock.unlock();
+                         instance.setChunk (ChunkScope::bank, states[0]);
+                         lock.lock();
+                         secondRestoreDone = true;
+                         changed.notify_all();
+                     });
+
+    instance.setChunk (ChunkScope::bank, states[1]);
+    gui.join();
+    instance.host().setAutomateHook ({});
+
+    const auto wrong = parametersTheHostHasWrongOnceSettled();
+    EXPECT_TRUE (wrong.empty()) << wrong.size() << " of " << instance.numParameters() << ", the first " << wrong.front();
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, HostCallbacks, testing::ValuesIn (pluginList),
+                          [] (const auto& test) { return std::string (test.param.target); });
