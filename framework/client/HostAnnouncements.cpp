@@ -233,9 +233,10 @@ void HostAnnouncements::deliver() noexcept
 
 void HostAnnouncements::deliverFromMessageLoop() noexcept
 {
+    // Never on JUCE's own message thread (no host call under way): JUCE waits for it.
     const bool loopOfAHostCall = thisThread.hostCalls == 1 && thisThread.outermostRunsMessageLoop;
 
-    if ((thisThread.hostCalls == 0 || loopOfAHostCall) && thisThread.audioSideCalls == 0)
+    if (loopOfAHostCall && thisThread.audioSideCalls == 0)
         deliverHere();
 }
 

@@ -32,19 +32,16 @@ namespace Velmaren
       effSetBypass) only queue: they neither allocate, nor lock, nor deliver.
 
     Where the queue is delivered: at the end of the outermost host call on a thread (calls
-    that never come on the audio thread), and by the instance's delivery timer on the
-    message thread when that thread is in no host call or only in an idle call (whose
-    message loop holds nothing at its top). With an editor open the message loop runs
-    inside the host's effEditIdle, whose end delivers; the timer takes what the audio side,
-    other instances' idle calls and JUCE's own message thread (with no editor open) leave.
-    The timer runs while the host may process, and is started whenever something is
-    queued where no call end will deliver it.
-
-    What no rule here can spare: JUCE waits for its message thread in effEditOpen,
-    effEditClose and effClose (the message-manager lock). A host that holds the lock its
-    callback takes while it makes one of those calls, just as the timer tells it something,
-    and the message thread wait on each other; no thread of our own could deliver instead,
-    as closing would have to wait for it.
+    that never come on the audio thread), and by the instance's delivery timer when the
+    message loop runs inside the host's idle call (effEditIdle, while an editor is open:
+    there the timers of every instance of the library run, and the loop holds nothing at
+    its top). JUCE's own message thread, which runs the loop while no editor is open, never
+    calls the host: JUCE waits for that thread in effEditOpen, effEditClose and effClose
+    (the message-manager lock), which a host may make holding the lock its callback takes,
+    and the two would wait on each other. What it and the audio side queue waits for the
+    host's next call into the instance, or for an open editor's idle call. The timer runs
+    while the host may process, and is started whenever something is queued where no call
+    end will deliver it.
 
     Queuing never allocates or locks: a bounded ring for several producers, sized from the
     parameter count, and one atomic word per parameter. Should the ring fill (no thread
@@ -89,9 +86,9 @@ public:
         again before it stops). */
     void deliver() noexcept;
 
-    /** The delivery timer's: as deliver, and also inside a host call that runs the message
-        loop (effEditIdle, where an editor's timers run for every instance of the library),
-        as nothing is held at the top of the loop. */
+    /** The delivery timer's: delivers only inside a host call that runs the message loop
+        (effEditIdle, where an editor's timers run for every instance of the library), as
+        nothing is held at the top of the loop; on JUCE's own message thread, nothing. */
     void deliverFromMessageLoop() noexcept;
 
     /** Something is queued that no delivery has taken yet. */

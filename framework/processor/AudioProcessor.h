@@ -150,8 +150,9 @@ protected:
 private:
     static constexpr int silenceTickMs = 25;
 
-    /** Any thread but the audio side: the timer ticks the silence countdown and delivers
-        what waits to be announced to the host (HostAnnouncements). */
+    /** Any thread but the audio side: the timer ticks the silence countdown and, inside an
+        open editor's idle call (never on JUCE's own message thread), delivers what waits to
+        be announced to the host (HostAnnouncements). */
     void keepTicking();
     void timerCallback() override;
     void handleAsyncUpdate() override;

@@ -118,16 +118,11 @@ TEST_F (FixtureInHost, HostBypassDrivesTheBypassParameter)
     EXPECT_EQ (instance.getParameter (bypass), 1.0f);
     EXPECT_EQ (processSine(), input);
 
-    // Told from the message thread: a soft bypass may come on the audio thread, which
-    // does not call the host.
+    // Told at the end of the host's next call: a soft bypass may come on the audio thread,
+    // which does not call the host, and JUCE's own message thread calls it neither.
     const AutomationEvent reported { EditKind::automate, bypass, 1.0f };
-    auto events = instance.host().automation().events();
-
-    for (int wait = 0; wait < 100 && std::find (events.begin(), events.end(), reported) == events.end(); ++wait)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        events = instance.host().automation().events();
-    }
+    instance.parameterDisplay (bypass);
+    const auto events = instance.host().automation().events();
 
     EXPECT_NE (std::find (events.begin(), events.end(), reported), events.end());
 

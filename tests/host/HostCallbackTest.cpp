@@ -49,8 +49,9 @@ namespace
             return wrong;
         }
 
-        /** Waits a while for what the plug-in still has to tell the host (its timer tells
-            what JUCE's message thread left). */
+        /** Waits a while for what the plug-in still has to tell the host: what JUCE's own
+            message thread left is told at the end of the host's next call, as a generic
+            view's asking for a text. */
         std::vector<std::string> parametersTheHostHasWrongOnceSettled() const
         {
             auto wrong = parametersTheHostHasWrong();
@@ -58,6 +59,7 @@ namespace
             for (auto deadline = std::chrono::steady_clock::now() + 2s; ! wrong.empty() && std::chrono::steady_clock::now() < deadline;)
             {
                 std::this_thread::sleep_for (10ms);
+                instance.parameterDisplay (0);
                 wrong = parametersTheHostHasWrong();
             }
 

@@ -180,7 +180,8 @@ TEST (HostAnnouncements, WhatTheHostsCallbackCallsForWaitsForTheDeliveryUnderWay
     EXPECT_EQ (host.takeHeard().size(), 8u);
     EXPECT_EQ (host.deepest, 0);
 
-    // Another instance, called from inside this one's callback, is told by its timer.
+    // Another instance, called from inside this one's callback, is told at the end of the
+    // host's next call into it, not by its timer on JUCE's own message thread.
     host.onHeard = [&] (Kind, int)
     {
         const HostAnnouncements::HostCallScope callOnOther (other.announcements);
@@ -195,13 +196,21 @@ TEST (HostAnnouncements, WhatTheHostsCallbackCallsForWaitsForTheDeliveryUnderWay
     EXPECT_TRUE (other.takeHeard().empty());
     EXPECT_GT (other.timerStarts, 0);
     other.announcements.deliverFromMessageLoop();
+    EXPECT_TRUE (other.takeHeard().empty());
+
+    {
+        const HostAnnouncements::HostCallScope nextCall (other.announcements);
+    }
+
     EXPECT_EQ (other.takeHeard(), (Heard { "a3=0.75" }));
 }
 
 // Outside any host call (JUCE's message thread with no editor open) and on the audio side
-// nothing is told at once: the timer delivers. The audio side, while the host may process,
-// only queues (the timer is running); while it may not, it starts the timer.
-TEST (HostAnnouncements, OutsideAHostCallAndOnTheAudioSideTheTimerDelivers)
+// nothing is told at once, nor by the timer on JUCE's own message thread, which JUCE waits
+// for while a host opens or closes an editor: the host's next call delivers. The audio side,
+// while the host may process, only queues (the timer is running); while it may not, it
+// starts the timer, for an open editor's idle call.
+TEST (HostAnnouncements, OutsideAHostCallAndOnTheAudioSideTheHostsNextCallDelivers)
 {
     const struct
     {
@@ -243,6 +252,12 @@ TEST (HostAnnouncements, OutsideAHostCallAndOnTheAudioSideTheTimerDelivers)
 
         host.announcements.setProcessing (false);
         host.announcements.deliverFromMessageLoop();
+        EXPECT_TRUE (host.takeHeard().empty()) << c.where << ": told from JUCE's own message thread";
+
+        {
+            const HostAnnouncements::HostCallScope nextCall (host.announcements);
+        }
+
         EXPECT_EQ (host.takeHeard(), (Heard { "a1=0.50" })) << c.where;
         EXPECT_FALSE (host.announcements.needsTimer()) << c.where;
     }
@@ -307,7 +322,7 @@ TEST (HostAnnouncements, AFullQueueLosesNoValueAndLeavesNoGestureOpen)
     }
 
     host.announcements.setProcessing (false);
-    host.announcements.deliverFromMessageLoop();
+    host.announcements.deliver();
     const auto heard = host.takeHeard();
     std::array<int, 2> open {};
     std::array<std::string, 2> lastValue;
