@@ -134,7 +134,16 @@ void HostAnnouncements::setProcessing (bool mayProcess)
 {
     processing = mayProcess;
 
-    if (mayProcess && startTimer != nullptr)
+    if (needsTimer() && startTimer != nullptr)
+        startTimer();
+}
+
+void HostAnnouncements::setEditorOpen (bool open)
+{
+    // Set before looking: a thread that queues and found no editor open is seen here.
+    editorOpen = open;
+
+    if (needsTimer() && startTimer != nullptr)
         startTimer();
 }
 
@@ -209,8 +218,11 @@ void HostAnnouncements::queueGesture (Kind kind, int parameterIndex) noexcept
 
 void HostAnnouncements::startTimerUnlessDelivered() noexcept
 {
+    if (! editorOpen.load())
+        return; // no timer could deliver it: the host's next call into the instance does
+
     if (thisThread.audioSideCalls > 0 && processing.load())
-        return; // the timer runs while the host may process
+        return; // the timer runs while an editor is open and the host may process
 
     if (thisThread.hostCalls > 0 && thisThread.current == this)
         return; // the call's end, or the delivery under way, takes it

@@ -21,7 +21,11 @@ namespace Velmaren
     - Nothing is announced from inside the host's own callback. A host may call the plug-in
       from inside its callback (a generic view asks for the text of the value it was just
       told); while a thread delivers, it counts as inside a host call, so what that call
-      queues waits for the delivery already under way (on this instance or another).
+      queues waits for the delivery already under way, on this instance or another instance
+      of this library. The count is this library's own (each plug-in of the family links
+      the framework into its own library, with its own per-thread count): a plug-in of
+      another library, one of this family included, that the host calls from inside our
+      callback tells the host at its call's end, inside that callback.
     - The host's last value of a parameter is the parameter's value. A value waiting for a
       parameter takes in every later value until a gesture of that parameter begins or ends
       (so a value inside a gesture is told inside it), and delivery reads the parameter's
@@ -39,9 +43,14 @@ namespace Velmaren
     calls the host: JUCE waits for that thread in effEditOpen, effEditClose and effClose
     (the message-manager lock), which a host may make holding the lock its callback takes,
     and the two would wait on each other. What it and the audio side queue waits for the
-    host's next call into the instance, or for an open editor's idle call. The timer runs
-    while the host may process, and is started whenever something is queued where no call
-    end will deliver it.
+    host's next call into the instance, or for an open editor's idle call.
+
+    A timer that can deliver nothing does not run: the delivery timer runs only while an
+    editor of the instance is open (its host's idle calls then run the loop) and the host
+    may process or something waits; it is started when the editor opens, when processing
+    starts, and whenever something is queued where no call end will deliver it. An
+    instance with no editor open keeps no timer of ours waking for its announcements, as
+    a loaded plug-in on a track at rest must cost its host next to nothing.
 
     Queuing never allocates or locks: a bounded ring for several producers, sized from the
     parameter count, and one atomic word per parameter. Should the ring fill (no thread
@@ -95,9 +104,15 @@ public:
     bool anyWaiting() const noexcept;
 
     /** While the host may process, the audio side may queue at any moment: the delivery
-        timer keeps running. */
+        timer keeps running, as long as an editor is open. */
     void setProcessing (bool mayProcess);
-    bool needsTimer() const noexcept  { return processing.load() || anyWaiting(); }
+
+    /** Message thread, as an editor of the instance opens and closes: only meanwhile can the
+        delivery timer deliver (inside the host's idle calls). */
+    void setEditorOpen (bool open);
+
+    /** The delivery timer can deliver, and there is or may soon be something to deliver. */
+    bool needsTimer() const noexcept  { return editorOpen.load() && (processing.load() || anyWaiting()); }
 
     /** Around every call a host makes into the instance that never comes on its audio
         thread. The outermost one on a thread delivers when it ends. */
@@ -117,8 +132,8 @@ public:
     };
 
     /** Around every call a host may make on its audio thread: what is queued meanwhile
-        waits for the timer (which runs while the host may process, and is started for it
-        otherwise) or the next call's end. */
+        waits for the timer (which runs while an editor is open and the host may process,
+        and is started for it otherwise while an editor is open) or the next call's end. */
     class AudioSideScope
     {
     public:
@@ -159,7 +174,7 @@ private:
     std::unique_ptr<std::atomic<std::uint32_t>[]> words;
     std::unique_ptr<std::atomic<std::int32_t>[]> droppedBegins;
 
-    std::atomic<bool> delivering { false }, valuesOutsideRing { false }, processing { false };
+    std::atomic<bool> delivering { false }, valuesOutsideRing { false }, processing { false }, editorOpen { false };
     // Set on the host's thread while the timer may already run on the message thread.
     std::atomic<void*> host { nullptr };
     std::atomic<Announce> announce { nullptr };

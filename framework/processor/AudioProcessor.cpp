@@ -77,12 +77,14 @@ bool AudioProcessor::detectSilence (const juce::AudioBuffer<float>& block)
 
 AudioProcessor::OpenEditor::OpenEditor (AudioProcessor& owner) : processor (owner)
 {
-    processor.openEditors.fetch_add (1, std::memory_order_release);
+    if (processor.openEditors.fetch_add (1, std::memory_order_release) == 0)
+        processor.hostCallGuard.announcements.setEditorOpen (true);
 }
 
 AudioProcessor::OpenEditor::~OpenEditor()
 {
-    processor.openEditors.fetch_sub (1, std::memory_order_release);
+    if (processor.openEditors.fetch_sub (1, std::memory_order_release) == 1)
+        processor.hostCallGuard.announcements.setEditorOpen (false);
 }
 
 bool AudioProcessor::isInputSilent()
@@ -111,8 +113,9 @@ void AudioProcessor::timerCallback()
     auto& announcements = hostCallGuard.announcements;
     announcements.deliverFromMessageLoop();
 
-    // Once processing has stopped and the host has heard everything, there is nothing
-    // left to do: a loaded plug-in with no audio keeps no timer waking.
+    // Once the countdown has run out and no delivery is wanted (no editor open, or
+    // processing stopped and the host has heard everything), there is nothing left to do:
+    // a loaded plug-in keeps no timer waking.
     if (silence.tick() || announcements.needsTimer())
         return;
 

@@ -137,7 +137,8 @@ public:
 
     /** The VST client's guard in front of JUCE's, with the instance's announcements to
         the host; kept here so that it lives exactly as long as the instance. Nothing else
-        touches it but the timer, which delivers announcements. */
+        touches it but the timer, which delivers announcements, and OpenEditor, which tells
+        it while an editor is open (only then can the timer deliver). */
     HostCallGuard hostCallGuard;
 
     /** Where editors' temporary holds announce themselves, so that no saved state holds
@@ -150,9 +151,9 @@ protected:
 private:
     static constexpr int silenceTickMs = 25;
 
-    /** Any thread but the audio side: the timer ticks the silence countdown and, inside an
-        open editor's idle call (never on JUCE's own message thread), delivers what waits to
-        be announced to the host (HostAnnouncements). */
+    /** Any thread but the audio side: the timer ticks the silence countdown while blocks
+        come and, while an editor is open, delivers inside its idle calls (never on JUCE's
+        own message thread) what waits to be announced to the host (HostAnnouncements). */
     void keepTicking();
     void timerCallback() override;
     void handleAsyncUpdate() override;

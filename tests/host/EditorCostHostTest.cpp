@@ -1,5 +1,5 @@
 // What an editor and a loaded plug-in cost their host when nothing happens: a plug-in with
-// no editor leaves its message thread asleep, and an editor hidden by its host draws
+// no editor, resumed or not, leaves its message thread asleep, and an editor hidden by its host draws
 // nothing until it is shown again, then shows at once what changed meanwhile.
 
 #include "EditorTestSupport.h"
@@ -45,19 +45,38 @@ namespace
     protected:
         PluginInstance instance { load (findPlugin ("kro_live")) };
     };
+
+    class LoadedCost : public testing::TestWithParam<PluginFacts>
+    {
+    };
 }
 
-TEST_F (LiveEditorCost, LoadedPluginWithoutEditorLeavesItsMessageThreadAsleep)
+// A plug-in loaded, resumed or not, with no editor open and no audio (a track at rest):
+// none of its timers may wake, as none can do anything there.
+TEST_P (LoadedCost, WithoutEditorOrAudioLeavesItsMessageThreadAsleep)
 {
-    // Linux keeps the first 15 characters of a thread's name.
-    const std::string messageThread = "JUCE Plugin Mes";
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
-    const auto before = contextSwitchesOfThreads (messageThread);
-    std::this_thread::sleep_for (std::chrono::seconds (1));
+    PluginInstance instance (load (GetParam()));
 
-    // A thread polling every millisecond switches about a thousand times a second.
-    EXPECT_LT (contextSwitchesOfThreads (messageThread) - before, 20);
+    for (const bool resumed : { false, true })
+    {
+        if (resumed)
+            instance.resume();
+
+        // Linux keeps the first 15 characters of a thread's name.
+        const std::string messageThread = "JUCE Plugin Mes";
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        const auto before = contextSwitchesOfThreads (messageThread);
+        std::this_thread::sleep_for (std::chrono::seconds (1));
+
+        // A 25 ms timer wakes it 40 times a second; polling, a thousand times.
+        EXPECT_LT (contextSwitchesOfThreads (messageThread) - before, 5) << (resumed ? "resumed" : "loaded");
+    }
+
+    instance.suspend();
 }
+
+INSTANTIATE_TEST_SUITE_P (Plugins, LoadedCost, testing::ValuesIn (pluginList),
+                          [] (const auto& test) { return std::string (test.param.target); });
 
 TEST_F (LiveEditorCost, HiddenEditorsIdleCallsLeaveJUCEsTimerThreadMostlyAsleep)
 {

@@ -292,7 +292,7 @@ namespace
         instance.setChunk (vsthost::ChunkScope::bank, rewritten);
     }
 
-    Result measure (const Candidate& candidate, std::chrono::duration<double> stretch)
+    Result measure (const Candidate& candidate, std::chrono::duration<double> stretch, bool loadedOnly)
     {
         Result result;
         result.name = candidate.name;
@@ -310,6 +310,9 @@ namespace
         instance.resume();
         std::this_thread::sleep_for (1s);
         result.loaded = cpuPercentWhile (stretch, {});
+
+        if (loadedOnly)
+            return result;
 
         {
             AudioPlayer player (instance);
@@ -392,6 +395,17 @@ namespace
         return list;
     }
 
+    void printLoaded (const std::vector<Result>& results)
+    {
+        std::printf ("\nHost process CPU, %% of one core, with each plug-in loaded and resumed, no editor open and no audio.\n");
+        std::printf ("%-38s %8s %8s %8s\n", "plug-in", "nothing", "loaded", "added");
+
+        for (const auto& r : results)
+            std::printf ("%-38s %8.2f %8.2f %+8.2f\n", r.name.c_str(), r.nothing, r.loaded, r.loaded - r.nothing);
+
+        std::printf ("\n'nothing' is this host alone, before the plug-in is loaded; 'added' is 'loaded' less it.\n");
+    }
+
     void printResults (const std::vector<Result>& results)
     {
         std::printf ("\nHost process CPU, %% of one core; editor costs are less the same run with the editor closed.\n");
@@ -416,15 +430,27 @@ namespace
     {
         double seconds = 4.0;
         std::string pluginFolder, only;
+        bool loadedOnly = false;
     };
 
     Options parse (int argc, char** argv)
     {
         Options options;
 
-        for (int i = 1; i + 1 < argc; i += 2)
+        for (int i = 1; i < argc; ++i)
         {
-            const std::string flag = argv[i], value = argv[i + 1];
+            const std::string flag = argv[i];
+
+            if (flag == "--loaded")
+            {
+                options.loadedOnly = true;
+                continue;
+            }
+
+            if (++i == argc)
+                throw std::invalid_argument (flag + " wants a value");
+
+            const std::string value = argv[i];
 
             if (flag == "--seconds")
                 options.seconds = std::stod (value);
@@ -444,8 +470,9 @@ int main (int argc, char** argv)
 {
     if (argc > 1 && std::strcmp (argv[1], "--help") == 0)
     {
-        std::printf ("kro_editor_bench [--seconds S] [--build FOLDER] [--only NAME-PART]\n"
+        std::printf ("kro_editor_bench [--seconds S] [--build FOLDER] [--only NAME-PART] [--loaded]\n"
                      "  --build takes our plug-ins from another build folder of these sources.\n"
+                     "  --loaded measures only each plug-in loaded and resumed, with no editor and no audio.\n"
                      "  Needs an X display; run it under tests/support/with-xvfb.sh.\n");
         return 0;
     }
@@ -472,7 +499,7 @@ int main (int argc, char** argv)
 
         try
         {
-            results.push_back (measure (candidate, std::chrono::duration<double> (options.seconds)));
+            results.push_back (measure (candidate, std::chrono::duration<double> (options.seconds), options.loadedOnly));
         }
         catch (const std::exception& error)
         {
@@ -480,7 +507,11 @@ int main (int argc, char** argv)
         }
     }
 
-    printResults (results);
+    if (options.loadedOnly)
+        printLoaded (results);
+    else
+        printResults (results);
+
     std::filesystem::remove_all (home);
     return results.empty() ? 1 : 0;
 }

@@ -181,7 +181,9 @@ TEST (HostAnnouncements, WhatTheHostsCallbackCallsForWaitsForTheDeliveryUnderWay
     EXPECT_EQ (host.deepest, 0);
 
     // Another instance, called from inside this one's callback, is told at the end of the
-    // host's next call into it, not by its timer on JUCE's own message thread.
+    // host's next call into it, not by its timer on JUCE's own message thread (its editor
+    // open, the timer is started for an idle call).
+    other.announcements.setEditorOpen (true);
     host.onHeard = [&] (Kind, int)
     {
         const HostAnnouncements::HostCallScope callOnOther (other.announcements);
@@ -205,28 +207,34 @@ TEST (HostAnnouncements, WhatTheHostsCallbackCallsForWaitsForTheDeliveryUnderWay
     EXPECT_EQ (other.takeHeard(), (Heard { "a3=0.75" }));
 }
 
-// Outside any host call (JUCE's message thread with no editor open) and on the audio side
-// nothing is told at once, nor by the timer on JUCE's own message thread, which JUCE waits
-// for while a host opens or closes an editor: the host's next call delivers. The audio side,
-// while the host may process, only queues (the timer is running); while it may not, it
-// starts the timer, for an open editor's idle call.
+// Outside any host call (JUCE's message thread) and on the audio side nothing is told at
+// once, nor by the timer on JUCE's own message thread, which JUCE waits for while a host
+// opens or closes an editor: the host's next call delivers. The timer runs only where it
+// can deliver, inside an open editor's idle calls: with no editor open it never starts, so
+// a loaded instance keeps nothing waking. With an editor open it runs while the host may
+// process (the audio side then only queues) and is started for what waits otherwise.
 TEST (HostAnnouncements, OutsideAHostCallAndOnTheAudioSideTheHostsNextCallDelivers)
 {
     const struct
     {
         const char* where;
-        bool audioSide, processing;
-        int timerStarts;
+        bool audioSide, processing, editorOpen;
+        int timerStartsBefore, timerStartsQueuing;
     } cases[] = {
-        { "outside a host call", false, false, 1 },
-        { "on the audio side while processing", true, true, 0 },
-        { "on the audio side while suspended", true, false, 1 },
+        { "outside a host call, no editor", false, false, false, 0, 0 },
+        { "outside a host call, editor open", false, false, true, 0, 1 },
+        { "on the audio side while processing, no editor", true, true, false, 0, 0 },
+        { "on the audio side while processing, editor open", true, true, true, 1, 0 },
+        { "on the audio side while suspended, no editor", true, false, false, 0, 0 },
+        { "on the audio side while suspended, editor open", true, false, true, 0, 1 },
     };
 
     for (const auto& c : cases)
     {
         Host host (2);
         host.announcements.setProcessing (c.processing);
+        host.announcements.setEditorOpen (c.editorOpen);
+        EXPECT_EQ (host.timerStarts, c.timerStartsBefore) << c.where;
         host.timerStarts = 0;
 
         std::thread thread ([&]
@@ -247,8 +255,8 @@ TEST (HostAnnouncements, OutsideAHostCallAndOnTheAudioSideTheHostsNextCallDelive
         thread.join();
 
         EXPECT_TRUE (host.takeHeard().empty()) << c.where;
-        EXPECT_EQ (host.timerStarts, c.timerStarts) << c.where;
-        EXPECT_TRUE (host.announcements.needsTimer()) << c.where;
+        EXPECT_EQ (host.timerStarts, c.timerStartsQueuing) << c.where;
+        EXPECT_EQ (host.announcements.needsTimer(), c.editorOpen) << c.where;
 
         host.announcements.setProcessing (false);
         host.announcements.deliverFromMessageLoop();
@@ -261,6 +269,25 @@ TEST (HostAnnouncements, OutsideAHostCallAndOnTheAudioSideTheHostsNextCallDelive
         EXPECT_EQ (host.takeHeard(), (Heard { "a1=0.50" })) << c.where;
         EXPECT_FALSE (host.announcements.needsTimer()) << c.where;
     }
+}
+
+// An editor that opens finds what waits and what may come: the timer starts for it, and
+// stops being wanted once the editor closes, whatever waits then.
+TEST (HostAnnouncements, TheTimerIsWantedOnlyWhileAnEditorIsOpen)
+{
+    Host host (2);
+    host.announcements.setProcessing (true);
+    host.set (0, 0.5f);
+    EXPECT_EQ (host.timerStarts, 0);
+    EXPECT_FALSE (host.announcements.needsTimer());
+
+    host.announcements.setEditorOpen (true);
+    EXPECT_EQ (host.timerStarts, 1);
+    EXPECT_TRUE (host.announcements.needsTimer());
+
+    host.announcements.setEditorOpen (false);
+    EXPECT_FALSE (host.announcements.needsTimer());
+    EXPECT_TRUE (host.announcements.anyWaiting()) << "the host's next call tells it";
 }
 
 // Inside a host call that serves the message loop (an idle call), the timer delivers too:
