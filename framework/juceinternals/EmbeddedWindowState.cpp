@@ -3,6 +3,7 @@
 
 #include "JuceInternals.h"
 #include "EmbeddedWindowState.h"
+#include "XlibTable.h"
 
 #include <algorithm>
 #include <mutex>
@@ -17,7 +18,7 @@ namespace
     {
         std::mutex lock;
         std::vector<::Window> windows;
-        juce::X11Symbols::XGetWindowProperty xlibGetWindowProperty = nullptr;
+        std::atomic<juce::X11Symbols::XGetWindowProperty> xlibGetWindowProperty { nullptr };
     };
 
     EmbeddedWindows& embeddedWindows()
@@ -47,27 +48,14 @@ namespace
             return Success;
         }
 
-        return embeddedWindows().xlibGetWindowProperty (display, window, property, offset, length, remove, type,
-                                                        actualType, actualFormat, items, bytesAfter, data);
+        return embeddedWindows().xlibGetWindowProperty.load() (display, window, property, offset, length, remove, type,
+                                                                actualType, actualFormat, items, bytesAfter, data);
     }
 
     bool isTopLevel (::Display* display, ::Window window)
     {
-        const auto& x11 = *juce::X11Symbols::getInstance();
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-
-        {
-            const juce::XWindowSystemUtilities::ScopedXLock lock;
-
-            if (x11.xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-                return true;
-        }
-
-        if (children != nullptr)
-            x11.xFree (children);
-
-        return parent == root;
+        const auto place = placeOf (display, window);
+        return ! place || place->parent == place->root;
     }
 }
 
@@ -86,21 +74,14 @@ EmbeddedWindowState::EmbeddedWindowState (unsigned long embeddedWindow)
     : window (embeddedWindow)
 {
     auto& embedded = embeddedWindows();
-    auto& x11 = *juce::X11Symbols::getInstance();
 
     {
         const std::lock_guard<std::mutex> guard (embedded.lock);
         embedded.windows.push_back (window);
     }
 
-    // Kept once installed: for any other window it only passes the call on. JUCE makes a new
-    // table when it starts again after the library's last instance has gone, so every window
-    // looks at the table in use.
-    if (x11.xGetWindowProperty != getWindowProperty)
-    {
-        embedded.xlibGetWindowProperty = x11.xGetWindowProperty;
-        x11.xGetWindowProperty = getWindowProperty;
-    }
+    // Kept once installed: for any other window it only passes the call on.
+    replaceInXlibTable (juce::X11Symbols::getInstance()->xGetWindowProperty, &getWindowProperty, embedded.xlibGetWindowProperty);
 }
 
 EmbeddedWindowState::~EmbeddedWindowState()

@@ -13,6 +13,8 @@
 //   HeldEditorResize     the component JUCE's VST client holds the editor in, resized with its window
 //   QueuedWindowEvents   events already in Xlib's queue of JUCE's display
 //   RedundantReparent    JUCE's reparenting of a window into the window it is in, dropped
+//   XlibTable            our functions in JUCE's table of Xlib functions, once per table; a
+//                        window's place, asked on JUCE's display
 //   WindowManagerAtoms   the window-manager atoms JUCE read when it opened its display
 //   WindowWatch          Xlib through JUCE's loaded symbols, on a connection of our own
 //   RepaintRouting       a component's cached image as the receiver of every repaint below it
