@@ -33,7 +33,21 @@ namespace Velmaren
       after that read queues a value again. One thread at a time delivers an instance's
       queue, so the host hears them in that order.
     - Calls a host may make on its audio thread (processing, setParameter, effProcessEvents,
-      effSetBypass) only queue: they neither allocate, nor lock, nor deliver.
+      effSetBypass) never call the host and never deliver: what they announce is queued,
+      and queuing neither allocates nor locks. Around it, exactly what holds (the host test
+      AudioThreadCalls measures it from each thread's first call, an editor opening and
+      closing meanwhile):
+      - processing allocates nothing and takes one lock, JUCE's callback lock around the
+        block, which no other thread takes;
+      - effSetBypass neither allocates nor locks: it sets the bypass parameter and queues
+        its value itself, past JUCE's listeners (none of ours listens to it, and JUCE's
+        client only keeps a flag it reads for a plug-in without a bypass parameter);
+      - setParameter is JUCE's client's: it takes JUCE's listener locks of the parameter
+        and of its tree (another thread holds them only while it tells that parameter's
+        listeners, which store and hand over, or while an editor adds or removes one), and
+        a thread's first change of one of the instance's parameters allocates the client's
+        per-thread flag, once; what an open editor shows of a change reaches it through
+        MessageThreadHandover, which neither allocates nor locks there.
 
     Where the queue is delivered: at the end of the outermost host call on a thread (calls
     that never come on the audio thread), and by the instance's delivery timer when the

@@ -9,6 +9,7 @@
 #include <framework/client/HostAnnouncements.h>
 #include <framework/client/EditIdleBudget.h>
 #include <framework/client/IdleDeferredUpdates.h>
+#include <framework/client/MessageThreadHandover.h>
 #include <framework/client/EditIdleGate.h>
 #include <framework/processor/TemporaryValues.h>
 
@@ -101,6 +102,20 @@ namespace
         juceSetParameter.load() (effect, index, value);
     }
 
+    /** The host's soft bypass, on its audio thread as often as not. JUCE's client sets the
+        bypass parameter through its listeners, under their lock, and its listener reads a
+        per-thread flag that it allocates at a thread's first call. Nothing of ours listens
+        to that parameter, and the client's own listener only keeps a flag it reads for a
+        plug-in without a bypass parameter: so the value is set here, without a lock or an
+        allocation, and queued for the host as JUCE's echo of it was. */
+    Vst2::VstIntPtr setBypass (Vst2::AEffect* effect, bool bypassed)
+    {
+        auto* bypass = processorOf (effect).getBypassParameter();
+        bypass->setValue (bypassed ? 1.0f : 0.0f);
+        guardOf (effect).announcements.add (HostAnnouncements::Kind::value, bypass->getParameterIndex());
+        return 1;
+    }
+
     /** Opcodes whose pointer JUCE's client uses without looking: a host that passes null
         gets 0. effEditOpen's is the parent window, which JUCE hands to the X server; window
         0 there is a protocol error, which ends a host that keeps Xlib's default handler. */
@@ -172,6 +187,9 @@ namespace
             case Vst2::effSetChunk:
                 return setChunkFromCopy (dispatch, effect, index, value, ptr, opt);
 
+            case Vst2::effSetBypass:
+                return setBypass (effect, value != 0);
+
             case Vst2::effEditIdle:
             {
                 if (! Velmaren::EditIdleGate::shouldServe())
@@ -179,6 +197,7 @@ namespace
 
                 const Velmaren::EditIdleBudget budget;
                 Velmaren::IdleDeferredUpdates::serve();
+                Velmaren::MessageThreadHandover::serveRaised();
                 return dispatch (effect, opcode, index, value, ptr, opt);
             }
 
@@ -329,6 +348,9 @@ Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster)
     // JUCE's entry point asks the host its version first.
     if (audioMaster == nullptr)
         return nullptr;
+
+    // While an editor is open, the host's idle calls run the message loop.
+    Velmaren::MessageThreadHandover::serveInIdleCalls (true);
 
     return guardEntry (Velmaren::JuceInternals::juceEntryPoint (audioMaster));
 }

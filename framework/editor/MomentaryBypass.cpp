@@ -11,13 +11,13 @@ MomentaryBypass::MomentaryBypass (Button& bypassButton, Velmaren::AudioProcessor
 {
     button.addPressListener (this);
     parameter.addListener (this);
-    handleAsyncUpdate();
+    showBypass();
 }
 
 MomentaryBypass::~MomentaryBypass()
 {
     parameter.removeListener (this);
-    cancelPendingUpdate();
+    changes.cancel();
     button.removePressListener (this);
 }
 
@@ -26,16 +26,16 @@ void MomentaryBypass::parameterValueChanged (int, float)
     // From any thread: the host sets it where it likes.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        cancelPendingUpdate();
-        handleAsyncUpdate();
+        changes.cancel();
+        showBypass();
     }
     else
     {
-        triggerAsyncUpdate();
+        changes.handOver();
     }
 }
 
-void MomentaryBypass::handleAsyncUpdate()
+void MomentaryBypass::showBypass()
 {
     const auto on = parameter.getValue() > 0.5f;
     button.setToggleState (on, juce::dontSendNotification);

@@ -2,6 +2,7 @@
 
 #include "AudioProcessorEditor.h"
 #include "TemporaryHold.h"
+#include "../client/MessageThreadHandover.h"
 #include "../widgets/Button.h"
 
 namespace Velmaren
@@ -15,8 +16,7 @@ namespace Velmaren
     The button and the content show the bypass as it is, whoever set it (the hold, the
     host): the button lit and the content greyed, taking no input, while it is on. */
 class MomentaryBypass : private Button::PressListener,
-                        private juce::AudioProcessorParameter::Listener,
-                        private juce::AsyncUpdater
+                        private juce::AudioProcessorParameter::Listener
 {
 public:
     /** The button and the content must outlive this. */
@@ -28,12 +28,13 @@ private:
     void pressEnded (Button&, bool) override        { hold.release(); }
     void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int, bool) override {}
-    void handleAsyncUpdate() override;
+    void showBypass();
 
     Button& button;
     Velmaren::AudioProcessorEditor& content;
     juce::RangedAudioParameter& parameter;
     TemporaryHold hold;
+    MessageThreadHandover changes { [this] { showBypass(); } };
 
     JUCE_DECLARE_NON_COPYABLE (MomentaryBypass)
 };

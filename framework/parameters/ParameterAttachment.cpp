@@ -24,7 +24,7 @@ ParameterAttachment::ParameterAttachment (AudioProcessorEditor& owner, const juc
     }
 
     // Listeners last: a callback from another thread may come at once and must find the
-    // entries complete. It reaches only the entries and the async updater, never a
+    // entries complete. It reaches only the entries and the handover, never a
     // virtual member of an attachment still being built.
     for (const auto& id : listenedIDs)
         if (id.isNotEmpty())
@@ -53,7 +53,7 @@ void ParameterAttachment::detachFromParameters()
         if (id.isNotEmpty())
             editor.processor.parameters.removeParameterListener (id, &changeListener);
 
-    cancelPendingUpdate();
+    changes.cancel();
     entries.clear();
 }
 
@@ -150,13 +150,13 @@ void ParameterAttachment::storeChange (const juce::String& parameterID, float ne
         {
             entry->latestValue.store (newValue, std::memory_order_relaxed);
             entry->changed.store (true, std::memory_order_release);
-            triggerAsyncUpdate();
+            changes.handOver();
             return;
         }
     }
 }
 
-void ParameterAttachment::handleAsyncUpdate()
+void ParameterAttachment::showChanges()
 {
     if (updating)
         return;

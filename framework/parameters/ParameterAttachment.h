@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../client/IdleDeferredUpdates.h"
+#include "../client/MessageThreadHandover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,11 +31,13 @@ class AudioProcessorEditor;
     changes nothing at all: the widget shows its value's text again, and the host gets
     neither a value nor a gesture.
 
+    A change from another thread, the host's audio thread included, only stores the value
+    and hands it over (MessageThreadHandover), which neither locks nor allocates there.
+
     A change that reaches the message thread after the host's idle call has spent its
     budget waits for the next idle call (IdleDeferredUpdates): a host that automates every
     parameter faster than a widget can show it must still get its thread back in time. */
 class ParameterAttachment : private juce::ComponentListener,
-                            private juce::AsyncUpdater,
                             private juce::KeyListener,
                             private IdleDeferredUpdates::Update
 {
@@ -104,8 +107,8 @@ private:
 
     static bool changesHeldValue (const juce::RangedAudioParameter& parameter, float normalisedValue);
     void storeChange (const juce::String& parameterID, float newValue);
-    void handleAsyncUpdate() override;
-    void serveDeferred() override  { handleAsyncUpdate(); }
+    void showChanges();
+    void serveDeferred() override  { showChanges(); }
     void componentBeingDeleted (juce::Component& deleted) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void detachFromParameters();
@@ -114,6 +117,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries;
     juce::WeakReference<juce::Component> component;
     bool updating = false;
+    MessageThreadHandover changes { [this] { showChanges(); } };
     ChangeListener changeListener { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterAttachment)

@@ -163,6 +163,8 @@ private:
     const juce::String productName;
     const juce::int64 stateVersion;
     SilenceDetector silence;
+    // The host's soft bypass sets it past its listeners (framework/client/VstClient.cpp):
+    // nothing of ours may listen to it.
     AudioParameterBool* bypassParameter = nullptr;
     AudioParameterBool* momentaryBypassParameter = nullptr;
     StateBindings bindings;

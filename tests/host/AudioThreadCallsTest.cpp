@@ -1,6 +1,8 @@
-// The calls a host may make on its audio thread (processing, the soft bypass) neither
-// allocate nor wait, whatever the GUI thread does meanwhile (here: opens and closes the
-// editor). Allocations are counted per thread by standing in for the C library's
+// The calls a host may make on its audio thread neither allocate nor wait, whatever the GUI
+// thread does meanwhile (here: opens and closes the editor): processing and the soft bypass
+// from a thread's very first call, as a plug-in inserted while the transport runs meets
+// them; a parameter the host sets, after its first call on a thread, which allocates JUCE's
+// client's per-thread flag (framework/client/HostAnnouncements.h says what holds there). Allocations are counted per thread by standing in for the C library's
 // allocator in this process, so the plug-in's, JUCE's and the C++ library's all count;
 // this test has its own executable because of that.
 
@@ -104,15 +106,18 @@ namespace
     };
 } // namespace
 
-TEST_P (AudioThreadCalls, NeitherAllocateWhileTheEditorOpensAndCloses)
+TEST_P (AudioThreadCalls, AllocateNothingWhileTheEditorOpensAndCloses)
 {
     constexpr int blockSize = 128;
     PluginInstance instance (load (plugin), 48000.0, blockSize);
     ASSERT_TRUE (instance.hasEditor());
     instance.resume();
 
-    CallCost bypass, process;
-    std::atomic<bool> warm { false }, stop { false };
+    CallCost bypass, process, automation, firstAutomation;
+    const auto& busy = plugin.busySettings;
+    const int automated = busy.empty() ? 0 : parameterIndex (instance, busy.front().first);
+    ASSERT_GE (automated, 0);
+    std::atomic<bool> started { false }, stop { false };
 
     std::thread audio ([&]
                        {
@@ -122,25 +127,21 @@ TEST_P (AudioThreadCalls, NeitherAllocateWhileTheEditorOpensAndCloses)
                                for (int c = 0; c < in.numChannels(); ++c)
                                    in.channel (c)[i] = 0.25f * (float) ((i * 7 + c) % 13 - 6) / 6.0f;
 
-                           // JUCE's client keeps a flag per thread that it makes at a thread's
-                           // first call: a host's audio thread makes it once in its life.
-                           for (int i = 0; i < 8; ++i)
-                           {
-                               instance.process (in, out);
-                               instance.setBypass (i % 2 == 0);
-                           }
-
-                           warm = true;
+                           // A change: JUCE's client touches its flag only for one.
+                           const auto firstValue = instance.getParameter (automated) < 0.5f ? 0.9f : 0.1f;
+                           firstAutomation.measure ([&] { instance.setParameter (automated, firstValue); });
+                           started = true;
 
                            for (bool on = true; ! stop; on = ! on)
                            {
                                bypass.measure ([&] { instance.setBypass (on); });
                                process.measure ([&] { instance.process (in, out); });
+                               automation.measure ([&] { instance.setParameter (automated, on ? 0.25f : 0.75f); });
                                std::this_thread::sleep_for (1ms);
                            }
                        });
 
-    while (! warm)
+    while (! started)
         std::this_thread::yield();
 
     for (int i = 0; i < 10; ++i)
@@ -153,11 +154,15 @@ TEST_P (AudioThreadCalls, NeitherAllocateWhileTheEditorOpensAndCloses)
     audio.join();
     instance.suspend();
 
-    std::printf ("%s: %ld effSetBypass, %ld allocations, longest %.3f ms; %ld processReplacing, %ld allocations, longest %.3f ms\n",
+    std::printf ("%s: %ld effSetBypass, %ld allocations, longest %.3f ms; %ld processReplacing, %ld allocations, longest %.3f ms; "
+                 "%ld setParameter, %ld allocations (and %ld in the thread's first), longest %.3f ms\n",
                  plugin.name, bypass.calls, bypass.allocations, bypass.longestMs(), process.calls, process.allocations,
-                 process.longestMs());
+                 process.longestMs(), automation.calls, automation.allocations, firstAutomation.allocations,
+                 automation.longestMs());
     EXPECT_EQ (bypass.allocations, 0);
     EXPECT_EQ (process.allocations, 0);
+    EXPECT_EQ (automation.allocations, 0);
+    EXPECT_LE (firstAutomation.allocations, 1) << "JUCE's per-thread flag, and nothing else";
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, AudioThreadCalls, testing::ValuesIn (pluginList),

@@ -384,18 +384,18 @@ void RouteView::parameterChanged (const juce::String&, float)
     // update then reads whatever `routing` holds by the time it runs.
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
-        triggerAsyncUpdate();
+        routingChanges.handOver();
         return;
     }
 
     if (committing)
         return;
 
-    cancelPendingUpdate();
-    handleAsyncUpdate();
+    routingChanges.cancel();
+    followRouting();
 }
 
-void RouteView::handleAsyncUpdate()
+void RouteView::followRouting()
 {
     readPositions();
     resized();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <framework/client/MessageThreadHandover.h>
 #include <framework/widgets/Button.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,7 +16,6 @@
 class RouteView : public juce::Component,
                   public juce::DragAndDropContainer,
                   public juce::AudioProcessorValueTreeState::Listener,
-                  public juce::AsyncUpdater,
                   private juce::Timer
 {
 public:
@@ -104,7 +104,6 @@ public:
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void handleAsyncUpdate() override;
 
     /** In block order: gate, de-esser, compressor, equaliser, filters, chorus. */
     std::array<RouteItem, numTiles> items;
@@ -123,6 +122,7 @@ private:
     void dropOnGap (int dragged, int gap);
     void commitRouting();
 
+    void followRouting();
     void readPositions();
     juce::Array<int> tilePositions() const;
     juce::Colour themeColour (int uiColourIndex) const;
@@ -138,6 +138,9 @@ private:
     // Set on the message thread around the view's own write of `routing`; the
     // parameter listener may run on any thread.
     std::atomic<bool> committing { false };
+
+    // From another thread (a host's automation), `routing` reaches the view through this.
+    Velmaren::MessageThreadHandover routingChanges { [this] { followRouting(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RouteView)
 };
