@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostAnnouncements.h"
+#include "SavedChunks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -201,8 +202,8 @@ private:
     std::vector<Sample*> work;
 };
 
-/** One instance's guard: whether processing may run, the block size the host declared
-    and room for both sample types.
+/** One instance's guard: whether processing may run, the block size the host declared,
+    room for both sample types and the chunks its saves hand out.
 
     Preparing and processing exclude each other without a lock: a process call announces
     itself and then looks whether processing may run; the host's thread first forbids it
@@ -256,6 +257,9 @@ struct HostCallGuard
 
     /** What the instance tells its host, delivered when nothing is held. */
     HostAnnouncements announcements;
+
+    /** What the host's saves read, each thread its own. */
+    SavedChunks savedChunks;
 
     ProcessGuard<float> floatCalls;
     ProcessGuard<double> doubleCalls;

@@ -17,8 +17,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <new>
-#include <vector>
 
 namespace
 {
@@ -139,23 +137,23 @@ namespace
         }
     }
 
-    /** JUCE's client frees the chunk it last handed out before it reads the one it is
-        given, and a host may give back that very memory: the reader gets a copy. */
-    Vst2::VstIntPtr setChunkFromCopy (Vst2::AEffectDispatcherProc dispatch, Vst2::AEffect* effect, VstInt32 index,
-                                      Vst2::VstIntPtr size, void* data, float opt)
+    /** A save into this thread's own chunk (SavedChunks), as JUCE's client saves into the
+        one it keeps for every thread: the whole state, or the program's for a nonzero index.
+        No save hands out JUCE's chunk, so a restore, which frees that one first, may be
+        given the memory of one of ours. */
+    Vst2::VstIntPtr saveToThisThreadsChunk (Vst2::AEffect* effect, VstInt32 index, void* ptr)
     {
-        if (data == nullptr || size <= 0)
-            return dispatch (effect, Vst2::effSetChunk, index, size, data, opt);
+        auto& processor = processorOf (effect);
+        auto& chunk = guardOf (effect).savedChunks.ofThisThread();
+        chunk.reset();
 
-        try
-        {
-            std::vector<char> copy (static_cast<const char*> (data), static_cast<const char*> (data) + size);
-            return dispatch (effect, Vst2::effSetChunk, index, size, copy.data(), opt);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return 0;
-        }
+        if (index != 0)
+            processor.getCurrentProgramStateInformation (chunk);
+        else
+            processor.getStateInformation (chunk);
+
+        *static_cast<void**> (ptr) = chunk.getData();
+        return (VstInt32) chunk.getSize();
     }
 
     /** JUCE's client deletes an editor still open at effClose without holding its
@@ -184,8 +182,8 @@ namespace
 
         switch (opcode)
         {
-            case Vst2::effSetChunk:
-                return setChunkFromCopy (dispatch, effect, index, value, ptr, opt);
+            case Vst2::effGetChunk:
+                return saveToThisThreadsChunk (effect, index, ptr);
 
             case Vst2::effSetBypass:
                 return setBypass (effect, value != 0);

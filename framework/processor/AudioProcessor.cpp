@@ -15,6 +15,7 @@ AudioProcessor::AudioProcessor (const juce::String& name,
       lookAndFeel (lookAndFeelToOwn),
       parameters (*this, nullptr, SavedState::stateTypeFor (name), std::move (layout)),
       productName (name),
+      stateType (SavedState::stateTypeFor (name)),
       stateVersion (version)
 {
     bypassParameter = addBypassParameter ("bypass", "Bypass", true);
@@ -22,8 +23,8 @@ AudioProcessor::AudioProcessor (const juce::String& name,
     temporaryValues.prepare (getParameters());
     hostCallGuard.announcements.prepare (getParameters().size(), [this] { keepTicking(); });
 
-    parameters.state.setProperty (SavedState::pluginSize, 1.0, nullptr);
-    parameters.state.setProperty (SavedState::pluginTheme, "Modern", nullptr);
+    setStateProperty (SavedState::pluginSize, 1.0);
+    setStateProperty (SavedState::pluginTheme, "Modern");
 
     keepTicking();
 }
@@ -141,7 +142,7 @@ void AudioProcessor::bindStateValue (juce::Value& value, const StoredSetting& se
     if (setting.key == juce::Identifier ("PARAM"))
         return;
 
-    value.referTo (bindings.bind (parameters.state, setting));
+    value.referTo (bindings.bind (parameters, setting));
 }
 
 //==============================================================================
@@ -167,7 +168,7 @@ void AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
-    if (tree.getType() != parameters.state.getType())
+    if (! tree.hasType (stateType))
     {
         convertState (tree);
         return;

@@ -127,12 +127,15 @@ public:
 
     const std::unique_ptr<LookAndFeel> lookAndFeel;
 
-    /** The parameters, by ID, and their raw values for the audio code. Their state tree
-        is another matter: the host saves and restores it on its own thread, and a restore
-        puts a new tree in its place. So nothing outside this class touches
-        parameters.state, copyState or replaceState: copyState, the root properties above,
-        bindStateValue and applyParameterState take the state's one lock (StateBindings).
-        A CTest check (state_tree_access) keeps the rest of the code to that. */
+    /** The parameters, by ID, and their raw values for the audio code: any thread may read
+        them. Their state tree is another matter: the host saves and restores it on any of
+        its threads, two at once too, and a restore puts a new tree in its place and frees
+        the old one. So the tree (its state member, copyState, replaceState,
+        getParameterAsValue) is reached in StateBinding.cpp alone, under the state's one lock
+        (StateBindings); everything else, this class too, goes through copyState, the root
+        properties above, bindStateValue and applyParameterState, and the tree's type is the
+        one known from construction (stateType). A CTest check (state_tree_access) keeps
+        every other file to that. */
     juce::AudioProcessorValueTreeState parameters;
 
     /** The VST client's guard in front of JUCE's, with the instance's announcements to
@@ -161,6 +164,7 @@ private:
     void replaceState (juce::ValueTree& state);
 
     const juce::String productName;
+    const juce::Identifier stateType;   // the state tree's type, never read from the tree
     const juce::int64 stateVersion;
     SilenceDetector silence;
     // The host's soft bypass sets it past its listeners (framework/client/VstClient.cpp):

@@ -74,10 +74,10 @@ bool StateSettingSource::followRestoredState()
 }
 
 //==============================================================================
-juce::Value StateBindings::bind (juce::ValueTree& state, const StoredSetting& setting)
+juce::Value StateBindings::bind (juce::AudioProcessorValueTreeState& parameters, const StoredSetting& setting)
 {
     const juce::ScopedLock turn (lock);
-    return juce::Value (new StateSettingSource (*this, state, setting));
+    return juce::Value (new StateSettingSource (*this, parameters.state, setting));
 }
 
 StateBindings::~StateBindings()

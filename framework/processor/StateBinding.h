@@ -51,13 +51,16 @@ private:
 
 /** Every setting bound into one processor's state tree, and the state tree's one lock.
 
-    The host saves and restores the state on its own thread while the message thread
-    reads and writes it (the window's scale and theme, the editors' settings, presets),
-    and a restore puts a new tree in place of the old. So every reader and writer of the
-    tree, on any thread, goes through the calls below, which take the lock, or works on
-    a copy taken under it. The one exception is JUCE's own flush of parameter values into
-    their PARAM children, which holds the parameter tree's lock; every copy and restore
-    here holds that one too.
+    The host saves and restores the state on any of its threads, two at once too, while
+    the message thread reads and writes it (the window's scale and theme, the editors'
+    settings, presets), and a restore puts a new tree in place of the old and frees it.
+    So every reader and writer of the tree, on any thread, goes through the calls below,
+    which take the lock, or works on a copy taken under it; even a glance at the tree's
+    type may meet a tree being freed. This file is the only one that reaches the
+    parameters' tree (AudioProcessorValueTreeState::state and the calls that read or
+    replace it), and a CTest check (state_tree_access) keeps it so. The one exception is
+    JUCE's own flush of parameter values into their PARAM children, which holds the
+    parameter tree's lock; every copy and restore here holds that one too.
 
     Nothing calls the host while holding the lock: a host may take a lock of its own in
     its callbacks while another of its threads waits on us. A restore therefore brings
@@ -74,7 +77,7 @@ public:
     ~StateBindings() override;
 
     /** Message thread: a value that refers to the setting's node from now on. */
-    juce::Value bind (juce::ValueTree& state, const StoredSetting& setting);
+    juce::Value bind (juce::AudioProcessorValueTreeState& parameters, const StoredSetting& setting);
 
     /** Any thread: replaces the parameter tree's state and moves every bound setting to
         the restored tree. The parameters must already hold the values the restored state

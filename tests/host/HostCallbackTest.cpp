@@ -1,6 +1,7 @@
 // What every plug-in we build tells its host, and from where, when the host is busy on
 // several threads at once: a lock of the host's own taken in its automation callback, a
-// host that calls the plug-in back from inside that callback, two threads restoring.
+// host that calls the plug-in back from inside that callback, two threads restoring and
+// saving.
 
 #include "HostLockTestSupport.h"
 #include "PluginList.h"
@@ -15,9 +16,11 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 
 using namespace kro::vsthost;
@@ -30,6 +33,22 @@ namespace
     protected:
         PluginInstance instance { std::make_shared<const PluginLibrary> (GetParam().path) };
         const std::vector<std::vector<unsigned char>> states = hostlock::statesChangingEveryParameter (instance);
+        std::recursive_timed_mutex hostLock;
+        std::atomic<int> stalls { 0 };
+
+        /** Every automation callback, on whatever thread it comes, takes the host's lock,
+            as a host's own callback may; one that waits for it longer than any call takes
+            gives up and counts a stall. */
+        void takeTheHostLockInEveryCallback()
+        {
+            instance.host().setAutomateHook ([this] (int, float)
+                                             {
+                                                 if (hostLock.try_lock_for (2s))
+                                                     hostLock.unlock();
+                                                 else
+                                                     ++stalls;
+                                             });
+        }
 
         /** The parameters whose last value the host heard is not the parameter's value. */
         std::vector<std::string> parametersTheHostHasWrong() const
@@ -75,9 +94,7 @@ namespace
 // needs waits for ever; here it gives up after a while and counts a stall.
 TEST_P (HostCallbacks, AHostLockHeldWhileSettingEveryParameterStallsNoThread)
 {
-    constexpr auto patience = 2s, duration = 3s;
-    std::recursive_timed_mutex hostLock;
-    std::atomic<int> stalls { 0 };
+    constexpr auto duration = 3s;
     std::atomic<bool> done { false };
     std::vector<float> defaults;
     instance.setChunk (ChunkScope::bank, states[0]);
@@ -86,14 +103,7 @@ TEST_P (HostCallbacks, AHostLockHeldWhileSettingEveryParameterStallsNoThread)
         defaults.push_back (instance.getParameter (i));
 
     const auto start = std::chrono::steady_clock::now();
-
-    instance.host().setAutomateHook ([&] (int, float)
-                                     {
-                                         if (hostLock.try_lock_for (patience))
-                                             hostLock.unlock();
-                                         else
-                                             ++stalls;
-                                     });
+    takeTheHostLockInEveryCallback();
 
     std::thread engine ([&]
                         {
@@ -191,6 +201,72 @@ TEST_P (HostCallbacks, TheHostsLastValueIsTheParametersWhenTwoThreadsRestore)
     gui.join();
     instance.host().setAutomateHook ({});
 
+    const auto wrong = parametersTheHostHasWrongOnceSettled();
+    EXPECT_TRUE (wrong.empty()) << wrong.size() << " of " << instance.numParameters() << ", the first " << wrong.front();
+}
+
+// A host whose GUI thread and engine thread both restore and save, as fast as they can and
+// at once (a preset chosen while the engine thread saves for an undo step), the GUI thread
+// holding the host's lock that every automation callback takes. Each save is a whole state
+// of the plug-in, no thread waits on another for ever, and the host's last value of every
+// parameter is the parameter's. It lasts KRO_RESTORE_STORM_SECONDS (the README's thread
+// check runs it under ThreadSanitizer for a minute), a second and a half otherwise.
+TEST_P (HostCallbacks, TheGuiAndEngineThreadsRestoreAndSaveAtOnce)
+{
+    const auto* seconds = std::getenv ("KRO_RESTORE_STORM_SECONDS");
+    const auto duration = std::chrono::duration<double> (seconds != nullptr ? std::atof (seconds) : 1.5);
+    const auto end = std::chrono::steady_clock::now() + duration;
+
+    // The root is named after the product without blanks. The momentary bypass is never
+    // saved; the bypass is, as one more PARAM child.
+    std::string stateType (GetParam().name);
+    stateType.erase (std::remove (stateType.begin(), stateType.end(), ' '), stateType.end());
+    const auto root = "<" + stateType + " ";
+    const auto paramChildren = (std::ptrdiff_t) instance.numParameters() - 1;
+    std::atomic<int> partialSaves { 0 };
+    int engineTurns = 0;
+    takeTheHostLockInEveryCallback();
+
+    const auto restoreAndSave = [&] (int turn)
+    {
+        instance.setChunk (ChunkScope::bank, states[(size_t) (turn % 2)]);
+        const auto saved = instance.getChunk (ChunkScope::bank);
+        const std::string text (saved.begin() + std::min<std::ptrdiff_t> (8, (std::ptrdiff_t) saved.size()), saved.end());
+        std::ptrdiff_t found = 0;
+
+        for (auto at = text.find ("<PARAM "); at != std::string::npos; at = text.find ("<PARAM ", at + 1))
+            ++found;
+
+        if (text.find (root) == std::string::npos || found != paramChildren)
+            ++partialSaves;
+    };
+
+    std::thread engine ([&]
+                        {
+                            for (; std::chrono::steady_clock::now() < end; ++engineTurns)
+                                restoreAndSave (engineTurns);
+                        });
+
+    int guiTurns = 0;
+
+    // The GUI thread lets go of its lock between turns, as an event loop does: a lock taken
+    // again at once may never come to the engine's callback waiting for it.
+    for (; std::chrono::steady_clock::now() < end; ++guiTurns)
+    {
+        {
+            const std::lock_guard<std::recursive_timed_mutex> guiHoldsTheHostLock (hostLock);
+            restoreAndSave (guiTurns + 1);
+        }
+
+        std::this_thread::sleep_for (1ms);
+    }
+
+    engine.join();
+    instance.host().setAutomateHook ({});
+
+    EXPECT_GT (std::min (guiTurns, engineTurns), 1) << "the threads did not both restore";
+    EXPECT_EQ (partialSaves, 0) << "saves that are not a whole state";
+    EXPECT_EQ (stalls, 0) << "the plug-in called the host from inside a lock the host's GUI thread waited on";
     const auto wrong = parametersTheHostHasWrongOnceSettled();
     EXPECT_TRUE (wrong.empty()) << wrong.size() << " of " << instance.numParameters() << ", the first " << wrong.front();
 }

@@ -3,15 +3,25 @@
 # from standard input.
 #
 # A report belongs to whoever's code makes one of its racing accesses (or takes one of its
-# locks, in a lock-order report): the innermost frame of such a stack that has an owner
-# decides. Ours: a source in this repository's framework/, plugins/, tools/ or tests/.
-# Mesa's: libGL, Mesa's drivers, llvmpipe. JUCE's: a source in JUCE's modules, or a JUCE
-# function the sanitizer names without a source. Frames of the sanitizer and of the C and
-# C++ libraries have no owner. Ours outranks Mesa's, Mesa's outranks JUCE's; a report
-# with no owner is other. Owners are looked for in the access stacks only: a test starts
-# every thread and our code allocates most blocks, so the stacks of thread creation and of
-# a location's allocation would make every report ours, as would the host's frames below
-# each call into a plug-in.
+# locks, in a lock-order report). Ours: a source in this repository's framework/, plugins/,
+# tools/ or tests/. Mesa's: libGL, Mesa's drivers, llvmpipe. JUCE's: a source in JUCE's
+# modules, or a JUCE function the sanitizer names without a source. Frames of the sanitizer
+# and of the C and C++ libraries have no owner.
+#
+# An access is made in our code when one of its top frames is ours (the innermost four, #0
+# to #3) and the owned frames above it, if any, are JUCE's data types (juce_core and
+# juce_data_structures: a ValueTree, a String, a pointer), which lock nothing for their
+# caller: our setStateInformation reading a ValueTree's type is #2, under
+# ValueTree::getType and its pointer's operator!=. Such a stack is ours, also where the
+# other access lies inside JUCE. Four frames leave room for such a call and the inline
+# helpers it reads through; deeper lies JUCE's own work under our calls (a whole restore,
+# a listener, a timer). Under JUCE's other parts (its plug-in client, processors, GUI) the
+# access is that part's own work, with its own locks: JUCE's client reading its bypass
+# flag in a process call our VST entry point made is JUCE's. Otherwise the innermost frame
+# of the stack that has an owner decides. Ours outranks Mesa's, Mesa's outranks JUCE's; a
+# report with no owner is other. Owners are looked for in the access stacks only: a test
+# starts every thread and our code allocates most blocks, so the stacks of thread creation
+# and of a location's allocation would make every report ours.
 #
 # Prints a line per report: its owner, its kind and the frame that decided; for a report
 # that is not ours, the innermost frame of our plug-in code (framework/, plugins/) under
@@ -35,7 +45,7 @@ fi
 search=.
 [[ $# -gt 0 ]] && search=$(dirname "$1")
 
-awk -v root="$root/" -v full="$full" -v search="$search" '
+awk -v root="$root/" -v full="$full" -v search="$search" -v topFrames=4 '
 # Paths with "folder/.." taken out: the debug information names our sources relative to
 # the build folder.
 function normalised(text) {
@@ -84,6 +94,8 @@ function named(frame,   place, library, offset, command, function_, location) {
     if (function_ == "" || function_ == "??")
         return frame
 
+    # An "&" in a C++ name would stand for the matched text in the replacement.
+    gsub(/&/, "\\\\&", function_)
     sub(/<null> <null>/, function_ " " location, frame)
     return frame
 }
@@ -102,6 +114,7 @@ function inOurFolders(frame, folders,   i, names) {
 }
 
 function isOurs(frame)       { return inOurFolders(frame, "framework plugins tools tests") }
+function isJuceDataType(frame) { return frame ~ /\/modules\/juce_(core|data_structures)\// }
 function isOurPlugin(frame)  { return inOurFolders(frame, "framework plugins") }
 function isMesa(frame)       { return frame ~ /\((libGL[A-Za-z_]*|libglapi|libgallium|libLLVM|[A-Za-z_]*_dri|libvulkan_lvp)[^ ]*\.so[^ ]*\+0x/ || frame ~ /\/mesa[^ ]*\// }
 function isJuce(frame)       { return frame ~ /\/juce[^ ]*\/modules\// || frame ~ /^ +#[0-9]+ (non-virtual thunk to |void )?(juce::|Juce)[^ ]* [^\/]*$/ }
@@ -149,6 +162,7 @@ function finish(   owner) {
     text = text "\n" $0
     accessStack = ! ($0 ~ /created (by|at)/ || $0 ~ /^  Location is/)
     stackOwned = 0
+    onlyDataTypesAbove = 1
     next
 }
 
@@ -163,12 +177,20 @@ function finish(   owner) {
         firstFrame = shown(frame)
 
     owner = ownerOf(frame)
+    number = frame
+    sub(/^ +#/, "", number)
+    sub(/ .*$/, "", number)
 
-    if (! stackOwned && owner != "") {
+    madeInOurCode = owner == "ours" && number + 0 < topFrames && onlyDataTypesAbove
+
+    if (owner != "" && (! stackOwned || madeInOurCode)) {
         stackOwned = 1
         if (owners[owner] == "")
             owners[owner] = shown(frame)
     }
+
+    if (owner != "" && ! (owner == "JUCE" && isJuceDataType(frame)))
+        onlyDataTypesAbove = 0
 
     if (calledFromOurs == "" && isOurPlugin(frame))
         calledFromOurs = shown(frame)
