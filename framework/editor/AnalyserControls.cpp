@@ -136,7 +136,7 @@ void AnalyserControls::applyIn()
 
     showValuePopup (controls.decay, running);
     showLength (running && isScrolling());
-    ruler.setInterceptsMouseClicks (running, running);
+    ruler.setTakesClicks (running);
     showTrim();
 
     if (auto* group = controls.in.getParentComponent())

@@ -144,10 +144,7 @@ juce::Label* ToviLookAndFeel::createSliderTextBox (juce::Slider& slider)
     auto* label = new Label();
 
     if (! slider.isTextBoxEditable())
-    {
         label->setEditable (false, false, false);
-        label->setInterceptsMouseClicks (false, false);
-    }
 
     label->setJustificationType (juce::Justification::centred);
     return label;
@@ -155,9 +152,7 @@ juce::Label* ToviLookAndFeel::createSliderTextBox (juce::Slider& slider)
 
 juce::Label* ToviLookAndFeel::createComboBoxTextBox (juce::ComboBox&)
 {
-    auto* label = new Label();
-    label->setInterceptsMouseClicks (false, false);
-    return label;
+    return new Label();
 }
 
 int ToviLookAndFeel::markerPosition (juce::Slider& slider, const juce::MarkerList::Marker* marker)

@@ -73,8 +73,7 @@ BandControl::BandControl()
 {
     setRepaintsOnMouseActivity (true);
     setBroughtToFrontOnMouseClick (true);
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setInterceptsMouseClicks (true, false);
+    applyEnablement();
 
     gainDrag.orientation = DragState::vertical;
     frequencyDrag.orientation = DragState::horizontal;
@@ -371,6 +370,8 @@ void BandControl::parentHierarchyChanged()
 {
     if (hasRulers())
         updatePosition (juce::dontSendNotification);
+
+    applyEnablement();
 }
 
 void BandControl::lookAndFeelChanged()
@@ -378,11 +379,16 @@ void BandControl::lookAndFeelChanged()
     valueBubble.setLookAndFeel (&getLookAndFeel());
 }
 
-void BandControl::enablementChanged()
+void BandControl::applyEnablement()
 {
     const auto interactive = isEnabled() || clickToEnable;
     setMouseCursor (interactive ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     setInterceptsMouseClicks (interactive && ! ignoresClicks, false);
+}
+
+void BandControl::enablementChanged()
+{
+    applyEnablement();
     repaint();
 
     // Listeners learn the band's new on/off state.

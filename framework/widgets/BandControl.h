@@ -82,7 +82,7 @@ public:
     bool clickToEnable = true;
 
     /** A handle that only carries a band for its owner never takes clicks, whatever its
-        enablement; the owner also switches off its click interception. */
+        enablement; set before the handle joins its parent. */
     bool ignoresClicks = false;
 
     bool showValueBubble = true;
@@ -140,6 +140,7 @@ private:
     void rulerRangeChanged (Ruler*) override;
 
     bool hasRulers() const noexcept;
+    void applyEnablement();
     void follow (juce::Component::SafePointer<Ruler>& followed, Ruler* ruler, bool& changed);
     void notifyListeners();
     void showBubble();

@@ -215,6 +215,12 @@ void Button::enablementChanged()
     repaint();
 }
 
+void Button::parentHierarchyChanged()
+{
+    juce::Button::parentHierarchyChanged();
+    applyClickEnablement (*this);
+}
+
 void Button::paint (juce::Graphics& g)
 {
     // A button that is on is always painted pressed.

@@ -37,6 +37,12 @@ void ComboBox::enablementChanged()
     juce::ComboBox::enablementChanged();
 }
 
+void ComboBox::parentHierarchyChanged()
+{
+    juce::ComboBox::parentHierarchyChanged();
+    applyEnablement();
+}
+
 void ComboBox::colourChanged()
 {
     repaint();

@@ -42,6 +42,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void lookAndFeelChanged() override;
     void enablementChanged() override;
+    void parentHierarchyChanged() override;
     void colourChanged() override;
     void showPopup() override;
     void valueChanged (juce::Value&) override;

@@ -119,6 +119,11 @@ void Dial::enablementChanged()
     repaint();
 }
 
+void Dial::parentHierarchyChanged()
+{
+    applyClickEnablement (*this);
+}
+
 void Dial::paintOverChildren (juce::Graphics& g)
 {
     if (hasKeyboardFocus (false) || isMouseOver (false))

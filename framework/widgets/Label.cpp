@@ -7,8 +7,8 @@ namespace Velmaren
 
 Label::Label()
 {
-    applyEnablement();
     setEditable (true, false, false);
+    applyEnablement();
     setRepaintsOnMouseActivity (true);
     setMouseClickGrabsKeyboardFocus (true);
 }
@@ -22,9 +22,13 @@ Label::~Label()
 
 void Label::applyEnablement()
 {
-    const auto enabled = isEnabled();
-    setInterceptsMouseClicks (enabled, enabled);
-    setMouseCursor (enabled && isEditable() ? juce::MouseCursor::IBeamCursor : juce::MouseCursor::NormalCursor);
+    // A combo box takes every click on its text itself, and a slider every click on a
+    // value box it lets no one type into.
+    const auto ownerTakesClicks = dynamic_cast<juce::ComboBox*> (getParentComponent()) != nullptr
+                                  || (ownerSlider != nullptr && ! ownerSlider->isTextBoxEditable());
+    const auto takesClicks = isEnabled() && ! ownerTakesClicks;
+    setInterceptsMouseClicks (takesClicks, takesClicks);
+    setMouseCursor (takesClicks && isEditable() ? juce::MouseCursor::IBeamCursor : juce::MouseCursor::NormalCursor);
 }
 
 void Label::enablementChanged()
@@ -117,6 +121,7 @@ void Label::parentHierarchyChanged()
 {
     ownerSlider = dynamic_cast<Slider*> (getParentComponent());
     juce::Label::parentHierarchyChanged();
+    applyEnablement();
 }
 
 void Label::repaintOwnerIfOverlapping()

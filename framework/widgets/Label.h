@@ -10,7 +10,9 @@ class Slider;
 /** The framework's label, also the text box of sliders and combo boxes. Inside a slider
     it hands its mouse input to the slider, so that dragging the value text moves the
     value, and an edit left empty restores the previous text. It repaints when it is
-    enabled or disabled, since its look follows that state.
+    enabled or disabled, since its look follows that state. Clicks reach it while it is
+    enabled (applyClickEnablement's rule), except where its owner takes them all: a combo
+    box, and a slider whose box no one may type into.
 
     A wheel notch over another control changes that control while the box is edited, as
     it does at any other time: the notch ends the edit as a click elsewhere ends it (the

@@ -34,7 +34,17 @@ private:
 };
 
 /** Clicks reach the component and its children only while it is enabled; the pointing
-    hand shows that it can be used. */
+    hand shows that it can be used.
+
+    The rule of every framework widget: what enablement decides (whether clicks reach the
+    widget and its children, its cursor, whether a click opens a value box) follows
+    isEnabled() as it is now. A widget applies it in enablementChanged and again in
+    parentHierarchyChanged, since JUCE tells a widget that joins a disabled parent nothing,
+    and keeps nothing of it from when the widget, or a part of it such as a slider's value
+    box, was made: a box made while its knob was disabled opens on one click once the knob
+    is enabled, as a box made enabled does. A flag its owner sets besides enablement (a
+    ruler or handle that takes no clicks at all) is the widget's own, read where the
+    widget applies its enablement, so that neither undoes the other. */
 inline void applyClickEnablement (juce::Component& component)
 {
     const auto enabled = component.isEnabled();

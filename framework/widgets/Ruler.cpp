@@ -57,7 +57,7 @@ Ruler::Ruler()
     markers.addListener (this);
 
     setRepaintsOnMouseActivity (true);
-    enablementChanged();
+    applyEnablement();
     updateDragStates();
 }
 
@@ -391,10 +391,27 @@ void Ruler::mouseMagnify (const juce::MouseEvent&, float scaleFactor)
     setStart (false, getZoom() * scaleFactor);
 }
 
+void Ruler::setTakesClicks (bool shouldTakeClicks)
+{
+    takesClicks = shouldTakeClicks;
+    applyEnablement();
+}
+
+void Ruler::applyEnablement()
+{
+    const auto clickable = takesClicks && isEnabled();
+    setInterceptsMouseClicks (clickable, clickable);
+}
+
 void Ruler::enablementChanged()
 {
-    setInterceptsMouseClicks (isEnabled(), isEnabled());
+    applyEnablement();
     repaint();
+}
+
+void Ruler::parentHierarchyChanged()
+{
+    applyEnablement();
 }
 
 juce::MouseCursor Ruler::getMouseCursor()

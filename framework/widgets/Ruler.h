@@ -61,6 +61,10 @@ public:
     juce::Value zoomEnabled { true };
     juce::Value panEnabled { true };
 
+    /** Whether clicks reach the ruler while it is enabled (a disabled one takes none):
+        off where it only labels its display, or while its display takes no input. */
+    void setTakesClicks (bool shouldTakeClicks);
+
     /** Called when the zoom or the offset changed, before the listeners. */
     std::function<void()> onZoomChanged, onOffsetChanged;
 
@@ -146,6 +150,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
     void enablementChanged() override;
+    void parentHierarchyChanged() override;
     juce::MouseCursor getMouseCursor() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -160,6 +165,7 @@ private:
     float anchorProportion() const;
     bool rangeIncreases() const;
     bool canZoomOrPan() const;
+    void applyEnablement();
     void updateDragStates();
     void rangeChanged();
     juce::Path outline() const;
@@ -174,6 +180,7 @@ private:
     juce::ListenerList<Listener> listeners;
     int connectedEdges = allConnected;
     bool dragAllowed = true;
+    bool takesClicks = true;
     ReservedPress reservedPress;
     float mouseDownProportion = 0.0f, offsetAtMouseDown = 0.0f, zoomAtMouseDown = 1.0f;
 

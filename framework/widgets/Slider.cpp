@@ -13,7 +13,7 @@ Slider::Slider()
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
     setSliderSnapsToMousePosition (false);
-    applyClickEnablement (*this);
+    applyEnablement();
     valueBoxMadeBy = &getLookAndFeel();
 }
 
@@ -92,10 +92,22 @@ bool Slider::hitTest (int x, int y)
 
 void Slider::enablementChanged()
 {
-    // JUCE's own handling is left out on purpose: the text box keeps its editability
-    // and gets no clicks anyway while the slider passes none to its children.
-    applyClickEnablement (*this);
+    applyEnablement();
     repaint();
+}
+
+void Slider::applyEnablement()
+{
+    // JUCE's rule for the value box, applied as the slider is enabled now: a click opens
+    // it only while the slider is enabled. JUCE's setEditable also lets the box take the
+    // keyboard focus itself, which a box as JUCE makes it leaves to its slider.
+    setTextBoxIsEditable (isTextBoxEditable());
+
+    for (auto* child : getChildren())
+        if (auto* valueBox = dynamic_cast<juce::Label*> (child))
+            valueBox->setWantsKeyboardFocus (false);
+
+    applyClickEnablement (*this);
 }
 
 bool Slider::keyPressed (const juce::KeyPress& key)
@@ -191,6 +203,7 @@ void Slider::parentHierarchyChanged()
     if (getParentComponent() != nullptr && &getLookAndFeel() != valueBoxMadeBy.get())
         sendLookAndFeelChange();
 
+    applyEnablement();
     applyValuePopup();
 }
 

@@ -14,7 +14,9 @@ namespace Velmaren
     Its value box is made by the look-and-feel it is under, and JUCE hands a look-and-feel
     down only as it is set: a slider that joins a window afterwards (set up before it had
     a parent, or brought in by a panel's swap) has its box made anew by the look-and-feel
-    where it lands, so that it draws as one that was there all along. */
+    where it lands, so that it draws as one that was there all along. Whatever the
+    enablement was when the box was made, the box opens on a click while the slider is
+    enabled and takes none while it is disabled (applyClickEnablement's rule). */
 class Slider : public juce::Slider,
                public juce::MarkerList::MarkerListHolder,
                public WheelSteps
@@ -62,6 +64,7 @@ protected:
     virtual juce::Rectangle<int> getValuePopupTarget();
 
 private:
+    void applyEnablement();
     void applyValuePopup();
     void placeValuePopup();
 

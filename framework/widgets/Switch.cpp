@@ -73,6 +73,12 @@ void Switch::enablementChanged()
     repaint();
 }
 
+void Switch::parentHierarchyChanged()
+{
+    juce::Button::parentHierarchyChanged();
+    applyClickEnablement (*this);
+}
+
 bool Switch::keyPressed (const juce::KeyPress& key)
 {
     using juce::KeyPress;

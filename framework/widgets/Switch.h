@@ -31,6 +31,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void enablementChanged() override;
+    void parentHierarchyChanged() override;
     bool keyPressed (const juce::KeyPress&) override;
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 

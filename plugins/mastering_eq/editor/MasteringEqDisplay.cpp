@@ -94,7 +94,7 @@ void MasteringEqDisplay::setUpRulers()
         ruler->panEnabled = false;
         ruler->setColour (Velmaren::Ruler::backgroundColourId, juce::Colours::transparentBlack);
         // Nothing to zoom or pan: strokes may start over the labels too.
-        ruler->setInterceptsMouseClicks (false, false);
+        ruler->setTakesClicks (false);
         renderView.addAndMakeVisible (ruler);
     }
 
@@ -128,7 +128,6 @@ void MasteringEqDisplay::setUpHandles()
         handle.setRulers (&lowerFrequencyRuler, &gainRuler);
         // The columns take the mouse, never the handles: they only carry the bands.
         handle.ignoresClicks = true;
-        handle.setInterceptsMouseClicks (false, false);
         handle.setSize (1, 1);
 
         for (auto id : { Velmaren::BandControl::fillColourId, Velmaren::BandControl::outlineColourId, Velmaren::BandControl::textColourId })

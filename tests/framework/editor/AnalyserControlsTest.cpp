@@ -15,6 +15,14 @@ namespace
 
 enum Type { graph = 1, scroll = 2, lightning = 3 };
 
+/** A component that runs applyIn when its enablement changes, as an editor does. */
+struct Owner : juce::Component
+{
+    void enablementChanged() override { onEnablementChanged(); }
+
+    std::function<void()> onEnablementChanged = [] {};
+};
+
 /** An owner with every control, its level ruler (zoom 1 to 5) and spectrum, in the way
     an editor sets them up; the ruler zooms itself outside "Scroll" when asked to. */
 struct AnalyserRow
@@ -23,7 +31,7 @@ struct AnalyserRow
     {
         owner.setSize (300, 100);
 
-        for (auto* control : std::initializer_list<juce::Component*> { &in, &post, &decay, &length, &type, &channel })
+        for (auto* control : std::initializer_list<juce::Component*> { &in, &post, &decay, &length, &type, &channel, &ruler })
             owner.addAndMakeVisible (control);
 
         ruler.setSize (30, 200);
@@ -47,6 +55,7 @@ struct AnalyserRow
                                                                  std::move (setup));
         controls->bind (settings);
         settings.applyAll();
+        owner.onEnablementChanged = [this] { controls->applyIn(); };
     }
 
     /** A state with the given settings, as a host restores it. */
@@ -73,7 +82,7 @@ struct AnalyserRow
     std::atomic<int> channelMode { 1 };
     int ownerUpdates = 0;
 
-    juce::Component owner;
+    Owner owner;
     Velmaren::Button in, post;
     Velmaren::Slider decay, length;
     Velmaren::ComboBox type, channel;
@@ -130,12 +139,20 @@ TEST (AnalyserControls, WhatInTypeAndTheOwnersEnablementLeaveUsable)
         row.owner.setEnabled (c.ownerEnabled);
         row.type.setSelectedId (c.type, juce::sendNotificationSync);
         row.in.setToggleState (c.in, juce::sendNotificationSync);
-        row.controls->applyIn();  // as an owner does when its enablement changes
 
         EXPECT_EQ (! row.analyser.isDisabled(), c.analysing) << label;
         bool rulerTakesClicks = false, childrenToo = false;
         row.ruler.getInterceptsMouseClicks (rulerTakesClicks, childrenToo);
         EXPECT_EQ (rulerTakesClicks, c.analysing) << label;
+
+        // The owner disabled for a while and enabled again, as a momentary bypass does.
+        if (c.ownerEnabled)
+        {
+            row.owner.setEnabled (false);
+            row.owner.setEnabled (true);
+            row.ruler.getInterceptsMouseClicks (rulerTakesClicks, childrenToo);
+            EXPECT_EQ (rulerTakesClicks, c.analysing) << label << ", the owner enabled again";
+        }
 
         for (auto* control : std::initializer_list<juce::Component*> { &row.post, &row.decay, &row.type })
             EXPECT_EQ (control->isEnabled(), c.postDecayType) << label;

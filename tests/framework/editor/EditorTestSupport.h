@@ -15,6 +15,8 @@
 
 #include <kro/vsthost/DesktopAtoms.h>
 
+#include "widgets/MouseDriver.h"
+
 #include <DispatchUntil.h>
 
 #include <gtest/gtest.h>
@@ -283,58 +285,7 @@ inline void restoreWith (juce::AudioProcessor& processor, const juce::String& id
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 }
 
-// Mouse input through the window's peer, as the window system delivers it.
-class PeerMouse
-{
-public:
-    explicit PeerMouse (juce::Component& window) : peer (*window.getPeer()) {}
-
-    void send (juce::Point<float> position, juce::ModifierKeys mods)
-    {
-        // The window system reports the keys held with each event; JUCE keeps them here.
-        juce::ModifierKeys::currentModifiers = mods;
-        time += 20;
-        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-    }
-
-    void press (juce::Point<float> at, juce::ModifierKeys keys = {})
-    {
-        send (at, keys);
-        send (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
-    }
-
-    void moveTo (juce::Point<float> at, juce::ModifierKeys keys = {})
-    {
-        send (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
-    }
-
-    void release (juce::Point<float> at, juce::ModifierKeys keys = {})
-    {
-        send (at, keys);
-    }
-
-    /** A move as X reports it to JUCE: with the buttons JUCE has on record, which a move
-        never changes. */
-    void moveWithRecordedButtons (juce::Point<float> at)
-    {
-        send (at, juce::ModifierKeys::currentModifiers);
-    }
-
-    /** The next event comes this much later, as far as the events' times say. */
-    void wait (int milliseconds)  { time += milliseconds; }
-
-    void wheel (juce::Point<float> at, float deltaY)
-    {
-        time += 20;
-        juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
-        peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time, details);
-    }
-
-private:
-    juce::ComponentPeer& peer;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
+using ::PeerMouse;
 
 // The top-level editor over a test content, on the desktop as a host would show it.
 struct OpenEditor
