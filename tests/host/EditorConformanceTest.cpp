@@ -411,6 +411,79 @@ TEST_P (EditorConformance, AutomationRestoresAndSavesWhileOpenAndPlaying)
     instance.suspend();
 }
 
+// Automation set on the host's audio thread shows in the open editor as the same values set
+// on its GUI thread show: the change reaches the editor without the audio thread posting
+// it (the host's idle calls serve it).
+TEST_P (EditorConformance, AutomationFromTheAudioThreadShowsAsFromTheGuiThread)
+{
+    if (plugin.busySettings.empty())
+        GTEST_SKIP() << "no settings that show";
+
+    std::vector<std::pair<int, float>> values;
+
+    {
+        // The values the settings' texts stand for, as another instance reads them.
+        PluginInstance reader (load (plugin));
+
+        for (const auto& [name, text] : plugin.busySettings)
+        {
+            const auto index = parameterIndex (reader, name);
+            ASSERT_TRUE (reader.setParameterFromText (index, text)) << name;
+            values.emplace_back (index, reader.getParameter (index));
+        }
+    }
+
+    const auto automate = [&] (PluginInstance& instance)
+    {
+        for (const auto& [index, value] : values)
+            instance.setParameter (index, value);
+    };
+
+    Image fromGui;
+
+    {
+        PluginInstance instance (load (plugin));
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        automate (instance);
+
+        // Settled twice, a while apart: a loaded machine can hold frames back longer than
+        // the window takes to settle once.
+        waitUntilSettled (window);
+        window.idle (std::chrono::seconds (1));
+        waitUntilSettled (window);
+        fromGui = window.screenshot();
+    }
+
+    PluginInstance instance (load (plugin));
+    EditorWindow window (instance);
+    waitUntilSettled (window);
+
+    std::thread ([&]
+                 {
+                     const HostEnvironment::AudioThreadScope audioThread;
+                     automate (instance);
+                 })
+        .join();
+
+    Image fromAudio;
+    int differing = 0;
+    window.idleUntil ([&]
+                      {
+                          fromAudio = window.screenshot();
+                          differing = pixelsDiffering (fromAudio, fromGui, commonArea (fromAudio, fromGui));
+                          return differing == 0;
+                      },
+                      std::chrono::seconds (10));
+    EXPECT_EQ (differing, 0);
+
+    if (differing != 0)
+    {
+        saveToGallery (fromAudio, std::string (plugin.target) + "_automated_on_the_audio_thread.png");
+        saveToGallery (fromGui, std::string (plugin.target) + "_automated_on_the_gui_thread.png");
+    }
+}
+
 // A host whose GUI thread opens the editor while holding a lock of its own, which its
 // automation callback takes: a restore on the host's other thread tells it of its changes
 // only while holding no lock that opening the editor needs.
