@@ -1,6 +1,7 @@
 // Our entry points in front of JUCE's VST 2.4 client (juceinternals/JuceVstClient.cpp),
 // compiled once per plug-in: they guard what the host hands in.
 
+#include <framework/juceinternals/GoneWindowErrors.h>
 #include <framework/juceinternals/JuceVstClient.h>
 #include <framework/juceinternals/RedundantReparent.h>
 #include <framework/juceinternals/WindowManagerAtoms.h>
@@ -11,6 +12,7 @@
 #include <framework/client/IdleDeferredUpdates.h>
 #include <framework/client/MessageThreadHandover.h>
 #include <framework/client/EditIdleGate.h>
+#include <framework/client/EditorClosing.h>
 #include <framework/processor/TemporaryValues.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -156,22 +158,6 @@ namespace
         return (VstInt32) chunk.getSize();
     }
 
-    /** JUCE's client deletes an editor still open at effClose without holding its
-        host-driven event loop: the loop's last reference dies with the editor, and JUCE's
-        message thread starts again while the editor's window is still being taken down,
-        which crashes that thread now and then. So an editor still open is closed first
-        the way effEditClose closes it, holding the loop until the window is gone; under
-        the message-manager lock, as JUCE deletes it when the host closes from another
-        thread than the editor's. */
-    void closeOpenEditor (Vst2::AEffectDispatcherProc dispatch, Vst2::AEffect* effect)
-    {
-        if (processorOf (effect).getActiveEditor() == nullptr)
-            return;
-
-        const juce::MessageManagerLock lock;
-        dispatch (effect, Vst2::effEditClose, 0, 0, nullptr, 0.0f);
-    }
-
     /** Rates and sizes are made ones the processing supports before JUCE stores them;
         resuming and suspending first stop processing (a call in flight finishes, later
         ones are served silence), so that no buffer changes under a process call. */
@@ -205,7 +191,13 @@ namespace
                 {
                     Velmaren::JuceInternals::internWindowManagerAtoms();
                     Velmaren::JuceInternals::dropRedundantReparents();
+                    Velmaren::JuceInternals::keepGoneWindowErrorsOnJucesDisplay();
                 }
+                break;
+
+            // Every close comes here (EditorClosing).
+            case Vst2::effEditClose:
+                Velmaren::EditorClosing::endWhatIsInFlight();
                 break;
 
             case Vst2::effSetSampleRate:
@@ -242,6 +234,22 @@ namespace
         return dispatch (effect, opcode, index, value, ptr, opt);
     }
 
+    /** JUCE's client deletes an editor still open at effClose without holding its
+        host-driven event loop: the loop's last reference dies with the editor, and JUCE's
+        message thread starts again while the editor's window is still being taken down,
+        which crashes that thread now and then. So an editor still open is closed first
+        the way effEditClose closes it (EditorClosing), holding the loop until the window
+        is gone; under the message-manager lock, as JUCE deletes it when the host closes
+        from another thread than the editor's. */
+    void closeOpenEditor (Vst2::AEffect* effect)
+    {
+        if (processorOf (effect).getActiveEditor() == nullptr)
+            return;
+
+        const juce::MessageManagerLock lock;
+        dispatchGuarded (effect, Vst2::effEditClose, 0, 0, nullptr, 0.0f);
+    }
+
     /** Calls a host may make on its audio thread. */
     bool mayComeOnTheAudioThread (VstInt32 opcode)
     {
@@ -274,7 +282,7 @@ namespace
         {
             const HostAnnouncements::HostCallScope hostCall (announcements);
             announcements.setProcessing (false);
-            closeOpenEditor (juceDispatcher.load(), effect);
+            closeOpenEditor (effect);
         }
 
         return juceDispatcher.load() (effect, opcode, index, value, ptr, opt);

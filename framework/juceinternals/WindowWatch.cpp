@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "JuceInternals.h"
+#include "GoneWindowErrors.h"
 #include "WindowWatch.h"
 
 namespace Velmaren::JuceInternals
@@ -62,6 +63,9 @@ std::unique_ptr<WindowWatch> WindowWatch::open (std::function<void()> onNews)
 
     if (opened->display == nullptr)
         return nullptr;
+
+    // The windows it watches go when the host destroys its own, perhaps between two requests.
+    keepGoneWindowErrors (opened->display);
 
     const auto descriptor = opened->x11.xConnectionNumber (opened->display);
     std::unique_ptr<WindowWatch> watch (new WindowWatch (std::move (opened)));

@@ -269,11 +269,8 @@ bool EditorWindow::pluginWindowIsViewable() const
 
 EditorWindow::~EditorWindow()
 {
-    if (! abandoned)
-    {
-        plugin.dispatch (effEditClose);
-        plugin.host().setWindowSizer (nullptr);
-    }
+    if (editorOpen)
+        closeEditor();
 
     XSync (native->display, False);
     removeErrorHandler();
@@ -282,7 +279,36 @@ EditorWindow::~EditorWindow()
 void EditorWindow::abandonEditor()
 {
     plugin.host().setWindowSizer (nullptr);
-    abandoned = true;
+    editorOpen = false;
+}
+
+void EditorWindow::closeEditor()
+{
+    plugin.dispatch (effEditClose);
+    abandonEditor();
+}
+
+void EditorWindow::destroyWindowThenCloseEditor()
+{
+    XDestroyWindow (native->display, native->frame != 0 ? native->frame : native->window);
+    XSync (native->display, False);
+    native->window = native->frame = 0;
+    closeEditor();
+}
+
+int EditorWindow::pluginWindowCount() const
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (native->window == 0 || XQueryTree (native->display, native->window, &root, &parent, &children, &count) == 0)
+        return 0;
+
+    if (children != nullptr)
+        XFree (children);
+
+    return static_cast<int> (count);
 }
 
 WindowSize EditorWindow::editorRect() const
@@ -407,7 +433,10 @@ bool EditorWindow::idleUntil (const std::function<bool()>& condition, std::chron
 std::chrono::steady_clock::duration EditorWindow::idleOnce()
 {
     const auto start = std::chrono::steady_clock::now();
-    plugin.dispatch (effEditIdle);
+
+    if (editorOpen)
+        plugin.dispatch (effEditIdle);
+
     const auto took = std::chrono::steady_clock::now() - start;
     pumpOwnEvents();
     return took;

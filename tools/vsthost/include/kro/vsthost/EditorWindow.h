@@ -85,8 +85,9 @@ public:
     // The events about the host window's children that it has read so far (at each idle).
     ChildWindowEvents childWindowEvents() const;
 
-    // Calls effEditIdle every idleInterval and keeps the host window in step with the
-    // plug-in's size requests, for the given time or until the condition holds.
+    // Calls effEditIdle every idleInterval (while the editor is open) and keeps the host
+    // window in step with the plug-in's size requests, for the given time or until the
+    // condition holds.
     void idle (std::chrono::milliseconds duration);
     bool idleUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (15));
 
@@ -100,6 +101,18 @@ public:
     // with its window open: the plug-in may be closed from now on, the window calls it no
     // more, and it goes without effEditClose.
     void abandonEditor();
+
+    // The host closes the editor (effEditClose) and keeps its window, empty, until this
+    // goes; the window calls the plug-in no more.
+    void closeEditor();
+
+    // The host destroys its window first and then closes the editor (effEditClose), as a
+    // host that takes its own window down before it tells the plug-in does; the window
+    // calls the plug-in no more.
+    void destroyWindowThenCloseEditor();
+
+    // The windows the plug-in has inside the host window now (the X server's count).
+    int pluginWindowCount() const;
 
     // Pointer input at window coordinates; each step is followed by a little idling so the
     // plug-in sees the events in order.
@@ -140,7 +153,7 @@ private:
 
     PluginInstance& plugin;
     std::unique_ptr<Native> native;
-    bool abandoned = false;
+    bool editorOpen = true;
 };
 
 } // namespace kro::vsthost
