@@ -10,34 +10,60 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <memory>
 #include <thread>
+#include <vector>
+#include <unistd.h>
 
 using namespace editortest;
 
 namespace
 {
-    // The times the threads named so were switched out, together.
-    long contextSwitchesOfThreads (const std::string& name)
+    // The times a thread went to sleep: each is a wake later. Being preempted, which a
+    // loaded machine does to any thread, does not count.
+    long wakesOf (const std::filesystem::path& task)
     {
-        long switches = 0;
+        std::ifstream status (task / "status");
+
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                return std::stol (line.substr (line.find (':') + 1));
+
+        return 0;
+    }
+
+    std::string nameOf (const std::filesystem::path& task)
+    {
+        std::ifstream comm (task / "comm");
+        std::string threadName;
+        std::getline (comm, threadName);
+        return threadName;
+    }
+
+    // The wakes of the threads named so, together. Linux keeps the first 15 characters of a
+    // name, and one longer than that is not set at all.
+    long wakesOfThreads (const std::string& name)
+    {
+        long wakes = 0;
 
         for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
-        {
-            std::ifstream comm (task.path() / "comm");
-            std::string threadName;
-            std::getline (comm, threadName);
+            if (nameOf (task.path()) == name)
+                wakes += wakesOf (task.path());
 
-            if (threadName != name)
-                continue;
+        return wakes;
+    }
 
-            std::ifstream status (task.path() / "status");
+    // The same of every thread but the calling one and those named so.
+    long wakesOfThreadsBut (const std::string& name)
+    {
+        const auto self = std::to_string (gettid());
+        long wakes = 0;
 
-            for (std::string line; std::getline (status, line);)
-                if (line.rfind ("voluntary_ctxt_switches:", 0) == 0 || line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
-                    switches += std::stol (line.substr (line.find (':') + 1));
-        }
+        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+            if (task.path().filename() != self && nameOf (task.path()) != name)
+                wakes += wakesOf (task.path());
 
-        return switches;
+        return wakes;
     }
 
     class LiveEditorCost : public testing::Test
@@ -46,37 +72,44 @@ namespace
         PluginInstance instance { load (findPlugin ("kro_live")) };
     };
 
-    class LoadedCost : public testing::TestWithParam<PluginFacts>
-    {
-    };
 }
 
-// A plug-in loaded, resumed or not, with no editor open and no audio (a track at rest):
-// none of its timers may wake, as none can do anything there.
-TEST_P (LoadedCost, WithoutEditorOrAudioLeavesItsMessageThreadAsleep)
+// A session at rest: one instance of every plug-in loaded, then resumed, with no editor open
+// and no audio. None of their timers may wake, as none can do anything there.
+TEST (LoadedCost, ASessionAtRestLeavesEveryMessageThreadAsleep)
 {
-    PluginInstance instance (load (GetParam()));
+    std::vector<std::unique_ptr<PluginInstance>> session;
+
+    for (const auto& plugin : pluginList)
+        session.push_back (std::make_unique<PluginInstance> (load (plugin)));
+
+    // JUCE's parameter tree copies its values into the tree on a timer of its own, which
+    // backs off to twice a second within about six seconds of nothing changing.
+    std::this_thread::sleep_for (std::chrono::milliseconds (6500));
 
     for (const bool resumed : { false, true })
     {
         if (resumed)
-            instance.resume();
+            for (auto& instance : session)
+                instance->resume();
 
-        // Linux keeps the first 15 characters of a thread's name.
-        const std::string messageThread = "JUCE Plugin Mes";
+        // Every thread but this one and JUCE's timer threads, which wake ten times a second
+        // of themselves, timers or not: here those are JUCE's message threads, one a
+        // library, whose name is too long to be set.
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        const auto before = contextSwitchesOfThreads (messageThread);
+        const auto before = wakesOfThreadsBut ("JUCE Timer");
         std::this_thread::sleep_for (std::chrono::seconds (1));
+        const auto wakes = wakesOfThreadsBut ("JUCE Timer") - before;
+        std::printf ("%s: %ld wakes of %zu message threads in a second\n", resumed ? "resumed" : "loaded", wakes, session.size());
 
-        // A 25 ms timer wakes it 40 times a second; polling, a thousand times.
-        EXPECT_LT (contextSwitchesOfThreads (messageThread) - before, 5) << (resumed ? "resumed" : "loaded");
+        // The tree's timer wakes each twice a second, and the loop's longest wait once; a
+        // 25 ms timer would wake each forty times.
+        EXPECT_LT (wakes, 10 * (long) session.size()) << (resumed ? "resumed" : "loaded");
     }
 
-    instance.suspend();
+    for (auto& instance : session)
+        instance->suspend();
 }
-
-INSTANTIATE_TEST_SUITE_P (Plugins, LoadedCost, testing::ValuesIn (pluginList),
-                          [] (const auto& test) { return std::string (test.param.target); });
 
 TEST_F (LiveEditorCost, HiddenEditorsIdleCallsLeaveJUCEsTimerThreadMostlyAsleep)
 {
@@ -85,11 +118,11 @@ TEST_F (LiveEditorCost, HiddenEditorsIdleCallsLeaveJUCEsTimerThreadMostlyAsleep)
 
     window.setMapped (false);
     window.idle (std::chrono::milliseconds (300));
-    const auto before = contextSwitchesOfThreads ("JUCE Timer");
+    const auto before = wakesOfThreads ("JUCE Timer");
     window.idle (std::chrono::seconds (1));
 
     // Served on every idle call, the window's frame timer wakes it over a hundred times a second.
-    EXPECT_LT (contextSwitchesOfThreads ("JUCE Timer") - before, 50);
+    EXPECT_LT (wakesOfThreads ("JUCE Timer") - before, 50);
 }
 
 TEST_F (LiveEditorCost, HiddenEditorShowsAChangeMadeMeanwhileAtOnceWhenShownAgain)
