@@ -47,7 +47,11 @@ namespace Velmaren
         listeners, which store and hand over, or while an editor adds or removes one), and
         a thread's first change of one of the instance's parameters allocates the client's
         per-thread flag, once; what an open editor shows of a change reaches it through
-        MessageThreadHandover, which neither allocates nor locks there.
+        MessageThreadHandover, which neither allocates nor locks there;
+      - while the host has not resumed the instance (no audio runs) and an editor is open,
+        the first announcement queued on the audio side starts the delivery timer, which
+        takes JUCE's timer lock: nothing else would deliver it. While the host may
+        process, the timer already runs and nothing is started there.
 
     Where the queue is delivered: at the end of the outermost host call on a thread (calls
     that never come on the audio thread), and by the instance's delivery timer when the

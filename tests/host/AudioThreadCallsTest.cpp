@@ -2,9 +2,10 @@
 // thread does meanwhile (here: opens and closes the editor): processing and the soft bypass
 // from a thread's very first call, as a plug-in inserted while the transport runs meets
 // them; a parameter the host sets, after its first call on a thread, which allocates JUCE's
-// client's per-thread flag (framework/client/HostAnnouncements.h says what holds there). Allocations are counted per thread by standing in for the C library's
-// allocator in this process, so the plug-in's, JUCE's and the C++ library's all count;
-// this test has its own executable because of that.
+// client's per-thread flag (framework/client/HostAnnouncements.h says what holds there).
+// Allocations are counted per thread by standing in for the C library's allocator in this
+// process, so the plug-in's, JUCE's and the C++ library's all count; this test has its own
+// executable because of that.
 
 #include "EditorTestSupport.h"
 

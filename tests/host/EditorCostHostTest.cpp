@@ -1,6 +1,6 @@
 // What an editor and a loaded plug-in cost their host when nothing happens: a plug-in with
-// no editor, resumed or not, leaves its message thread asleep, and an editor hidden by its host draws
-// nothing until it is shown again, then shows at once what changed meanwhile.
+// no editor, resumed or not, leaves its message thread asleep, and an editor hidden by its
+// host draws nothing until it is shown again, then shows at once what changed meanwhile.
 
 #include "EditorTestSupport.h"
 
@@ -71,7 +71,6 @@ namespace
     protected:
         PluginInstance instance { load (findPlugin ("kro_live")) };
     };
-
 }
 
 // A session at rest: one instance of every plug-in loaded, then resumed, with no editor open
@@ -94,8 +93,8 @@ TEST (LoadedCost, ASessionAtRestLeavesEveryMessageThreadAsleep)
                 instance->resume();
 
         // Every thread but this one and JUCE's timer threads, which wake ten times a second
-        // of themselves, timers or not: here those are JUCE's message threads, one a
-        // library, whose name is too long to be set.
+        // of themselves, timers or not. What is left are JUCE's message threads, one per
+        // library, which cannot be picked by name: theirs is too long for Linux to set.
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         const auto before = wakesOfThreadsBut ("JUCE Timer");
         std::this_thread::sleep_for (std::chrono::seconds (1));
