@@ -1,5 +1,7 @@
 #include "EditorClosing.h"
 
+#include <framework/juceinternals/EndedModalStates.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Velmaren
@@ -20,6 +22,11 @@ void EditorClosing::endWhatIsInFlight()
     for (auto& component : modal)
         if (component != nullptr)
             component->exitModalState (0);
+
+    // A dismissed menu's window stands at the screen's root, outside the host's window,
+    // until JUCE's loop finishes the ended states: after this close no loop of the host's
+    // runs for it.
+    JuceInternals::finishEndedModalStates();
 }
 
 } // namespace Velmaren

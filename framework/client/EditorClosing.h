@@ -20,11 +20,20 @@ namespace Velmaren
       keep the whole editor, its windows and its OpenGL context, for its timer to take
       down; no idle call runs that timer any more, so they went at the next open or at
       effClose, long after the host's window: every modal state ends here first, before
-      the client sees the close.
-    - A host that destroys its window before it closes the editor, or while a frame is on
-      its way, has taken ours without telling: what JUCE then sends about them (it takes a
-      window and an OpenGL context down only by naming them) fails, and those failures stay
-      on the plug-in's own connections (JuceInternals::keepGoneWindowErrorsOnJucesDisplay).
+      the client sees the close, and what an ended state leaves goes with it at once. A
+      menu (a value box's, a combo box's) is a window of its own at the screen's root,
+      outside the host's window, which JUCE takes down only when its loop next runs, once
+      the host has stopped running it for this editor: the close finishes the ended states
+      itself, so that no window of the editor, inside the host's or at the root, outlives
+      the call.
+    - A host that destroys its window at any moment of the editor's life, its first
+      frames included, before it closes the editor, or while a frame is on its way, has
+      taken ours without telling: what JUCE then sends about them (it takes a window and
+      an OpenGL context down only by naming them, and its render thread may be swapping a
+      frame's buffers) fails, and those failures stay on the plug-in's own connections,
+      whichever extension made the request: the core protocol's and GLX's errors about a
+      window or drawable that is not there (JuceInternals::keepGoneWindowErrorsOnJucesDisplay).
+      Errors of the host's own requests come on its own connections, which we never touch.
 
     Message thread, or under the message manager's lock. */
 class EditorClosing

@@ -4,6 +4,7 @@
 #include "JuceInternals.h"
 #include "GoneWindowErrors.h"
 
+#include <GL/glxproto.h>
 #include <X11/Xproto.h>
 
 namespace Velmaren::JuceInternals
@@ -19,6 +20,13 @@ namespace
         return False;
     }
 
+    // A graphics context is made on a window (XCreateGC names one); one made for a window
+    // already gone was never made, and freeing it fails too.
+    Bool dropFreeingOfAnUnmadeContext (::Display*, XErrorEvent*, xError* error)
+    {
+        return error->majorCode == X_FreeGC ? False : True;
+    }
+
     SetWireToError xlibSetWireToError()
     {
         // The Xlib JUCE loaded, held open as long as this library is.
@@ -26,6 +34,10 @@ namespace
         static const auto function = (SetWireToError) xlib.getFunction ("XESetWireToError");
         return function;
     }
+
+    /** GLX's errors that say a drawable or window named in a request is not there. Their
+        codes follow the extension's error base on each connection. */
+    constexpr int glxGoneWindowErrors[] { GLXBadDrawable, GLXBadCurrentWindow, GLXBadCurrentDrawable, GLXBadWindow };
 }
 
 void keepGoneWindowErrors (void* display)
@@ -35,8 +47,19 @@ void keepGoneWindowErrors (void* display)
     if (display == nullptr || setWireToError == nullptr)
         return;
 
-    for (const int code : { BadWindow, BadDrawable })
-        setWireToError (static_cast<::Display*> (display), code, &dropError);
+    auto* connection = static_cast<::Display*> (display);
+
+    // Once per connection: the extension's query is a round trip to the server.
+    if (setWireToError (connection, BadWindow, &dropError) == &dropError)
+        return;
+
+    setWireToError (connection, BadDrawable, &dropError);
+    setWireToError (connection, BadGC, &dropFreeingOfAnUnmadeContext);
+    int opcode = 0, firstEvent = 0, firstError = 0;
+
+    if (juce::X11Symbols::getInstance()->xQueryExtension (connection, "GLX", &opcode, &firstEvent, &firstError))
+        for (const int glxError : glxGoneWindowErrors)
+            setWireToError (connection, firstError + glxError, &dropError);
 }
 
 void keepGoneWindowErrorsOnJucesDisplay()

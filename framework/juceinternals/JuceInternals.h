@@ -18,6 +18,7 @@
 //   WindowManagerAtoms   the window-manager atoms JUCE read when it opened its display
 //   WindowWatch          Xlib through JUCE's loaded symbols, on a connection of our own
 //   GoneWindowErrors     errors about windows that are gone, kept on JUCE's connection and ours
+//   EndedModalStates     the modal states that have ended, finished at once (a dismissed menu's window)
 //   RepaintRouting       a component's cached image as the receiver of every repaint below it
 //   BackBufferAge        GLX on the context JUCE made current
 //

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,14 +20,21 @@ using namespace editortest;
 
 namespace
 {
-    // A value box in each editor that has them, at window coordinates at scale 1: one click
-    // opens it for typing. KRO Mastering EQ has none.
-    std::optional<std::pair<int, int>> valueBoxOf (const std::string& target)
+    // A value box in each editor that has them, at window coordinates at scale 1, and a
+    // value that differs from its parameter's default: one click opens it for typing.
+    // KRO Mastering EQ has none.
+    struct ValueBox
     {
-        if (target == "kro_live")       return std::pair { 222, headerHeight + 650 };   // Compressor Ratio
-        if (target == "kro_multiband")  return std::pair { 159, headerHeight + 442 };   // Band 1 Depth
-        if (target == "kro_deesser")    return std::pair { 317, headerHeight + 435 };   // Ess Depth
-        if (target == "kro_spectral")   return std::pair { 366, headerHeight + 266 };   // Band 3 Depth
+        int x = 0, y = 0;
+        const char* value = "";
+    };
+
+    std::optional<ValueBox> valueBoxOf (const std::string& target)
+    {
+        if (target == "kro_live")       return ValueBox { 222, headerHeight + 650, "4" };    // Compressor Ratio
+        if (target == "kro_multiband")  return ValueBox { 159, headerHeight + 442, "-6" };   // Band 1 Depth
+        if (target == "kro_deesser")    return ValueBox { 317, headerHeight + 435, "4" };    // Ess Depth
+        if (target == "kro_spectral")   return ValueBox { 366, headerHeight + 266, "4" };    // Band 3 Depth
         return std::nullopt;
     }
 
@@ -61,33 +70,70 @@ namespace
 
     void PrintTo (const Case& c, std::ostream* out) { *out << c.plugin.target << ", " << nameOf (c.state); }
 
-    // Brings the state about; returns where a button is held, if one is.
-    std::optional<std::pair<int, int>> bringAbout (InFlight state, EditorWindow& window, std::pair<int, int> box)
+    std::vector<float> parameterValues (const PluginInstance& instance)
     {
-        const auto [x, y] = box;
+        std::vector<float> values;
+
+        for (int i = 0; i < instance.numParameters(); ++i)
+            values.push_back (instance.getParameter (i));
+
+        return values;
+    }
+
+    bool covers (const Area& area, std::pair<int, int> point)
+    {
+        return point.first >= area.left && point.first < area.right && point.second >= area.top && point.second < area.bottom;
+    }
+
+    // What bringing a state about left: where a button is held, if one is, and whether the
+    // state is there as the host sees it (a wrong coordinate brings about nothing).
+    struct BroughtAbout
+    {
+        std::optional<std::pair<int, int>> held;
+        bool isThere = false;
+    };
+
+    BroughtAbout bringAbout (InFlight state, EditorWindow& window, const PluginInstance& instance, const ValueBox& box)
+    {
+        const auto [x, y, value] = box;
+        const auto before = window.screenshot();
+        const auto valuesBefore = parameterValues (instance);
+        const auto settle = [&] { window.idle (std::chrono::milliseconds (200)); };
+        const auto menuIsUp = [&] { return window.idleUntil ([&] { return window.pluginTopLevelWindowCount() > 0; },
+                                                             std::chrono::seconds (3)); };
 
         switch (state)
         {
-            case InFlight::nothing:       break;
-            case InFlight::settingsMenu:  openSettingsMenu (window); break;
+            case InFlight::nothing:
+                return { std::nullopt, true };
+
+            case InFlight::settingsMenu:  // shown inside the editor
+                return { std::nullopt, openSettingsMenu (window) };
 
             case InFlight::pressOnBypass:
             {
                 // The header's momentary bypass, 68 to 44 pixels from the right at scale 1.
                 const std::pair bypass { window.windowSize().width - 56, 20 };
+                const int momentaryBypass = parameterIndex (instance, "Momentary Bypass");
                 window.press (bypass.first, bypass.second);
-                return bypass;
+                return { bypass, window.idleUntil ([&] { return instance.getParameter (momentaryBypass) > 0.5f; },
+                                                   std::chrono::seconds (3)) };
             }
 
             case InFlight::boxTypedInto:
+            {
+                // Open for typing: the box shows the text typed, and nothing is taken yet.
                 window.click (x, y);
-                window.idle (std::chrono::milliseconds (200));
+                settle();
                 window.type ("4");
-                break;
+                settle();
+                return { std::nullopt, covers (changedArea (before, window.screenshot()), { x, y })
+                                           && parameterValues (instance) == valuesBefore };
+            }
 
-            case InFlight::boxMenu:
+            case InFlight::boxMenu:  // a window of its own at the screen's root
                 window.click (x, y, 3);
-                break;
+                return { std::nullopt, menuIsUp() };
 
             case InFlight::boxDragged:
                 window.press (x, y);
@@ -95,11 +141,27 @@ namespace
                 for (int step = 1; step <= 3; ++step)
                     window.moveTo (x, y + 8 * step);
 
-                return std::pair { x, y + 24 };
+                settle();
+                return { std::pair { x, y + 24 }, parameterValues (instance) != valuesBefore };
         }
 
+        return {};
+    }
+
+    // Whether the box at this point takes a value typed into it, as the closing rounds
+    // expect of it: one click opens it, and Return sets its parameter.
+    bool takesTypedValues (const std::shared_ptr<const PluginLibrary>& library, const ValueBox& box)
+    {
+        PluginInstance instance (library);
+        EditorWindow window (instance);
+        waitUntilSettled (window);
+        const auto before = parameterValues (instance);
+        window.click (box.x, box.y);
         window.idle (std::chrono::milliseconds (200));
-        return std::nullopt;
+        window.type (box.value);
+        window.key ("Return");
+        window.idle (std::chrono::milliseconds (200));
+        return parameterValues (instance) != before;
     }
 
     class EditorClosing : public testing::TestWithParam<Case>
@@ -107,15 +169,17 @@ namespace
     };
 } // namespace
 
-// Each round is an instance's life, its editor closed one way, in a process of its own.
+// Each round is an instance's life, its editor closed one way, in a process of their own.
 // The test host counts X errors while its window lives; after that the process keeps
 // Xlib's default handler, as many hosts do, and an error ends it. The instance is closed
-// last, where whatever the close had left for later would be taken down.
+// last, where whatever the close had left for later would be taken down. Right after each
+// close no window of the editor is left on the server: none inside the host's window, and
+// none at the screen's root (a menu is a window of its own there).
 TEST_P (EditorClosing, NoErrorReachesTheHostAndNothingIsLeftBehind)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     const auto& [plugin, state] = GetParam();
-    const auto box = valueBoxOf (plugin.target);
+    const auto box = valueBoxOf (plugin.target).value_or (ValueBox {});
 
     if (! PluginInstance (load (plugin)).hasEditor())
         GTEST_SKIP() << plugin.name << " has no editor";
@@ -127,6 +191,15 @@ TEST_P (EditorClosing, NoErrorReachesTheHostAndNothingIsLeftBehind)
         const auto library = load (plugin);
         int failures = 0;
 
+        const auto fail = [&] (const char* what)
+        {
+            std::fprintf (stderr, "%s\n", what);
+            ++failures;
+        };
+
+        if (needsABox (state) && ! takesTypedValues (library, box))
+            fail ("the value box takes no value typed into it");
+
         for (const auto closing : { Closing::editorFirst, Closing::windowFirst, Closing::withTheInstance })
         {
             std::fprintf (stderr, "closing %s\n", nameOf (closing));
@@ -135,7 +208,10 @@ TEST_P (EditorClosing, NoErrorReachesTheHostAndNothingIsLeftBehind)
             {
                 EditorWindow window (*instance);
                 waitUntilSettled (window);
-                const auto held = bringAbout (state, window, box.value_or (std::pair { 0, 0 }));
+                const auto brought = bringAbout (state, window, *instance, box);
+
+                if (! brought.isThere)
+                    fail ("the state to close with was not brought about");
 
                 switch (closing)
                 {
@@ -143,10 +219,7 @@ TEST_P (EditorClosing, NoErrorReachesTheHostAndNothingIsLeftBehind)
                         window.closeEditor();
 
                         if (window.pluginWindowCount() != 0)
-                        {
-                            std::fprintf (stderr, "the plug-in's window outlived effEditClose\n");
-                            ++failures;
-                        }
+                            fail ("the plug-in's window outlived effEditClose");
                         break;
 
                     case Closing::windowFirst:
@@ -159,9 +232,12 @@ TEST_P (EditorClosing, NoErrorReachesTheHostAndNothingIsLeftBehind)
                         break;
                 }
 
+                if (window.pluginTopLevelWindowCount() != 0)
+                    fail ("a window of the plug-in's at the screen's root outlived the close");
+
                 // The user lets go after all, for the next round.
-                if (held)
-                    window.release (held->first, held->second);
+                if (brought.held)
+                    window.release (brought.held->first, brought.held->second);
             }
 
             instance.reset();
@@ -188,3 +264,65 @@ INSTANTIATE_TEST_SUITE_P (Plugins, EditorClosing,
                                                  return cases;
                                              }()),
                           [] (const auto& test) { return std::string (test.param.plugin.target) + "_" + nameOf (test.param.state); });
+
+namespace
+{
+    class EditorClosingInItsFirstFrames : public testing::TestWithParam<PluginFacts>
+    {
+    };
+} // namespace
+
+// A host destroys its window a few idle calls after effEditOpen, before the editor has
+// settled, with a frame perhaps on its way, then closes the editor: no error about the
+// windows that went with it reaches the host, whichever extension's request names them
+// (a swap of the OpenGL context's buffers among them), while the host's own errors still
+// reach it. In a process of its own, with Xlib's default handler once the host's window is
+// gone.
+TEST_P (EditorClosingInItsFirstFrames, AWindowDestroyedThenEndsNoHost)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto& plugin = GetParam();
+
+    if (! PluginInstance (load (plugin)).hasEditor())
+        GTEST_SKIP() << plugin.name << " has no editor";
+
+    const auto destroyEarly = [&]
+    {
+        alarm (120);
+        const auto library = load (plugin);
+
+        for (const int idleCalls : { 0, 1, 2, 5, 10 })
+        {
+            for (int round = 0; round < 3; ++round)
+            {
+                PluginInstance instance (library);
+                EditorWindow window (instance, 0, 0, EditorWindow::Embedding::direct, EditorWindow::FirstFrame::notAwaited);
+
+                for (int i = 0; i < idleCalls; ++i)
+                {
+                    window.idleOnce();
+                    std::this_thread::sleep_for (EditorWindow::idleInterval);
+                }
+
+                window.destroyWindowThenCloseEditor();
+            }
+
+            std::fprintf (stderr, "destroyed %d idle calls after opening: %d X errors so far\n", idleCalls,
+                          EditorWindow::xErrorCount());
+        }
+
+        // The host's own errors still reach it: one, on its own connection.
+        {
+            PluginInstance instance (library);
+            EditorWindow window (instance);
+            window.nameAGoneWindowOfTheHosts();
+        }
+
+        std::exit (EditorWindow::xErrorCount() == 1 ? 0 : 2);
+    };
+
+    EXPECT_EXIT (destroyEarly(), testing::ExitedWithCode (0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, EditorClosingInItsFirstFrames, testing::ValuesIn (pluginList),
+                          [] (const auto& test) { return std::string (test.param.target); });

@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -72,6 +74,37 @@ namespace
             XSetErrorHandler (previousHandler);
     }
 
+    std::vector<Window> childrenOf (Display* display, Window window)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> found;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            found.assign (children, children + count);
+            XFree (children);
+        }
+
+        return found;
+    }
+
+    // The part of a resource id that names the connection that made it. The server gives
+    // every client the same mask, on a connection of its own here (Xlib keeps it private).
+    XID resourceBaseOf (XID id)
+    {
+        static const XID mask = []
+        {
+            auto* connection = xcb_connect (nullptr, nullptr);
+            const XID found = xcb_connection_has_error (connection) == 0 ? xcb_get_setup (connection)->resource_id_mask : 0;
+            xcb_disconnect (connection);
+            return found;
+        }();
+
+        return id & ~mask;
+    }
+
     int channelAt (unsigned long pixel, unsigned long mask)
     {
         if (mask == 0)
@@ -101,6 +134,23 @@ struct EditorWindow::Native
     WindowSize requested, current;
     Display* requestDisplay = nullptr;
     std::vector<SizeRequest> requests;
+
+    // The plug-in's connection, known by the resource base of its window in ours, and the
+    // windows it had at the root as its editor opened.
+    XID pluginResourceBase = 0;
+    std::vector<Window> pluginTopLevelAtOpen;
+
+    std::vector<Window> pluginTopLevelWindows() const
+    {
+        std::vector<Window> found;
+
+        if (pluginResourceBase != 0)
+            for (const auto window : childrenOf (display, DefaultRootWindow (display)))
+                if (resourceBaseOf (window) == pluginResourceBase)
+                    found.push_back (window);
+
+        return found;
+    }
 
     ~Native()
     {
@@ -142,7 +192,7 @@ struct EditorWindow::Native
     }
 };
 
-EditorWindow::EditorWindow (PluginInstance& instance, int x, int y, Embedding embedding)
+EditorWindow::EditorWindow (PluginInstance& instance, int x, int y, Embedding embedding, FirstFrame firstFrame)
     : plugin (instance), native (std::make_unique<Native>())
 {
     if (! plugin.hasEditor())
@@ -200,14 +250,19 @@ EditorWindow::EditorWindow (PluginInstance& instance, int x, int y, Embedding em
         throw std::runtime_error ("effEditOpen refused to open the editor");
     }
 
+    if (const auto inside = childrenOf (native->display, native->window); ! inside.empty())
+    {
+        native->pluginResourceBase = resourceBaseOf (inside.back());
+        native->pluginTopLevelAtOpen = native->pluginTopLevelWindows();
+    }
+
     if (embedding == Embedding::afterOpen)
         embedAfterOpen();
     else if (const auto opened = editorRect(); opened.width > 0 && opened.height > 0 && opened != size)
         resizeTo (opened.width, opened.height);
 
-    // The editor maps, lays out and paints its window as its message loop runs; input sent
-    // before that goes astray, so the window counts as open once the editor has drawn in it.
-    idleUntil ([this] { return pluginWindowIsViewable() && editorHasPainted(); });
+    if (firstFrame == FirstFrame::awaited)
+        idleUntil ([this] { return pluginWindowIsViewable() && editorHasPainted(); });
 }
 
 void EditorWindow::embedAfterOpen()
@@ -296,6 +351,14 @@ void EditorWindow::destroyWindowThenCloseEditor()
     closeEditor();
 }
 
+void EditorWindow::nameAGoneWindowOfTheHosts()
+{
+    const auto gone = makeWindow (native->display, 0, 0, { 1, 1 });
+    XDestroyWindow (native->display, gone);
+    XMapWindow (native->display, gone);
+    XSync (native->display, False);
+}
+
 int EditorWindow::pluginWindowCount() const
 {
     Window root = 0, parent = 0;
@@ -309,6 +372,18 @@ int EditorWindow::pluginWindowCount() const
         XFree (children);
 
     return static_cast<int> (count);
+}
+
+int EditorWindow::pluginTopLevelWindowCount() const
+{
+    const auto& atOpen = native->pluginTopLevelAtOpen;
+    int count = 0;
+
+    for (const auto window : native->pluginTopLevelWindows())
+        if (std::find (atOpen.begin(), atOpen.end(), window) == atOpen.end())
+            ++count;
+
+    return count;
 }
 
 WindowSize EditorWindow::editorRect() const

@@ -61,9 +61,15 @@ public:
     // and then embeds (reparents) in the window it shows, some idle calls later.
     enum class Embedding { direct, afterOpen };
 
+    // Whether the window counts as open once the editor has drawn in it (input sent before
+    // that goes astray), or as soon as effEditOpen returns, for a host that acts during an
+    // editor's first frames.
+    enum class FirstFrame { awaited, notAwaited };
+
     // Throws DisplayError when there is no X display (DISPLAY) or it lacks XTest, and
     // std::runtime_error when the plug-in has no editor or refuses to open it.
-    explicit EditorWindow (PluginInstance& instance, int x = 0, int y = 0, Embedding embedding = Embedding::direct);
+    explicit EditorWindow (PluginInstance& instance, int x = 0, int y = 0, Embedding embedding = Embedding::direct,
+                           FirstFrame firstFrame = FirstFrame::awaited);
     ~EditorWindow();  // effEditClose, then the window goes
 
     EditorWindow (const EditorWindow&) = delete;
@@ -114,6 +120,11 @@ public:
     // The windows the plug-in has inside the host window now (the X server's count).
     int pluginWindowCount() const;
 
+    // The windows at the screen's root that the plug-in's connection has made since its
+    // editor opened (its menus, shown or hidden), as the X server has them now; they are
+    // known by the resource base of the plug-in's window in ours, taken as it opened.
+    int pluginTopLevelWindowCount() const;
+
     // Pointer input at window coordinates; each step is followed by a little idling so the
     // plug-in sees the events in order.
     void moveTo (int x, int y);
@@ -133,6 +144,10 @@ public:
 
     // What the screen shows inside the window now.
     Image screenshot() const;
+
+    // The host names a window of its own that it has destroyed: an error of the host's, on
+    // its own connection, which its error handler must see whatever a plug-in filters.
+    void nameAGoneWindowOfTheHosts();
 
     // X protocol errors seen by this process (any connection) while any editor window was open.
     static int xErrorCount() noexcept;
