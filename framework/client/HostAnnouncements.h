@@ -54,7 +54,9 @@ namespace Velmaren
         process, the timer already runs and nothing is started there.
 
     Where the queue is delivered: at the end of the outermost host call on a thread (calls
-    that never come on the audio thread), and by the instance's delivery timer when the
+    that never come on the audio thread; by then a call that hands the host memory of ours,
+    a save's chunk, has written its address, and MemoryForHost keeps it whole through what
+    the host does in these callbacks), and by the instance's delivery timer when the
     message loop runs inside the host's idle call (effEditIdle, while an editor is open:
     there the timers of every instance of the library run, and the loop holds nothing at
     its top). JUCE's own message thread, which runs the loop while no editor is open, never
@@ -133,7 +135,8 @@ public:
     bool needsTimer() const noexcept  { return editorOpen.load() && (processing.load() || anyWaiting()); }
 
     /** Around every call a host makes into the instance that never comes on its audio
-        thread. The outermost one on a thread delivers when it ends. */
+        thread. The outermost one on a thread delivers when it ends, so the host is called
+        after the call's answer is in place (MemoryForHost). */
     class HostCallScope
     {
     public:

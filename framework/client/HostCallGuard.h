@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostAnnouncements.h"
-#include "SavedChunks.h"
+#include "MemoryForHost.h"
 
 #include <algorithm>
 #include <atomic>
@@ -203,7 +203,7 @@ private:
 };
 
 /** One instance's guard: whether processing may run, the block size the host declared,
-    room for both sample types and the chunks its saves hand out.
+    room for both sample types and the memory its calls hand the host.
 
     Preparing and processing exclude each other without a lock: a process call announces
     itself and then looks whether processing may run; the host's thread first forbids it
@@ -258,8 +258,9 @@ struct HostCallGuard
     /** What the instance tells its host, delivered when nothing is held. */
     HostAnnouncements announcements;
 
-    /** What the host's saves read, each thread its own. */
-    SavedChunks savedChunks;
+    /** What the host reads after its saves and after it asks for the speaker arrangements:
+        each thread's own, and each nested call's own (MemoryForHost). */
+    MemoryForHost savedChunks, speakerArrangements;
 
     ProcessGuard<float> floatCalls;
     ProcessGuard<double> doubleCalls;

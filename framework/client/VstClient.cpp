@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -139,14 +140,13 @@ namespace
         }
     }
 
-    /** A save into this thread's own chunk (SavedChunks), as JUCE's client saves into the
-        one it keeps for every thread: the whole state, or the program's for a nonzero index.
+    /** A save into the chunk of this call (MemoryForHost), as JUCE's client saves into the
+        one it keeps for the instance: the whole state, or the program's for a nonzero index.
         No save hands out JUCE's chunk, so a restore, which frees that one first, may be
         given the memory of one of ours. */
-    Vst2::VstIntPtr saveToThisThreadsChunk (Vst2::AEffect* effect, VstInt32 index, void* ptr)
+    Vst2::VstIntPtr saveInto (juce::MemoryBlock& chunk, Vst2::AEffect* effect, VstInt32 index, void* ptr)
     {
         auto& processor = processorOf (effect);
-        auto& chunk = guardOf (effect).savedChunks.ofThisThread();
         chunk.reset();
 
         if (index != 0)
@@ -156,6 +156,59 @@ namespace
 
         *static_cast<void**> (ptr) = chunk.getData();
         return (VstInt32) chunk.getSize();
+    }
+
+    /** JUCE's client allocates the arrangements afresh at every call, freeing the ones the
+        call before handed out: they are copied at once into the memory of this call
+        (MemoryForHost), input then output, and those copies are handed out. */
+    Vst2::VstIntPtr copySpeakerArrangements (juce::MemoryBlock& arrangements, Vst2::AEffect* effect, VstInt32 index,
+                                             Vst2::VstIntPtr value, void* ptr, float opt)
+    {
+        using Arrangement = Vst2::VstSpeakerArrangement;
+        Arrangement* input = nullptr;
+        Arrangement* output = nullptr;
+
+        if (juceDispatcher.load() (effect, Vst2::effGetSpeakerArrangement, index, (Vst2::VstIntPtr) &input, &output, opt) == 0)
+            return 0;
+
+        // As JUCE's client sizes them: as many speakers as channels, which keeps the output
+        // aligned after the input.
+        static_assert (offsetof (Arrangement, speakers) % alignof (Arrangement) == 0
+                       && sizeof (Vst2::VstSpeakerProperties) % alignof (Arrangement) == 0);
+        const auto sizeOf = [] (const Arrangement& arrangement)
+        {
+            return offsetof (Arrangement, speakers) + (size_t) arrangement.numChannels * sizeof (Vst2::VstSpeakerProperties);
+        };
+
+        const auto inputSize = sizeOf (*input);
+        arrangements.replaceAll (input, inputSize);
+        arrangements.append (output, sizeOf (*output));
+
+        auto* copies = static_cast<char*> (arrangements.getData());
+        *reinterpret_cast<Arrangement**> (value) = reinterpret_cast<Arrangement*> (copies);
+        *static_cast<Arrangement**> (ptr) = reinterpret_cast<Arrangement*> (copies + inputSize);
+        return 1;
+    }
+
+    /** Calls whose answer is memory of ours that the host reads after they return. */
+    bool handsOutMemory (VstInt32 opcode)
+    {
+        return opcode == Vst2::effGetChunk || opcode == Vst2::effGetSpeakerArrangement;
+    }
+
+    /** The memory's Call spans the whole host call, the delivery at its end included: what
+        the host does from inside those callbacks (a save for an undo step of the change it
+        is told) gets memory of its own, and what this call handed out stays whole. */
+    Vst2::VstIntPtr handOutMemory (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                   Vst2::VstIntPtr value, void* ptr, float opt)
+    {
+        auto& guard = guardOf (effect);
+        const bool save = opcode == Vst2::effGetChunk;
+        const Velmaren::MemoryForHost::Call call (save ? guard.savedChunks : guard.speakerArrangements);
+        const HostAnnouncements::HostCallScope hostCall (guard.announcements);
+
+        return save ? saveInto (call.block(), effect, index, ptr)
+                    : copySpeakerArrangements (call.block(), effect, index, value, ptr, opt);
     }
 
     /** Rates and sizes are made ones the processing supports before JUCE stores them;
@@ -168,9 +221,6 @@ namespace
 
         switch (opcode)
         {
-            case Vst2::effGetChunk:
-                return saveToThisThreadsChunk (effect, index, ptr);
-
             case Vst2::effSetBypass:
                 return setBypass (effect, value != 0);
 
@@ -257,8 +307,9 @@ namespace
     }
 
     /** Every other call delivers, when it ends, what waits to be announced (effClose before
-        JUCE's client deletes the effect, with the queue). Calls that may come on the audio
-        thread only queue (HostAnnouncements). */
+        JUCE's client deletes the effect, with the queue), after whatever memory of ours it
+        hands the host is in place (MemoryForHost says what keeps that whole meanwhile).
+        Calls that may come on the audio thread only queue (HostAnnouncements). */
     Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, VstInt32 opcode, VstInt32 index,
                                        Vst2::VstIntPtr value, void* ptr, float opt)
     {
@@ -270,6 +321,9 @@ namespace
             const HostAnnouncements::AudioSideScope audioSide;
             return dispatchGuarded (effect, opcode, index, value, ptr, opt);
         }
+
+        if (handsOutMemory (opcode))
+            return handOutMemory (effect, opcode, index, value, ptr, opt);
 
         auto& announcements = guardOf (effect).announcements;
 

@@ -1,7 +1,7 @@
 // What every plug-in we build tells its host, and from where, when the host is busy on
 // several threads at once: a lock of the host's own taken in its automation callback, a
 // host that calls the plug-in back from inside that callback, two threads restoring and
-// saving.
+// saving; and what a call hands the host, whatever the host does in that callback.
 
 #include "HostLockTestSupport.h"
 #include "PluginList.h"
@@ -16,12 +16,17 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace kro::vsthost;
 using namespace std::chrono_literals;
@@ -85,6 +90,35 @@ namespace
             return wrong;
         }
     };
+
+    /** While one lives, freed memory is overwritten at once, so that reading it shows. */
+    struct FreedMemoryOverwritten
+    {
+        FreedMemoryOverwritten()  { mallopt (M_PERTURB, 165); }
+        ~FreedMemoryOverwritten() { mallopt (M_PERTURB, 0); }
+    };
+
+    /** Both arrangements the instance hands out, copied once the call has returned; none
+        for a plug-in that gives none. */
+    std::vector<unsigned char> speakerArrangementsOf (const PluginInstance& instance)
+    {
+        VstSpeakerArrangement* in = nullptr;
+        VstSpeakerArrangement* out = nullptr;
+
+        if (instance.dispatch (effGetSpeakerArrangement, 0, (VstIntPtr) &in, &out) == 0)
+            return {};
+
+        std::vector<unsigned char> bytes;
+
+        for (const auto* arrangement : { in, out })
+        {
+            const auto channels = std::clamp (arrangement->numChannels, 0, 8);
+            const auto* first = reinterpret_cast<const unsigned char*> (arrangement);
+            bytes.insert (bytes.end(), first, first + offsetof (VstSpeakerArrangement, speakers) + (size_t) channels * sizeof (VstSpeakerProperties));
+        }
+
+        return bytes;
+    }
 } // namespace
 
 // A host whose every automation callback, on whatever thread it comes, takes the host's
@@ -269,6 +303,81 @@ TEST_P (HostCallbacks, TheGuiAndEngineThreadsRestoreAndSaveAtOnce)
     EXPECT_EQ (stalls, 0) << "the plug-in called the host from inside a lock the host's GUI thread waited on";
     const auto wrong = parametersTheHostHasWrongOnceSettled();
     EXPECT_TRUE (wrong.empty()) << wrong.size() << " of " << instance.numParameters() << ", the first " << wrong.front();
+}
+
+// What a call hands the host, a save's chunk or the speaker arrangements, is read once the
+// call has returned; the call ends by telling the host the echo of its own bypass. Inside
+// that callback the host saves (an undo step for the change), restores, sets a parameter,
+// asks for the arrangements or saves another instance. Round after round, what the host
+// reads after the call is what the same call hands it when the host does nothing there.
+TEST_P (HostCallbacks, WhatACallHandsTheHostStaysWholeWhateverTheHostDoesInTheCallbackAtItsEnd)
+{
+    constexpr int rounds = 8;
+    const FreedMemoryOverwritten freedMemoryShows;
+    PluginInstance another { std::make_shared<const PluginLibrary> (GetParam().path) };
+    instance.resume();
+
+    struct Handout
+    {
+        const char* what;
+        std::function<std::vector<unsigned char>()> copiedAfterTheCall;
+    };
+
+    struct HostAction
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+
+    const Handout handouts[] = {
+        { "a save's chunk", [&] { return instance.getChunk (ChunkScope::bank); } },
+        { "the speaker arrangements", [&] { return speakerArrangementsOf (instance); } },
+    };
+
+    const HostAction hostActions[] = {
+        { "saves", [&] { instance.getChunk (ChunkScope::bank); } },
+        { "restores another state", [&] { instance.setChunk (ChunkScope::bank, states[0]); } },
+        { "sets a parameter", [&] { instance.setParameter (0, 0.5f); } },
+        { "sets a parameter and saves", [&] { instance.setParameter (0, 0.5f); instance.getChunk (ChunkScope::bank); } },
+        { "asks for the speaker arrangements", [&] { speakerArrangementsOf (instance); } },
+        { "saves another instance", [&] { another.getChunk (ChunkScope::bank); } },
+    };
+
+    for (const auto& handout : handouts)
+    {
+        for (const auto& hostAction : hostActions)
+        {
+            std::atomic<bool> armed { false };
+            instance.host().setAutomateHook ([&] (int, float)
+                                             {
+                                                 if (armed.exchange (false))
+                                                     hostAction.act();
+                                             });
+
+            // A state with every value in it, as the message thread leaves no value to
+            // write later; the host acts in the callback only when it is armed.
+            const auto handedAfterTheBypassEcho = [&] (bool hostActs)
+            {
+                instance.setChunk (ChunkScope::bank, states[1]);
+                instance.setBypass (true);
+                instance.setBypass (false);
+                armed = hostActs;
+                const auto handed = handout.copiedAfterTheCall();
+                EXPECT_FALSE (armed) << handout.what << ": the host was not told the bypass at the call's end";
+                return handed;
+            };
+
+            const auto expected = handedAfterTheBypassEcho (false);
+            int broken = 0;
+
+            for (int round = 0; round < rounds; ++round)
+                broken += handedAfterTheBypassEcho (true) != expected ? 1 : 0;
+
+            instance.host().setAutomateHook ({});
+            EXPECT_EQ (broken, 0) << handout.what << " broken in " << broken << " rounds of " << rounds
+                                  << " where the host " << hostAction.what << " in the callback";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, HostCallbacks, testing::ValuesIn (pluginList),
