@@ -35,19 +35,22 @@ namespace Velmaren
     - Calls a host may make on its audio thread (processing, setParameter, effProcessEvents,
       effSetBypass) never call the host and never deliver: what they announce is queued,
       and queuing neither allocates nor locks. Around it, exactly what holds (the host test
-      AudioThreadCalls measures it from each thread's first call, an editor opening and
-      closing meanwhile):
+      AudioThreadCalls counts the allocations and the locks from each thread's first call,
+      an editor opening and closing meanwhile):
       - processing allocates nothing and takes one lock, JUCE's callback lock around the
         block, which no other thread takes;
       - effSetBypass neither allocates nor locks: it sets the bypass parameter and queues
         its value itself, past JUCE's listeners (none of ours listens to it, and JUCE's
         client only keeps a flag it reads for a plug-in without a bypass parameter);
-      - setParameter is JUCE's client's: it takes JUCE's listener locks of the parameter
-        and of its tree (another thread holds them only while it tells that parameter's
-        listeners, which store and hand over, or while an editor adds or removes one), and
-        a thread's first change of one of the instance's parameters allocates the client's
-        per-thread flag, once; what an open editor shows of a change reaches it through
-        MessageThreadHandover, which neither allocates nor locks there;
+      - setParameter is JUCE's client's: a value the parameter holds already takes nothing,
+        and a change takes JUCE's listener lock of the parameter and, for a parameter of
+        the tree (all but the two bypasses), the tree's: two at most (another thread holds
+        them only while it tells that parameter's listeners, which store and hand over, or
+        while an editor adds or removes one); a thread's first change of one of the
+        instance's parameters allocates the client's per-thread flag, once. What an open
+        editor shows of a change reaches it through MessageThreadHandover, which there
+        neither allocates nor locks (a per-thread flag, not JUCE's locked answer, tells it
+        which thread it is on), so an open editor adds no lock;
       - while the host has not resumed the instance (no audio runs) and an editor is open,
         the first announcement queued on the audio side starts the delivery timer, which
         takes JUCE's timer lock: nothing else would deliver it. While the host may

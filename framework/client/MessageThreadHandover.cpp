@@ -16,6 +16,11 @@ namespace
     }
 
     std::atomic<bool> anyRaised { false }, idleCallsServe { false };
+
+    /** The idle calls under way on this thread. Initial-exec and trivially built: in a
+        library a host loads, a thread's first touch of ordinary thread_local storage may
+        allocate, and the audio thread reads it. */
+    thread_local int idleCallsHere __attribute__ ((tls_model ("initial-exec"))) = 0;
 } // namespace
 
 MessageThreadHandover::MessageThreadHandover (std::function<void()> serveOnMessageThread)
@@ -33,7 +38,7 @@ MessageThreadHandover::~MessageThreadHandover()
 
 void MessageThreadHandover::handOver() noexcept
 {
-    if (idleCallsServe.load() && ! juce::MessageManager::existsAndIsCurrentThread())
+    if (idleCallsServe.load() && ! isMessageThread())
     {
         // Seen by the idle call that takes anyRaised after this, or by the one under way.
         raised = true;
@@ -48,6 +53,14 @@ void MessageThreadHandover::cancel()
 {
     raised = false;
     cancelPendingUpdate();
+}
+
+bool MessageThreadHandover::isMessageThread() noexcept
+{
+    if (idleCallsServe.load())
+        return idleCallsHere > 0;
+
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
 void MessageThreadHandover::serveInIdleCalls (bool served) noexcept
@@ -77,5 +90,8 @@ void MessageThreadHandover::handleAsyncUpdate()
     raised = false;
     serve();
 }
+
+MessageThreadHandover::IdleCallScope::IdleCallScope() noexcept  { ++idleCallsHere; }
+MessageThreadHandover::IdleCallScope::~IdleCallScope()          { --idleCallsHere; }
 
 } // namespace Velmaren

@@ -230,6 +230,7 @@ namespace
                     return 0;
 
                 const Velmaren::EditIdleBudget budget;
+                const Velmaren::MessageThreadHandover::IdleCallScope idleCall;
                 Velmaren::IdleDeferredUpdates::serve();
                 Velmaren::MessageThreadHandover::serveRaised();
                 return dispatch (effect, opcode, index, value, ptr, opt);

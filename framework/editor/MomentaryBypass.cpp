@@ -24,7 +24,7 @@ MomentaryBypass::~MomentaryBypass()
 void MomentaryBypass::parameterValueChanged (int, float)
 {
     // From any thread: the host sets it where it likes.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (MessageThreadHandover::isMessageThread())
     {
         changes.cancel();
         showBypass();

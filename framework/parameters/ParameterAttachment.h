@@ -31,8 +31,10 @@ class AudioProcessorEditor;
     changes nothing at all: the widget shows its value's text again, and the host gets
     neither a value nor a gesture.
 
-    A change from another thread, the host's audio thread included, only stores the value
-    and hands it over (MessageThreadHandover), which neither locks nor allocates there.
+    A change from anywhere else, on whatever thread, only stores the value and hands it
+    over (MessageThreadHandover). In a VST host, outside the host's idle call (on its audio
+    thread, or on its own thread between idle calls), that neither locks nor allocates,
+    and the widget shows the change at the next idle call.
 
     A change that reaches the message thread after the host's idle call has spent its
     budget waits for the next idle call (IdleDeferredUpdates): a host that automates every

@@ -382,7 +382,7 @@ void RouteView::parameterChanged (const juce::String&, float)
 {
     // Any other thread's change is queued, even one that comes during a commit: the
     // update then reads whatever `routing` holds by the time it runs.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! Velmaren::MessageThreadHandover::isMessageThread())
     {
         routingChanges.handOver();
         return;

@@ -139,7 +139,8 @@ private:
     // parameter listener may run on any thread.
     std::atomic<bool> committing { false };
 
-    // From another thread (a host's automation), `routing` reaches the view through this.
+    // From another thread (a host's automation), or from the host's own between its idle
+    // calls, `routing` reaches the view through this (MessageThreadHandover).
     Velmaren::MessageThreadHandover routingChanges { [this] { followRouting(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RouteView)
